@@ -1,0 +1,45 @@
+/*
+ * qrv500wcom: the serial link to the QRV-500 chassis.
+ *
+ * Owns the one serial port of the process and the frame protocol: start byte 155,
+ * chassis address, board number, module type, command byte, length N, N data bytes,
+ * CRC-16/X-25 low byte then high byte. Every status is 0 for success or a negative
+ * code of the system's status numbering; no function blocks or sleeps.
+ *
+ * Port index i opens the device named by the environment variable QRV500_COM<i+1>
+ * when it is set and not empty (QRV500_COM1 is COM1), else /dev/ttyS<i>.
+ */
+#ifndef QRV500WCOM_H
+#define QRV500WCOM_H
+
+#include "qrv500_api.h"
+
+QRV500_EXTERN_C_BEGIN
+
+/* Ordinal 1. Resets the frame receiver and opens the port (9600 baud, 8N1) as the
+ * active port, closing a port that is still open first.
+ * Returns 0, -14 (no such device), -3 (device in use), -5 (no memory) or -1. */
+QRV500_API int InitializeQRV500Communication(int port);
+
+/* Ordinal 2. Closes the active port: drops DTR and RTS, closes the device.
+ * Returns 0 or -1. Returns 0 when no port is open. */
+QRV500_API int TerminateQRV500Communication(void);
+
+/* Ordinal 3. Takes at most one received byte and steps the frame receiver with it.
+ * buffer: must hold 100 bytes; receives offsets 0 to 5+N of a completed frame (no CRC).
+ * Returns 1 when this byte completed a frame with a correct CRC, 0 when no byte was
+ * waiting or the frame is not complete, or a negative port status (-24 when no port
+ * is open). */
+QRV500_API int GetQRV500Communication(unsigned char *buffer);
+
+/* Ordinal 4. Builds one frame and queues it for sending without waiting.
+ * Header values are taken as their low 8 bits. data may be NULL when length is 0.
+ * Returns 0 when all length + 8 bytes were queued, -9 when fewer were, -24 when no
+ * port is open, -4 (nothing sent) for a length outside 0 to 255 or a NULL data
+ * pointer with a length above 0. */
+QRV500_API int SendQRV500Command(int chassis_address, int board_number, int module_type,
+                                 int command, int length, const unsigned char *data);
+
+QRV500_EXTERN_C_END
+
+#endif

@@ -1,0 +1,14 @@
+/* Compiled as C: every public header must be usable from C. */
+#include "qrv500wcom.h"
+#include "qrv52xw.h"
+#include "qrv53xw.h"
+#include "qrv540w.h"
+
+int main(void) {
+  /* Referencing one export of each library proves the C declarations link. */
+  int (*const exports[])(void) = {TerminateQRV500Communication};
+  int (*const filter)(int, int, int, int *) = Get52xPacerClock;
+  int (*const strain)(int, int, int) = Program53xResetAutoCal;
+  int (*const mux)(int) = Program540DiagnosticMode;
+  return (exports[0] && filter && strain && mux) ? 0 : 1;
+}
