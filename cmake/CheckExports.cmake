@@ -8,7 +8,8 @@ set(actual "")
 string(REPLACE "\n" ";" lines "${nm_out}")
 foreach(line IN LISTS lines)
   # Version-script nodes show up as absolute symbols ("A QRV500WCOM_1.0"); they are not exports.
-  if(line MATCHES "^[0-9a-fA-F]* +[TDBRW] +([A-Za-z_][A-Za-z0-9_]*)$")
+  # A versioned export reads "name@@NODE".
+  if(line MATCHES "^[0-9a-fA-F]* +[TDBRW] +([A-Za-z_][A-Za-z0-9_]*)(@@?[A-Za-z0-9_.]+)?$")
     list(APPEND actual ${CMAKE_MATCH_1})
   endif()
 endforeach()

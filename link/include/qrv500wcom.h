@@ -4,7 +4,8 @@
  * Owns the one serial port of the process and the frame protocol: start byte 155,
  * chassis address, board number, module type, command byte, length N, N data bytes,
  * CRC-16/X-25 low byte then high byte. Every status is 0 for success or a negative
- * code of the system's status numbering; no function blocks or sleeps.
+ * code of the system's status numbering; no function blocks or sleeps. The state is
+ * process-wide and unlocked: one call at a time, from one thread.
  *
  * Port index i opens the device named by the environment variable QRV500_COM<i+1>
  * when it is set and not empty (QRV500_COM1 is COM1), else /dev/ttyS<i>.
@@ -16,27 +17,36 @@
 
 QRV500_EXTERN_C_BEGIN
 
-/* Ordinal 1. Resets the frame receiver and opens the port (9600 baud, 8N1) as the
- * active port, closing a port that is still open first.
- * Returns 0, -14 (no such device), -3 (device in use), -5 (no memory) or -1. */
+/* Ordinal 1. Resets the frame receiver and opens port index port (0 is COM1) at
+ * 9600 baud, 8N1, as the active port, exclusively and without flow control. A port that
+ * is still open is closed first. The active port is set even when the open fails; its
+ * calls then answer -24.
+ * Returns 0, -14 (negative index or no such device), -3 (device in use), -5 (no memory)
+ * or -1 (any other failure, such as a device that refuses the line settings). */
 QRV500_API int InitializeQRV500Communication(int port);
 
-/* Ordinal 2. Closes the active port: drops DTR and RTS, closes the device.
- * Returns 0 or -1. Returns 0 when no port is open. */
+/* Ordinal 2. Closes the active port: drops DTR and RTS, closes the device, and leaves
+ * no port. Returns 0, or -1 when the device failed to close (it is released anyway).
+ * Returns 0 when no port is open or the open had failed. */
 QRV500_API int TerminateQRV500Communication(void);
 
-/* Ordinal 3. Takes at most one received byte and steps the frame receiver with it.
- * buffer: must hold 100 bytes; receives offsets 0 to 5+N of a completed frame (no CRC).
- * Returns 1 when this byte completed a frame with a correct CRC, 0 when no byte was
- * waiting or the frame is not complete, or a negative port status (-24 when no port
- * is open). */
+/* Ordinal 3. Takes at most one received byte, without waiting, and steps the frame
+ * receiver with it.
+ * buffer: must not be NULL and must hold 100 bytes; when a frame completes it receives
+ * offsets 0 to 5+N of the frame (start byte, header, length at offset 5, data from
+ * offset 6; no CRC). The bytes behind those are not touched.
+ * Returns 1 when this byte completed a frame with a correct CRC; 0 when no byte was
+ * waiting or no frame is complete yet; -24 when no port is open or its open failed; -4
+ * for a NULL buffer; -1 when the device has failed or gone away. */
 QRV500_API int GetQRV500Communication(unsigned char *buffer);
 
-/* Ordinal 4. Builds one frame and queues it for sending without waiting.
- * Header values are taken as their low 8 bits. data may be NULL when length is 0.
- * Returns 0 when all length + 8 bytes were queued, -9 when fewer were, -24 when no
- * port is open, -4 (nothing sent) for a length outside 0 to 255 or a NULL data
- * pointer with a length above 0. */
+/* Ordinal 4. Builds one frame and queues it for sending without waiting for the line.
+ * Header values are taken as their low 8 bits. length: 0 to 255 data bytes; data may be
+ * NULL when length is 0.
+ * Returns 0 when all length + 8 bytes were queued, -9 when only part of them fitted the
+ * output queue, -24 when no port is open or its open failed, -4 (nothing sent) for a
+ * length outside 0 to 255 or a NULL data pointer with a length above 0, -1 when the
+ * device has failed or gone away. */
 QRV500_API int SendQRV500Command(int chassis_address, int board_number, int module_type,
                                  int command, int length, const unsigned char *data);
 

@@ -1,0 +1,60 @@
+// The operations of a port whose device is not open: every slot records and answers -24,
+// except ClosePort (releases the record), Dump (says so) and ClearStatus.
+#pragma once
+
+#include "comm_port.h"
+#include "link_status.h"
+
+namespace qrv500::link {
+
+template <typename... Args>
+int RecordNotSupported(CommPort& port, Args...) {
+  port.status = kStatusNotSupported;
+  return kStatusNotSupported;
+}
+
+// Converts to the "not supported" operation of whatever slot it initialises.
+struct NotSupported {
+  template <typename... Args>
+  using Operation = int (*)(CommPort&, Args...);
+
+  template <typename... Args>
+  constexpr operator Operation<Args...>() const {
+    return &RecordNotSupported<Args...>;
+  }
+};
+
+int ReleaseUnopenedPort(CommPort& port);
+int DumpNotSupported(CommPort& port, PrintRoutine print);
+int ClearStatus(CommPort& port);
+
+inline constexpr NotSupported kNotSupported{};
+
+inline constexpr CommOperations kDefaultOperations{
+    kNotSupported,        // ReadByte
+    kNotSupported,        // Reserved1
+    kNotSupported,        // WriteByte
+    &ReleaseUnopenedPort, // ClosePort
+    kNotSupported,        // SetLineParameters
+    kNotSupported,        // SetSoftwareFlowControl
+    kNotSupported,        // SetCtsRtsHandshake
+    kNotSupported,        // SetDsrDtrHandshake
+    kNotSupported,        // SetDtr
+    kNotSupported,        // SetRts
+    kNotSupported,        // TransmitFree
+    kNotSupported,        // TransmitCount
+    kNotSupported,        // ReceiveFree
+    kNotSupported,        // ReceiveCount
+    kNotSupported,        // ClearTransmit
+    kNotSupported,        // WriteBlock
+    kNotSupported,        // ReadBlock
+    &DumpNotSupported,    // Dump
+    kNotSupported,        // SendBreak
+    kNotSupported,        // ModemStatus
+    kNotSupported,        // LineStatus
+    kNotSupported,        // ClearLineStatus
+    kNotSupported,        // Reserved2
+    &ClearStatus,         // ClearStatus
+};
+
+}  // namespace qrv500::link

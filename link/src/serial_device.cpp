@@ -1,0 +1,199 @@
+#include "serial_device.h"
+
+#include <fcntl.h>
+#include <linux/serial.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+
+#include "custom_line_speed.h"
+#include "default_operations.h"
+#include "device_name.h"
+#include "line_settings.h"
+#include "link_status.h"
+#include "map_system_error.h"
+#include "system_calls.h"
+
+namespace qrv500::link {
+
+namespace {
+
+constexpr int kOpenFlags = O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
+
+struct LineErrorCounter {
+  int LineErrorCounts::*seen;
+  int serial_icounter_struct::*reported;
+  std::uint32_t error;
+};
+
+constexpr std::array kLineErrorCounters{
+    LineErrorCounter{&LineErrorCounts::frame, &serial_icounter_struct::frame, kLineErrorFrame},
+    LineErrorCounter{&LineErrorCounts::overrun, &serial_icounter_struct::overrun,
+                     kLineErrorOverrun},
+    LineErrorCounter{&LineErrorCounts::parity, &serial_icounter_struct::parity,
+                     kLineErrorParity},
+    LineErrorCounter{&LineErrorCounts::brk, &serial_icounter_struct::brk, kLineErrorBreak},
+    LineErrorCounter{&LineErrorCounts::buffer_overrun, &serial_icounter_struct::buf_overrun,
+                     kLineErrorBufferOverrun},
+};
+
+struct QueueCounts {
+  std::size_t input = 0;
+  std::size_t output = 0;
+};
+
+// Devices without error counters (a pty) report none; that is not a failure.
+void GatherLineErrors(CommPortDevice& device) {
+  serial_icounter_struct reported{};
+  if (System().ioctl(device.fd, TIOCGICOUNT, &reported) != 0) return;
+  for (const LineErrorCounter& counter : kLineErrorCounters) {
+    if (reported.*counter.reported != device.error_counts.*counter.seen)
+      device.line_errors |= counter.error;
+    device.error_counts.*counter.seen = reported.*counter.reported;
+  }
+}
+
+int QueueCount(int fd, unsigned long request, std::size_t& count) {
+  int bytes = 0;
+  if (System().ioctl(fd, request, &bytes) != 0) return MapSystemError();
+  count = static_cast<std::size_t>(std::max(bytes, 0));
+  return kStatusOk;
+}
+
+// A device that has gone away (hang-up, unplugged adapter) fails here with EIO.
+int QueryDevice(CommPort& port, QueueCounts& counts) {
+  CommPortDevice& device = *port.device;
+  GatherLineErrors(device);
+  int status = QueueCount(device.fd, FIONREAD, counts.input);
+  if (status == kStatusOk) status = QueueCount(device.fd, TIOCOUTQ, counts.output);
+  if (status != kStatusOk) port.status = status;
+  return status;
+}
+
+// Devices without modem lines (a pty) refuse this; that is not a failure.
+void SetModemLine(int fd, unsigned long request, int line) {
+  System().ioctl(fd, request, &line);
+}
+
+int ReadBlock(CommPort& port, std::uint8_t* buffer, std::size_t capacity) {
+  port.transfer_count = 0;
+  QueueCounts counts;
+  if (const int status = QueryDevice(port, counts); status != kStatusOk) return status;
+  if (counts.input == 0) return kStatusBufferEmpty;
+  const std::size_t wanted = std::min(capacity, counts.input);
+  if (wanted == 0) return kStatusOk;
+  const ssize_t got = System().read(port.device->fd, buffer, wanted);
+  if (got > 0) {
+    port.transfer_count = static_cast<std::size_t>(got);
+    return kStatusOk;
+  }
+  if (got < 0 && (errno == EAGAIN || errno == EINTR)) return kStatusBufferEmpty;
+  // End of file while bytes are said to wait: the device is gone.
+  port.status = got == 0 ? kStatusGeneralError : MapSystemError();
+  return port.status;
+}
+
+int ReadByte(CommPort& port) {
+  std::uint8_t byte = 0;
+  const int status = port.operations.ReadBlock(port, &byte, 1);
+  return status == kStatusOk ? byte : status;
+}
+
+int WriteBlock(CommPort& port, const std::uint8_t* bytes, std::size_t count) {
+  port.transfer_count = 0;
+  QueueCounts counts;
+  if (const int status = QueryDevice(port, counts); status != kStatusOk) return status;
+  const std::size_t queue_size = port.device->output_queue_size;
+  const std::size_t room = queue_size > counts.output ? queue_size - counts.output : 0;
+  const std::size_t queued = std::min(count, room);
+  if (queued > 0) {
+    const ssize_t sent = System().write(port.device->fd, bytes, queued);
+    if (sent > 0) port.transfer_count = static_cast<std::size_t>(sent);
+  }
+  if (port.transfer_count >= count) return kStatusOk;
+  port.status = kStatusBufferFull;
+  return port.status;
+}
+
+int ReceiveCount(CommPort& port) {
+  QueueCounts counts;
+  if (const int status = QueryDevice(port, counts); status != kStatusOk) return status;
+  return static_cast<int>(counts.input);
+}
+
+int ApplyLineSettings(const CommPortDevice& device, long baud) {
+  if (System().tcsetattr(device.fd, TCSANOW, &device.line_settings) != 0) return MapSystemError();
+  if (IsCustomRate(baud) && SetCustomLineSpeed(device.fd, baud) != 0) return MapSystemError();
+  return kStatusOk;
+}
+
+int SetLineParameters(CommPort& port, long baud, char parity, int data_bits, int stop_bits) {
+  CommPortDevice& device = *port.device;
+  termios settings = device.line_settings;
+  port.status = ComposeLineSettings(settings, {baud, parity, data_bits, stop_bits});
+  if (port.status != kStatusOk) return port.status;
+  device.line_settings = settings;
+  port.status = ApplyLineSettings(device, baud);
+  return port.status;
+}
+
+int CloseDevice(CommPort& port) {
+  const int fd = port.device->fd;
+  SetModemLine(fd, TIOCMBIC, TIOCM_DTR);
+  SetModemLine(fd, TIOCMBIC, TIOCM_RTS);
+  // Exclusivity outlives close() on some terminals (ptys): give it back first.
+  System().ioctl(fd, TIOCNXCL, nullptr);
+  const int status = System().close(fd) == 0 ? kStatusOk : MapSystemError();
+  ReleasePortRecord(port);
+  return status;
+}
+
+// Locked before TIOCEXCL, so a failed open never clears the exclusivity of the holder.
+int TakeDevice(int fd, termios& settings) {
+  if (System().flock(fd, LOCK_EX | LOCK_NB) != 0) return MapSystemError();
+  if (System().tcgetattr(fd, &settings) != 0) return MapSystemError();
+  if (System().ioctl(fd, TIOCEXCL, nullptr) != 0) return MapSystemError();
+  return kStatusOk;
+}
+
+constexpr CommOperations WithSerialDevice(CommOperations operations) {
+  operations.ReadByte = &ReadByte;
+  operations.ClosePort = &CloseDevice;
+  operations.SetLineParameters = &SetLineParameters;
+  operations.ReceiveCount = &ReceiveCount;
+  operations.WriteBlock = &WriteBlock;
+  operations.ReadBlock = &ReadBlock;
+  return operations;
+}
+
+}  // namespace
+
+constinit const CommOperations kSerialDeviceOperations = WithSerialDevice(kDefaultOperations);
+
+int OpenDevice(CommPort& port) {
+  CommPortDevice& device = *port.device;
+  device.input_queue_size = port.defaults->input_queue_size;
+  device.output_queue_size = port.defaults->output_queue_size;
+  device.line_errors = 0;
+  port.status = kStatusOk;
+  if (port.port_index < 0) return port.status = kStatusDeviceNotPresent;
+
+  const int fd = System().open(DeviceName(port.port_index).c_str(), kOpenFlags);
+  if (fd < 0) return port.status = MapSystemError();
+  port.status = TakeDevice(fd, device.line_settings);
+  if (port.status != kStatusOk) {
+    System().close(fd);
+    return port.status;
+  }
+  device.fd = fd;
+  MakeRawLine(device.line_settings);
+  SetModemLine(fd, TIOCMBIS, TIOCM_DTR | TIOCM_RTS);
+  GatherLineErrors(device);
+  device.line_errors = 0;
+  return port.status;
+}
+
+}  // namespace qrv500::link

@@ -1,0 +1,32 @@
+#include "system_calls.h"
+
+#include "device_control.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+namespace qrv500::link {
+
+const SystemCalls kRealSystemCalls{
+    [](const char* path, int flags) { return ::open(path, flags); },
+    ::close,
+    ::read,
+    ::write,
+    [](int fd, unsigned long request, void* argument) { return ::ioctl(fd, request, argument); },
+    ::tcgetattr,
+    ::tcsetattr,
+    ::flock,
+};
+
+SystemCalls& System() {
+  static SystemCalls calls = kRealSystemCalls;
+  return calls;
+}
+
+int DeviceControl(int fd, unsigned long request, void* argument) {
+  return System().ioctl(fd, request, argument);
+}
+
+}  // namespace qrv500::link

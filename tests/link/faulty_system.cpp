@@ -1,0 +1,89 @@
+#include "faulty_system.h"
+
+#include <sys/ioctl.h>
+
+#include <cerrno>
+
+namespace qrv500::test {
+
+namespace {
+
+using link::kRealSystemCalls;
+using link::System;
+
+SystemFaults current_faults;
+
+int Refuse(int error) {
+  errno = error;
+  return -1;
+}
+
+int FakeQueueCount(int fd, unsigned long request, void* argument, int error,
+                   const std::optional<int>& count) {
+  if (error != 0) return Refuse(error);
+  if (!count) return kRealSystemCalls.ioctl(fd, request, argument);
+  *static_cast<int*>(argument) = *count;
+  return 0;
+}
+
+int FakeIoctl(int fd, unsigned long request, void* argument) {
+  SystemFaults& f = current_faults;
+  switch (request) {
+    case FIONREAD:
+      return FakeQueueCount(fd, request, argument, f.input_count_error, f.input_waiting);
+    case TIOCOUTQ:
+      return FakeQueueCount(fd, request, argument, f.output_count_error, f.output_waiting);
+    case TIOCMBIS:
+    case TIOCMBIC:
+      f.modem_requests.push_back({request, *static_cast<int*>(argument)});
+      return f.modem_error != 0 ? Refuse(f.modem_error) : 0;
+    case TIOCGICOUNT:
+      if (!f.error_counters) return Refuse(ENOTTY);
+      *static_cast<serial_icounter_struct*>(argument) = *f.error_counters;
+      return 0;
+    default:
+      return kRealSystemCalls.ioctl(fd, request, argument);
+  }
+}
+
+const link::SystemCalls kFaultySystemCalls{
+    [](const char* path, int flags) {
+      if (current_faults.open_error != 0) return Refuse(current_faults.open_error);
+      return kRealSystemCalls.open(path, flags);
+    },
+    [](int fd) {
+      const int result = kRealSystemCalls.close(fd);
+      if (current_faults.close_error != 0) return Refuse(current_faults.close_error);
+      return result;
+    },
+    [](int fd, void* buffer, std::size_t size) -> ssize_t {
+      ++current_faults.read_calls;
+      if (current_faults.read_end_of_file) return 0;
+      return kRealSystemCalls.read(fd, buffer, size);
+    },
+    kRealSystemCalls.write,
+    FakeIoctl,
+    kRealSystemCalls.tcgetattr,
+    [](int fd, int when, const termios* settings) {
+      if (current_faults.tcsetattr_error != 0) return Refuse(current_faults.tcsetattr_error);
+      current_faults.applied = *settings;
+      return kRealSystemCalls.tcsetattr(fd, when, settings);
+    },
+    [](int fd, int operation) {
+      if (current_faults.flock_error != 0) return Refuse(current_faults.flock_error);
+      return kRealSystemCalls.flock(fd, operation);
+    },
+};
+
+}  // namespace
+
+void FaultySystem::SetUp() {
+  current_faults = SystemFaults{};
+  System() = kFaultySystemCalls;
+}
+
+void FaultySystem::TearDown() { System() = kRealSystemCalls; }
+
+SystemFaults& FaultySystem::faults() { return current_faults; }
+
+}  // namespace qrv500::test

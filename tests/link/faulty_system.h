@@ -1,0 +1,48 @@
+// Faults a pty cannot show, put into the link's system-call table: refused calls, EIO
+// on the queue counts, an output queue that is partly full, modem lines and error
+// counters. Everything not named here goes to the real calls.
+#pragma once
+
+#include <linux/serial.h>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
+
+#include "system_calls.h"
+
+namespace qrv500::test {
+
+struct ModemLineRequest {
+  unsigned long request;  // TIOCMBIS or TIOCMBIC
+  int lines;
+  bool operator==(const ModemLineRequest&) const = default;
+};
+
+struct SystemFaults {
+  int open_error = 0;       // errno of a refused open
+  int flock_error = 0;      // errno of a refused lock
+  int tcsetattr_error = 0;  // errno of refused line settings
+  int close_error = 0;      // errno of a failed close (the descriptor is closed anyway)
+  int input_count_error = 0;   // errno of FIONREAD
+  int output_count_error = 0;  // errno of TIOCOUTQ
+  std::optional<int> output_waiting;  // what TIOCOUTQ reports
+  std::optional<int> input_waiting;   // what FIONREAD reports
+  bool read_end_of_file = false;      // read() returns 0
+  std::optional<serial_icounter_struct> error_counters;  // what TIOCGICOUNT reports
+  std::vector<ModemLineRequest> modem_requests;          // every modem-line change, in order
+  int modem_error = ENOTTY;  // errno of the modem-line ioctls; 0 lets them succeed
+  int read_calls = 0;
+  std::optional<termios> applied;  // the line settings last given to tcsetattr
+};
+
+// A fixture whose tests run with the faults of faults().
+class FaultySystem : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  static SystemFaults& faults();
+};
+
+}  // namespace qrv500::test

@@ -1,0 +1,60 @@
+// A pseudo-terminal whose terminal side the link opens by name, and whose master side
+// the test drives. The test also holds the terminal side open itself: the master then
+// never sees a hang-up between opens, and the test can look at the terminal's input queue
+// and settings as the link left them.
+#pragma once
+
+#include <termios.h>
+
+#include <chrono>
+#include <string>
+
+#include "test_frames.h"
+
+namespace qrv500::test {
+
+class PtyPair {
+ public:
+  // Opens the pair and points QRV500_COM<port_index + 1> at its terminal side.
+  explicit PtyPair(int port_index = 0);
+  ~PtyPair();
+  PtyPair(const PtyPair&) = delete;
+  PtyPair& operator=(const PtyPair&) = delete;
+
+  const std::string& DevicePath() const { return device_path_; }
+  int TerminalFd() const { return terminal_fd_; }
+
+  // Writes bytes into the terminal's input and waits until all of them can be read there.
+  void Send(const Bytes& bytes);
+  // The bytes the link wrote, collected until count have come or the time is up.
+  Bytes Receive(std::size_t count, std::chrono::milliseconds limit = std::chrono::seconds(5));
+  // Bytes waiting in the terminal's input queue.
+  int InputWaiting() const;
+  // True while the terminal is held exclusively (TIOCEXCL).
+  bool Exclusive() const;
+  termios TerminalSettings() const;
+  // Closes the master side: the terminal is hung up.
+  void HangUp();
+
+ private:
+  int master_fd_ = -1;
+  int terminal_fd_ = -1;
+  std::string device_path_;
+  std::string variable_;
+};
+
+// One tick of a condition poll: a millisecond, in poll(2).
+void WaitBriefly();
+
+// Polls condition until it holds or the limit passes; returns its last value.
+template <typename Condition>
+bool PollUntil(Condition condition, std::chrono::milliseconds limit = std::chrono::seconds(5)) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    WaitBriefly();
+  }
+  return true;
+}
+
+}  // namespace qrv500::test
