@@ -1,0 +1,42 @@
+// One frame of the chassis line, in both directions: start byte 155, chassis address,
+// board number, module type, command byte, length N, N data bytes, CRC-16/X-25 low
+// byte then high byte.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace qrv500::sim {
+
+using Bytes = std::vector<std::uint8_t>;
+
+inline constexpr std::uint8_t kStartByte = 155;
+inline constexpr std::size_t kHeaderLength = 6;  // start byte to length byte
+inline constexpr std::size_t kCrcLength = 2;
+inline constexpr std::size_t kLengthOffset = 5;
+inline constexpr std::uint8_t kAnswerBit = 0x80;
+inline constexpr std::uint8_t kErrorAnswerCommand = 150;
+
+struct Frame {
+  std::uint8_t chassis_address = 0;
+  std::uint8_t board_number = 0;
+  std::uint8_t module_type = 0;
+  std::uint8_t command = 0;
+  Bytes data;
+
+  bool operator==(const Frame&) const = default;
+};
+
+// The frame's bytes with its CRC. data must hold at most 255 bytes.
+Bytes Encode(const Frame& frame);
+
+// A frame from its bytes, CRC included or not; bytes must hold the header and the
+// N data bytes that its length byte announces.
+Frame Decode(std::span<const std::uint8_t> bytes);
+
+// True when the last two of bytes are the CRC of the others.
+bool HasValidCrc(std::span<const std::uint8_t> bytes);
+
+}  // namespace qrv500::sim

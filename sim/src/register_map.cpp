@@ -1,0 +1,16 @@
+#include "qrv500sim/register_map.h"
+
+namespace qrv500::sim {
+
+std::optional<CommandMeaning> LookUpCommand(Family family, std::uint8_t command) {
+  const RegisterMap map = MapOf(family);
+  for (const RegisterSpec& reg : map.registers) {
+    if (reg.write_command == command) return CommandMeaning{reg.name, &reg, false, nullptr};
+    if (reg.ReadCommand() == command) return CommandMeaning{reg.name, &reg, true, nullptr};
+  }
+  for (const OperationSpec& op : map.operations)
+    if (op.command == command) return CommandMeaning{op.name, nullptr, false, &op};
+  return std::nullopt;
+}
+
+}  // namespace qrv500::sim
