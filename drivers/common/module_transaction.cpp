@@ -12,11 +12,19 @@ std::array<std::uint8_t, kAnswerBufferSize> ModuleAnswerBuffer{};
 
 namespace {
 
-// An idle poll gives the processor up for well under one byte time at 9600 baud
-// (1.04 ms), so waiting costs almost nothing and an arriving answer is not delayed.
-constexpr auto kIdlePollPause = std::chrono::microseconds(250);
+// A poll that returns 0 found no byte or took one of an unfinished frame; the link
+// does not say which, so every such poll is followed by a pause. At 9600 baud a byte
+// arrives every 1.04 ms, so a pause of half that keeps up with the line and holds an
+// answer back by at most one pause, while waiting costs almost no processor time. A
+// sleep is itself costly (it overshoots by about 0.1 ms and costs some 15 us of
+// processor time on a virtual machine), which is why it is not shorter.
+constexpr auto kIdlePollPause = std::chrono::microseconds(500);
 
 int PollLink() { return GetQRV500Communication(ModuleAnswerBuffer.data()); }
+
+bool TimedOut(std::time_t start) {
+  return std::difftime(std::time(nullptr), start) > kAnswerTimeoutSeconds;
+}
 
 }  // namespace
 
@@ -24,7 +32,7 @@ int WaitForModuleAnswer() {
   const std::time_t start = std::time(nullptr);
   int r = PollLink();
   while (r == 0) {
-    if (std::difftime(std::time(nullptr), start) > kAnswerTimeoutSeconds) return kStatusTimeout;
+    if (TimedOut(start)) return kStatusTimeout;
     std::this_thread::sleep_for(kIdlePollPause);
     r = PollLink();
   }
@@ -36,7 +44,7 @@ int WaitForModuleAnswer() {
 
 int ModuleCommand(const ModuleAddress& module, std::uint8_t command,
                   std::span<const std::uint8_t> data) {
-  // The send's own status is not examined: a frame that did not go out ends in a time-out.
+  // A frame that did not go out ends in a time-out or in the poll's own status.
   SendQRV500Command(module.chassis_address, module.board_number, module.module_type, command,
                     static_cast<int>(data.size()), data.empty() ? nullptr : data.data());
   const int status = WaitForModuleAnswer();

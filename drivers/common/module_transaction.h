@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -29,17 +30,21 @@ inline constexpr std::size_t kAnswerCommandOffset = 4;
 inline constexpr std::size_t kAnswerDataOffset = 6;
 extern std::array<std::uint8_t, kAnswerBufferSize> ModuleAnswerBuffer;
 
-// Polls the link until an answer frame is complete. Returns 0, -43 once the whole-second
-// clock has moved on by more than one second, -54 - e for an error answer, or the
-// link's own negative status.
+// Polls the link, one received byte per poll, until an answer frame is complete.
+// Returns 0 (the frame is in ModuleAnswerBuffer), -43 once the whole-second calendar
+// clock has moved on by more than kAnswerTimeoutSeconds (more than 1 and at most 2 s),
+// -54 - e for an error answer with error number e (0 to 255), or the link's own
+// negative status at once (-24 when no port is open). Waiting costs almost no
+// processor time.
 int WaitForModuleAnswer();
 
-// Sends command with data to the module and waits for its answer. Returns the wait's
-// status, -44 when the answer is not command + 128, else 0 with the data in AnswerData().
+// Sends command with data (0 to 255 bytes) to the module and waits for its answer.
+// The send's own status is not examined. Returns the wait's status, -44 when the
+// answer's command byte is not command + 128, else 0 with the data in AnswerData().
 int ModuleCommand(const ModuleAddress& module, std::uint8_t command,
                   std::span<const std::uint8_t> data = {});
 
-// Data byte i of the last answer is AnswerData()[i].
+// Data byte i of the last answer is AnswerData()[i] (94 bytes, stale beyond its length).
 std::span<const std::uint8_t> AnswerData();
 
 }  // namespace qrv500::driver

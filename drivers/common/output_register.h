@@ -11,13 +11,12 @@
 namespace qrv500::driver::output_register {
 
 inline constexpr BitRange kSelector{0, 2};
-inline constexpr BitRange kBiteChannelCode{0, 6};  // bits 2-5 in place, as the codes below
 inline constexpr BitRange kOutputChannel{6, 3};
 inline constexpr std::uint32_t kBiteLowGroup = Bit(9);    // BITE on one of channels 0-3
 inline constexpr std::uint32_t kBiteHighGroup = Bit(10);  // BITE on one of channels 4-7
 inline constexpr std::uint32_t kBiteBits = kBiteLowGroup | kBiteHighGroup;
 inline constexpr std::uint32_t kModeBits = Bit(11) | Bit(12);
-inline constexpr std::uint32_t kChannelCodeBits = 0x3C;
+inline constexpr std::uint32_t kChannelCodeBits = 0x3C;  // bits 2-5, the codes below in place
 
 // By output mode index: parallel, multiplexed, scope multiplexer.
 inline constexpr std::array<std::uint32_t, 3> kModePatterns{0, Bit(12), Bit(11)};
@@ -36,12 +35,14 @@ constexpr bool IsBiteChannel(int channel) {
   return channel >= 0 && channel < static_cast<int>(kBiteChannelCodes.size());
 }
 
+// mode: IsMode; channel: IsOutputChannel.
 constexpr std::uint32_t PlaceRouting(std::uint32_t image, int mode, int channel) {
   image = (image & ~kModeBits) | kModePatterns[mode];
   return kOutputChannel.Place(image, static_cast<std::uint32_t>(channel));
 }
 
 // With enable 0 only the BITE group bits are cleared; selector and channel stay.
+// Otherwise selector: IsSelector; channel: IsBiteChannel.
 constexpr std::uint32_t PlaceBite(std::uint32_t image, int enable, int selector, int channel) {
   image &= ~kBiteBits;
   if (enable == 0) return image;

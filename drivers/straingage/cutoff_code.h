@@ -1,0 +1,61 @@
+// The Fc register: the cut-off code that the module is written with and the word it
+// reads back. Pure arithmetic, no I/O.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+#include "bit_field.h"
+
+namespace qrv500::strain {
+
+struct FcScale {
+  int module_type;
+  double scale;  // Hz per 16 code steps
+};
+
+// 531 and 532: 0.3125 Hz a step; 533 and 534: 11.573125 Hz a step.
+inline constexpr std::array<FcScale, 4> kFcScales{
+    {{24, 5.0}, {25, 5.0}, {26, 185.17}, {27, 185.17}}};
+
+inline constexpr std::uint32_t kCutoffCodeSteps = 4096;  // 12 bits
+
+// Bit i of the result is at position `top - i`: the register fields that carry a code
+// in reverse bit order.
+template <std::size_t N>
+constexpr driver::ScatteredField<N> ReversedField(std::uint8_t top) {
+  driver::ScatteredField<N> field{};
+  for (std::size_t i = 0; i < N; ++i) field.positions[i] = static_cast<std::uint8_t>(top - i);
+  return field;
+}
+
+// Write form: code bit k at register bit 23 - k, one channel select bit.
+inline constexpr auto kFcWriteCode = ReversedField<12>(23);
+inline constexpr std::array<std::uint32_t, 4> kFcChannelSelect{driver::Bit(31), driver::Bit(30),
+                                                               driver::Bit(29), driver::Bit(28)};
+
+// Read form: bit j of the value read back, j = 2 to 13, is bit 15 - j of the channel's
+// word. This field holds bits 2 to 13, so the value is its content times 4.
+inline constexpr auto kFcReadCode = ReversedField<12>(13);
+inline constexpr unsigned kFcReadCodeShift = 2;
+
+static_assert(kFcWriteCode.Mask() == 0x00FFF000);
+static_assert(kFcReadCode.Mask() == 0x3FFC);
+
+// The scale of a 531 to 534 type code, nullopt for any other type.
+std::optional<double> FcScaleOf(int module_type);
+
+// Integer part of cutoff_hz * 16 / scale, its low 12 bits; 0 for a negative or
+// non-finite result. A result within a millionth of a step below a whole code counts
+// as that code, so that a cut-off read back programs the code it was read from.
+std::uint32_t CutoffCode(double cutoff_hz, double scale);
+
+// The word that programs `channel` (0-3) to `code`.
+std::uint32_t FcWriteWord(int channel, std::uint32_t code);
+
+// The cut-off in Hz that a read word of one channel stands for.
+double CutoffOfReadWord(std::uint16_t word, double scale);
+
+}  // namespace qrv500::strain
