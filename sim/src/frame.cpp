@@ -8,8 +8,10 @@ namespace qrv500::sim {
 
 Bytes Encode(const Frame& frame) {
   assert(frame.data.size() <= 255);
-  Bytes bytes{kStartByte, frame.chassis_address, frame.board_number, frame.module_type,
-              frame.command, static_cast<std::uint8_t>(frame.data.size())};
+  Bytes bytes;
+  bytes.reserve(kHeaderLength + frame.data.size() + kCrcLength);
+  bytes.assign({kStartByte, frame.chassis_address, frame.board_number, frame.module_type,
+                frame.command, static_cast<std::uint8_t>(frame.data.size())});
   bytes.insert(bytes.end(), frame.data.begin(), frame.data.end());
   const std::uint16_t crc = link::FrameCrc(bytes);
   bytes.push_back(static_cast<std::uint8_t>(crc & 0xFFu));
