@@ -1,0 +1,39 @@
+// Opening and writing the files the tool works on, with the checks that keep a script
+// from writing the wrong thing: every failure is a file or usage error (exit 2), and
+// nothing is written unless the whole operation can succeed.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "common_options.h"
+#include "console.h"
+#include "document/document.h"
+
+namespace qrv500::cli {
+
+// What to do with a file holding values that the drivers cannot take (the documents
+// replace them by their "New" values when they load it).
+enum class Corrections {
+  kWarn,    // report each replacement and go on
+  kRefuse,  // a file error: the module must get exactly what the file says
+};
+
+std::unique_ptr<app::Document> OpenDocumentFile(const std::filesystem::path& path,
+                                                Corrections corrections, Console& console);
+
+// A file of model `identity` must have its extension unless force is set.
+void CheckDocumentPath(const app::ModuleIdentity& identity, const std::filesystem::path& path,
+                       bool force);
+
+void SaveDocumentFile(app::Document& document, const std::filesystem::path& path);
+
+// --chassis and --board replace the document's module address.
+void ApplyAddressOptions(app::Document& document, const CommonOptions& options);
+
+std::string ReadTextFile(const std::filesystem::path& path);
+// Writes beside path and renames over it, so that a failure leaves no half file.
+void WriteTextFile(const std::filesystem::path& path, const std::string& text);
+
+}  // namespace qrv500::cli

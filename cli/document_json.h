@@ -1,0 +1,25 @@
+// A document as JSON: the model, then every field by name in the forms' order, the
+// channel fields in one object per channel. Export writes the indexes, so the file is a
+// readable, diffable twin of the binary record; show --json writes the forms' words.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "document/document.h"
+
+namespace qrv500::cli {
+
+using Json = nlohmann::ordered_json;
+
+enum class JsonValues { kIndexes, kWords };
+
+Json DocumentToJson(const app::Document& document, JsonValues values);
+
+// The document that an exported file describes. Every field must be present and inside
+// its limits; throws ToolError (file error) naming the field, the value and the range.
+std::unique_ptr<app::Document> DocumentFromJson(const Json& json);
+
+}  // namespace qrv500::cli

@@ -1,0 +1,89 @@
+#include "document_text.h"
+
+#include <algorithm>
+
+#include "field_table.h"
+
+namespace qrv500::cli {
+namespace {
+
+constexpr std::size_t kColumnGap = 2;
+constexpr std::string_view kChannelHeading = "Channel";
+
+std::string Padded(std::string text, std::size_t width) {
+  text.resize(std::max(text.size(), width), ' ');
+  return text;
+}
+
+std::string Trimmed(std::string line) {
+  line.erase(line.find_last_not_of(' ') + 1);
+  return line;
+}
+
+class TextBuilder {
+ public:
+  TextBuilder(const app::Document& document)
+      : document_(document), family_(FieldsOf(document)) {
+    for (const FieldEntry& field : family_.fields)
+      if (field.scope == FieldScope::kModule)
+        label_width_ = std::max(label_width_, field.label.size() + kColumnGap);
+  }
+
+  std::vector<std::string> Build() {
+    lines_.push_back(std::string(document_.Identity().caption));
+    bool table_done = false;
+    for (const FieldEntry& field : family_.fields) {
+      if (field.scope == FieldScope::kModule) {
+        AddSetting(field);
+      } else if (!table_done) {
+        AddChannelTable();
+        table_done = true;
+      }
+    }
+    return lines_;
+  }
+
+ private:
+  void AddSetting(const FieldEntry& field) {
+    lines_.push_back(Padded(std::string(field.label), label_width_) +
+                     WordOf(field.kind, document_, 0, field.get(document_, 0)));
+  }
+
+  void AddChannelTable() {
+    std::vector<std::vector<std::string>> rows{{std::string(kChannelHeading)}};
+    for (int channel = 0; channel < family_.channels; ++channel)
+      rows.push_back({std::to_string(channel)});
+    for (const FieldEntry& field : family_.fields) {
+      if (field.scope != FieldScope::kChannel) continue;
+      rows[0].emplace_back(field.label);
+      for (int channel = 0; channel < family_.channels; ++channel)
+        rows[static_cast<std::size_t>(channel) + 1].push_back(
+            WordOf(field.kind, document_, channel, field.get(document_, channel)));
+    }
+    std::vector<std::size_t> widths(rows[0].size(), 0);
+    for (const auto& row : rows)
+      for (std::size_t column = 0; column < row.size(); ++column)
+        widths[column] = std::max(widths[column], row[column].size() + kColumnGap);
+    lines_.emplace_back();
+    for (const auto& row : rows) {
+      std::string line;
+      for (std::size_t column = 0; column < row.size(); ++column)
+        line += Padded(row[column], widths[column]);
+      lines_.push_back(Trimmed(line));
+    }
+    lines_.emplace_back();
+  }
+
+  const app::Document& document_;
+  const FamilyFields& family_;
+  std::size_t label_width_ = 0;
+  std::vector<std::string> lines_;
+};
+
+}  // namespace
+
+std::vector<std::string> DocumentText(const app::Document& document) {
+  return TextBuilder(document).Build();
+}
+
+}  // namespace qrv500::cli

@@ -1,0 +1,24 @@
+// What verify reports: the fields in which a module, as read back, differs from a file.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "document/document.h"
+
+namespace qrv500::cli {
+
+struct FieldDifference {
+  std::string path;         // "channels[3].gain"
+  std::string file_text;    // in the forms' words
+  std::string module_text;
+};
+
+// Every field that the module reads back, compared with what it reports after the file
+// was programmed: the cut-offs at the module's resolution, the rest exactly. A cut-off
+// that the file does not decide (a channel on an external clock) is not compared.
+// Both documents must be of one family.
+std::vector<FieldDifference> CompareWithModule(const app::Document& file,
+                                               const app::Document& module);
+
+}  // namespace qrv500::cli

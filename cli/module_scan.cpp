@@ -1,0 +1,57 @@
+#include "module_scan.h"
+
+#include "filter/filter_model.h"
+#include "qrv52xw.h"
+#include "qrv53xw.h"
+#include "status_messages.h"
+#include "straingage/strain_gage_model.h"
+#include "tool_error.h"
+
+namespace qrv500::cli {
+namespace {
+
+constexpr int kTimeout = -43;
+constexpr int kBoardTypeMismatch = -88;  // error answer 34
+
+bool IsFilterModel(const app::ModuleIdentity& model) {
+  for (const auto& filter : app::kFilterModels)
+    if (&filter.identity == &model) return true;
+  return false;
+}
+
+std::vector<const app::ModuleIdentity*> Models() {
+  std::vector<const app::ModuleIdentity*> models;
+  for (const auto& model : app::kFilterModels) models.push_back(&model.identity);
+  for (const auto& model : app::kStrainGageModels) models.push_back(&model.identity);
+  return models;
+}
+
+BoardFinding ScanBoard(int chassis, int board, const ModuleProbe& probe) {
+  BoardFinding finding{board, nullptr, kBoardTypeMismatch};
+  for (const app::ModuleIdentity* model : Models()) {
+    finding.status = probe(*model, chassis, board);
+    if (finding.status == kTimeout) throw OperationFailed(app::StatusText(finding.status));
+    if (finding.status == 0) finding.model = model;
+    if (finding.status != kBoardTypeMismatch) break;
+  }
+  return finding;
+}
+
+}  // namespace
+
+int ReadOutputRegister(const app::ModuleIdentity& model, int chassis, int board) {
+  int mode = 0;
+  int channel = 0;
+  const auto read = IsFilterModel(model) ? Get52xOutputMUX : Get53xOutputMUX;
+  return read(chassis, board, model.module_type, &mode, &channel);
+}
+
+std::vector<BoardFinding> ScanChassis(int chassis, int first_board, int last_board,
+                                      const ModuleProbe& probe) {
+  std::vector<BoardFinding> findings;
+  for (int board = first_board; board <= last_board; ++board)
+    findings.push_back(ScanBoard(chassis, board, probe));
+  return findings;
+}
+
+}  // namespace qrv500::cli

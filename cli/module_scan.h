@@ -1,0 +1,33 @@
+// Which model answers at each board number of a chassis. Each board is asked for its
+// output register, which every filter and strain gage model has and which changes
+// nothing, once per model type code: the chassis answers error 33 for an empty slot
+// and error 34 for a module of another type.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "document/module_identity.h"
+
+namespace qrv500::cli {
+
+inline constexpr int kNoBoardInSlot = -87;  // error answer 33
+
+struct BoardFinding {
+  int board_number;
+  const app::ModuleIdentity* model;  // nullptr: nothing answered as a module
+  int status;                        // 0 with a model, else why not (-87 for an empty slot)
+};
+
+// Reads the output register of a module of `model` at (chassis, board): a status code.
+using ModuleProbe = std::function<int(const app::ModuleIdentity& model, int chassis, int board)>;
+
+// The probe through the module drivers.
+int ReadOutputRegister(const app::ModuleIdentity& model, int chassis, int board);
+
+// Boards first_board to last_board in order. Throws ToolError (operation failed) with
+// the status text when the chassis does not answer at all.
+std::vector<BoardFinding> ScanChassis(int chassis, int first_board, int last_board,
+                                      const ModuleProbe& probe = ReadOutputRegister);
+
+}  // namespace qrv500::cli

@@ -1,0 +1,85 @@
+#include "setting_kind.h"
+
+#include <cstdio>
+
+#include "field_table.h"
+#include "filter/filter_document.h"
+#include "setting_words.h"
+
+namespace qrv500::cli {
+namespace {
+
+constexpr int kMaxAddress = 255;     // one byte of every frame
+constexpr int kMaxPacerClock = 255;  // what the form lets through
+constexpr int kMaxChannelNumber = 7;
+constexpr int kMaxBiteSelector = 1;
+
+std::span<const std::string_view> WordsOf(SettingKind kind) {
+  switch (kind) {
+    case SettingKind::kGain: return words::kGain;
+    case SettingKind::kFilterType: return words::kFilterType;
+    case SettingKind::kClockSource: return words::kClockSource;
+    case SettingKind::kCoupling: return words::kCoupling;
+    case SettingKind::kReference: return words::kReference;
+    case SettingKind::kSwitch: return words::kSwitch;
+    case SettingKind::kExcitation: return words::kExcitationVolts;
+    case SettingKind::kCalibration: return words::kCalibrationShunt;
+    default: return {};
+  }
+}
+
+std::string Number(SettingKind kind, double value) {
+  char text[64];
+  if (IsWholeNumber(kind))
+    std::snprintf(text, sizeof text, "%.0f", value);
+  else
+    std::snprintf(text, sizeof text, "%.2f", value);
+  return text;
+}
+
+std::string OutputModeWord(const app::Document& document, int mode) {
+  if (mode == static_cast<int>(words::kOwnOutputModes.size()))
+    return std::string(words::kScopeOutputMode);
+  return std::to_string(document.Identity().model_number) +
+         std::string(words::kOwnOutputModes[static_cast<std::size_t>(mode)]);
+}
+
+// The fixed-response models name their one response instead of "Linear Phase".
+std::string FilterTypeWord(const app::Document& document, int type) {
+  const auto& model = static_cast<const app::FilterDocument&>(document).Model();
+  if (type == model.default_filter_type && !model.fixed_filter_text.empty())
+    return std::string(model.fixed_filter_text);
+  return std::string(words::kFilterType[static_cast<std::size_t>(type)]);
+}
+
+}  // namespace
+
+bool IsWholeNumber(SettingKind kind) { return kind != SettingKind::kCutoff; }
+
+bool HasWords(SettingKind kind) {
+  return kind == SettingKind::kOutputMode || !WordsOf(kind).empty();
+}
+
+Limits LimitsOf(SettingKind kind, const app::Document& document, int channel) {
+  switch (kind) {
+    case SettingKind::kAddress: return {0, kMaxAddress};
+    case SettingKind::kCutoff: return FieldsOf(document).cutoff_limits(document, channel);
+    case SettingKind::kPacerClock: return {0, kMaxPacerClock};
+    case SettingKind::kOutputMode: return {0, static_cast<double>(words::kOwnOutputModes.size())};
+    case SettingKind::kChannelNumber: return {0, kMaxChannelNumber};
+    case SettingKind::kBiteSelector: return {0, kMaxBiteSelector};
+    default: return {0, static_cast<double>(WordsOf(kind).size()) - 1};
+  }
+}
+
+std::string WordOf(SettingKind kind, const app::Document& document, int channel, double value) {
+  const Limits limits = LimitsOf(kind, document, channel);
+  if (!HasWords(kind)) return Number(kind, value);
+  if (!(value >= limits.min && value <= limits.max)) return Number(kind, value) + " (no such entry)";
+  const int index = static_cast<int>(value);
+  if (kind == SettingKind::kOutputMode) return OutputModeWord(document, index);
+  if (kind == SettingKind::kFilterType) return FilterTypeWord(document, index);
+  return std::string(WordsOf(kind)[static_cast<std::size_t>(index)]);
+}
+
+}  // namespace qrv500::cli

@@ -1,0 +1,151 @@
+// The tool's main paths against the chassis simulator program, which keeps its modules
+// from one run of the tool to the next.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+
+#include "filled_documents.h"
+#include "simulator_process.h"
+#include "test_frames.h"
+#include "tool_fixture.h"
+
+namespace qrv500::cli::test {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+class CliEndToEnd : public ToolFixture {
+ protected:
+  void SetUp() override {
+    ToolFixture::SetUp();
+    simulator_.emplace(QRV500_SIM_PATH, "");
+    device_ = simulator_->DevicePath();
+  }
+
+  std::optional<SimulatorProcess> simulator_;
+};
+
+TEST_F(CliEndToEnd, ProgramVerifyAndSpotAnEditedField) {
+  const std::string document = PathOf("rig.521");
+  auto result = Tool({"new", "521", "-o", document});
+  ASSERT_EQ(result.exit_code, 0) << Describe(result);
+  EXPECT_EQ(std::filesystem::file_size(document), 204u);
+
+  result = Tool({"show", document});
+  ASSERT_EQ(result.exit_code, 0) << Describe(result);
+  EXPECT_THAT(result.out, HasSubstr("Clock 3"));
+  EXPECT_THAT(result.out, HasSubstr("Elliptic"));
+  EXPECT_THAT(result.out, HasSubstr("521 Parallel"));
+
+  result = Tool({"program", document});
+  ASSERT_EQ(result.exit_code, 0) << Describe(result);
+  EXPECT_EQ(result.out, "MODULE PROGRAMMED SUCCESSFULLY\n");
+
+  result = Tool({"verify", document});
+  EXPECT_EQ(result.exit_code, 0) << Describe(result);
+
+  ASSERT_EQ(Tool({"export", document, "-o", PathOf("rig.json")}).exit_code, 0);
+  Json json = ReadJson("rig.json");
+  json["channels"][2]["gain"] = 5;
+  WriteJson("edited.json", json);
+  const std::string edited = PathOf("edited.521");
+  result = Tool({"import", PathOf("edited.json"), "-o", edited});
+  ASSERT_EQ(result.exit_code, 0) << Describe(result);
+
+  result = Tool({"verify", edited});
+  EXPECT_EQ(result.exit_code, 1) << Describe(result);
+  EXPECT_EQ(result.out, "channels[2].gain: file 50, module 1\n");
+  EXPECT_THAT(result.err, HasSubstr("1 field(s) of the module differ"));
+
+  ASSERT_EQ(Tool({"program", edited}).exit_code, 0);
+  result = Tool({"verify", edited});
+  EXPECT_EQ(result.exit_code, 0) << Describe(result);
+}
+
+TEST_F(CliEndToEnd, ReadSavesWhatTheModuleHolds) {
+  // Every setting away from its "New" value, at the default rack's 531 (board 2).
+  auto filled = FilledDocument(531);
+  WriteJson("filled.json", DocumentToJson(*filled, JsonValues::kIndexes));
+  const std::string programmed = PathOf("programmed.531");
+  ASSERT_EQ(Tool({"import", PathOf("filled.json"), "-o", programmed, "--chassis", "0", "--board", "2"}).exit_code, 0);
+  auto result = Tool({"program", programmed});
+  ASSERT_EQ(result.exit_code, 0) << Describe(result);
+
+  const std::string read = PathOf("read.531");
+  result = Tool({"read", "531", "--chassis", "0", "--board", "2", "-o", read});
+  ASSERT_EQ(result.exit_code, 0) << Describe(result);
+  EXPECT_EQ(result.out, "MODULE READ SUCCESSFULLY\n");
+
+  ASSERT_EQ(Tool({"export", read, "-o", PathOf("read.json")}).exit_code, 0);
+  const Json back = ReadJson("read.json");
+  const Json sent = ReadJson("filled.json");
+  EXPECT_EQ(back["board_number"], 2);
+  EXPECT_EQ(back["coupling"], sent["coupling"]);
+  EXPECT_EQ(back["output_mode"], sent["output_mode"]);
+  for (std::size_t c = 0; c < 4; ++c) {
+    SCOPED_TRACE(c);
+    for (const char* key : {"gain", "excitation", "excitation_enable", "bypass", "calibration"})
+      EXPECT_EQ(back["channels"][c][key], sent["channels"][c][key]) << key;
+  }
+  result = Tool({"verify", read});
+  EXPECT_EQ(result.exit_code, 0) << Describe(result);
+}
+
+TEST_F(CliEndToEnd, ReadOfAnEmptySlotFailsAndWritesNothing) {
+  const std::string read = PathOf("nothing.521");
+  const auto result = Tool({"read", "521", "--board", "9", "-o", read, "--quiet"});
+  EXPECT_EQ(result.exit_code, 1) << Describe(result);
+  EXPECT_EQ(result.err, "OPERATION ERROR: No Board Detected in Specified Slot\n");
+  EXPECT_FALSE(std::filesystem::exists(read));
+}
+
+TEST_F(CliEndToEnd, ProgramOfAModuleOfAnotherType) {
+  const std::string document = PathOf("wrong.531");
+  ASSERT_EQ(Tool({"new", "531", "-o", document}).exit_code, 0);
+  const auto result = Tool({"program", document, "--quiet"});  // board 0 holds a 521
+  EXPECT_EQ(result.exit_code, 1) << Describe(result);
+  EXPECT_EQ(result.err, "OPERATION ERROR: Board Type Mismatch\n");
+  EXPECT_EQ(result.out, "");
+}
+
+TEST_F(CliEndToEnd, LogShowsEveryFrameBothWays) {
+  const std::string document = PathOf("logged.521");
+  ASSERT_EQ(Tool({"new", "521", "-o", document}).exit_code, 0);
+  const auto result = Tool({"program", document, "--log", "--quiet"});
+  ASSERT_EQ(result.exit_code, 0) << Describe(result);
+  EXPECT_EQ(result.out, "MODULE PROGRAMMED SUCCESSFULLY\n");
+
+  std::vector<std::string> sent, received;
+  std::istringstream lines(result.err);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("--> ", 0) == 0) sent.push_back(line);
+    else if (line.rfind("<-- ", 0) == 0) received.push_back(line);
+    else ADD_FAILURE() << "not a monitor line under --quiet: " << line;
+  }
+  // Three commands for each of the eight channels, then six card-level commands.
+  ASSERT_EQ(sent.size(), 30u);
+  ASSERT_EQ(received.size(), 30u);
+  // Channel 0 first: group register A with its Elliptic bit (28), gain code 0.
+  EXPECT_EQ(sent[0], "--> " + qrv500::test::Hex(qrv500::test::Frame(0, 0, 12, 32, {0, 0, 0, 0x10})));
+  EXPECT_EQ(received[0], "<-- " + qrv500::test::Hex(qrv500::test::Frame(0, 0, 12, 160)));
+  for (const auto& line : received) EXPECT_THAT(line, Not(HasSubstr("(")));
+}
+
+class CliSimulate : public ToolFixture {};
+
+TEST_F(CliSimulate, ScanOfARackWithEmptySlots) {
+  const auto result = Tool({"scan", "--simulate", "--rack", "0:0=521,0:2=534", "--last-board", "3"});
+  ASSERT_EQ(result.exit_code, 0) << Describe(result);
+  EXPECT_EQ(result.out,
+            "Board  Model  Module\n"
+            "0      521    QRV-521 Multi-channel Low-pass Filter\n"
+            "1      -      empty\n"
+            "2      534    QRV-534 Multi-channel Strain Gage Controller\n"
+            "3      -      empty\n");
+}
+
+}  // namespace
+}  // namespace qrv500::cli::test

@@ -1,0 +1,68 @@
+#include "filled_documents.h"
+
+#include "document_types.h"
+#include "filter/filter_document.h"
+#include "straingage/strain_gage_document.h"
+
+namespace qrv500::cli::test {
+namespace {
+
+// Channel c's own generator for c >= 2; External Clock 0 for channels 0 and 1.
+constexpr int kClockSources[] = {8, 8, 2, 3, 4, 5, 6, 7};
+
+void Fill(app::FilterDocument& document) {
+  document.m_nChassisAddress = 3;
+  document.m_nBoardNumber = 9;
+  for (std::size_t c = 0; c < app::kFilterChannels; ++c) {
+    document.m_nGain[c] = static_cast<int>(c) + 1;
+    document.m_nFilterType[c] = static_cast<int>(c % 2);
+    document.m_nClockSource[c] = kClockSources[c];
+    document.m_dFc[c] = 123.456789 + 1000.5 * static_cast<double>(c);
+  }
+  document.m_nCoupling = 1;
+  document.m_nReferenceA = 1;
+  document.m_nReferenceB = 1;
+  document.m_nPacerClock = 200;
+  document.m_nOutputMode = 2;
+  document.m_nOutputChannel = 5;
+  document.m_nBiteEnable = 1;
+  document.m_nBiteSelector = 1;
+  document.m_nBiteChannel = 6;
+}
+
+void Fill(app::StrainGageDocument& document) {
+  document.m_nChassisAddress = 4;
+  document.m_nBoardNumber = 7;
+  for (std::size_t c = 0; c < app::kStrainGageChannels; ++c) {
+    document.m_nGain[c] = static_cast<int>(c) + 5;
+    document.m_nExcitation[c] = static_cast<int>(3 - c);
+    document.m_nExcitationEnable[c] = 1;
+    document.m_dFc[c] = 200.125 + 300.25 * static_cast<double>(c);
+    document.m_nBypass[c] = static_cast<int>(c % 2);
+    document.m_nCalibration[c] = static_cast<int>(c % 3);
+    document.m_nAutoZero[c] = static_cast<int>((c + 1) % 2);
+  }
+  document.m_nCoupling = 1;
+  document.m_nOutputMode = 1;
+  document.m_nOutputChannel = 3;
+  document.m_nBiteEnable = 1;
+  document.m_nBiteSelector = 1;
+  document.m_nBiteChannel = 7;
+}
+
+}  // namespace
+
+std::unique_ptr<app::Document> FilledDocument(int model_number) {
+  auto document = app::NewDocument(model_number);
+  if (auto* filter = dynamic_cast<app::FilterDocument*>(document.get())) Fill(*filter);
+  if (auto* strain_gage = dynamic_cast<app::StrainGageDocument*>(document.get())) Fill(*strain_gage);
+  return document;
+}
+
+std::vector<std::uint8_t> Record(app::Document& document) {
+  auto archive = app::Archive::ForStoring();
+  document.Serialize(archive);
+  return archive.Stored();
+}
+
+}  // namespace qrv500::cli::test

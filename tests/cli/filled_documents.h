@@ -1,0 +1,18 @@
+// Documents whose every field holds a value other than its "New" value and inside its
+// limits, so that a field lost on the way shows.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "document/document.h"
+
+namespace qrv500::cli::test {
+
+std::unique_ptr<app::Document> FilledDocument(int model_number);
+
+// The binary record of the document.
+std::vector<std::uint8_t> Record(app::Document& document);
+
+}  // namespace qrv500::cli::test

@@ -1,0 +1,126 @@
+// Usage errors and bad files: exit status 2, a message that says what is wrong, and no
+// file written. None of these gets as far as the chassis line.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "tool_fixture.h"
+
+namespace qrv500::cli::test {
+namespace {
+
+using ::testing::HasSubstr;
+
+struct UsageCase {
+  const char* name;
+  std::vector<std::string> arguments;  // "@name" stands for a file of the test's folder
+  std::string message;
+  std::string must_not_exist;  // empty: nothing to check
+};
+
+// Names the case in test listings.
+void PrintTo(const UsageCase& test_case, std::ostream* out) { *out << test_case.name; }
+
+class CliUsageErrors : public ToolFixture, public ::testing::WithParamInterface<UsageCase> {
+ protected:
+  void SetUp() override {
+    ToolFixture::SetUp();
+    ASSERT_EQ(Tool({"new", "521", "-o", PathOf("filter.521")}).exit_code, 0);
+    ASSERT_EQ(Tool({"new", "531", "-o", PathOf("gage.531")}).exit_code, 0);
+    ASSERT_EQ(Tool({"export", PathOf("filter.521"), "-o", PathOf("filter.json")}).exit_code, 0);
+    Json bad = ReadJson("filter.json");
+    bad["channels"][3]["gain"] = 12;
+    WriteJson("bad.json", bad);
+    std::ofstream(PathOf("broken.json")) << "{\"model\": 521,";
+    std::filesystem::copy_file(PathOf("filter.521"), PathOf("short.521"));
+    std::filesystem::resize_file(PathOf("short.521"), 203);
+    WriteRecordWithGain("gain12.521", 12);
+  }
+
+  // A 521 record whose channel 0 gain index (bytes 8 to 11) is `gain`.
+  void WriteRecordWithGain(const std::string& name, std::uint8_t gain) {
+    std::filesystem::copy_file(PathOf("filter.521"), PathOf(name));
+    std::fstream file(PathOf(name), std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(8);
+    file.put(static_cast<char>(gain));
+  }
+
+  std::vector<std::string> Arguments(const std::vector<std::string>& pattern) const {
+    std::vector<std::string> arguments;
+    for (const auto& argument : pattern)
+      arguments.push_back(argument.starts_with("@") ? PathOf(argument.substr(1)) : argument);
+    return arguments;
+  }
+};
+
+TEST_P(CliUsageErrors, ExitTwoWithAMessageAndNoFile) {
+  const auto result = Tool(Arguments(GetParam().arguments));
+  EXPECT_EQ(result.exit_code, 2) << Describe(result);
+  EXPECT_THAT(result.err, HasSubstr(GetParam().message)) << Describe(result);
+  EXPECT_EQ(result.out, "");
+  if (!GetParam().must_not_exist.empty()) {
+    EXPECT_FALSE(std::filesystem::exists(PathOf(GetParam().must_not_exist)));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CliUsageErrors,
+    ::testing::Values(
+        UsageCase{"NoCommand", {}, "A command is required", ""},
+        UsageCase{"UnknownCommand", {"frobnicate"}, "frobnicate", ""},
+        UsageCase{"UnknownModel", {"new", "522", "-o", "@x.522"}, "522 is not a model", "x.522"},
+        UsageCase{"ModelNotANumber", {"new", "QRV521", "-o", "@x.521"}, "MODEL", "x.521"},
+        UsageCase{"ExtensionOfAnotherModel", {"new", "521", "-o", "@x.531"}, "ends in .521", "x.531"},
+        UsageCase{"MissingOutput", {"new", "521"}, "--output", ""},
+        UsageCase{"PortOutOfRange", {"program", "@filter.521", "--port", "4"}, "--port", ""},
+        UsageCase{"BoardAboveAByte", {"new", "521", "--board", "256", "-o", "@x.521"}, "--board", "x.521"},
+        UsageCase{"DeviceAndSimulate", {"program", "@filter.521", "--simulate", "--device", "/dev/null"},
+                  "excludes", ""},
+        UsageCase{"BadRack", {"scan", "--simulate", "--rack", "0:0=522"}, "no plug-in module model 522", ""},
+        UsageCase{"RackWithoutSimulate", {"program", "@filter.521", "--rack", "0:0=521"}, "--simulate", ""},
+        UsageCase{"ChannelOutOfRange", {"autozero", "@gage.531", "--channels", "0,4"}, "--channels", ""},
+        UsageCase{"AutoZeroOfAFilter", {"autozero", "@filter.521"}, "strain gage document", ""},
+        UsageCase{"MissingFile", {"show", "@none.521"}, "No such file", ""},
+        UsageCase{"ShortFile", {"program", "@short.521"}, "Unexpected file format.", ""},
+        UsageCase{"NotADocument", {"verify", "@filter.json"}, "not a document file", ""},
+        UsageCase{"ValueTheDriversCannotTake", {"program", "@gain12.521"}, "m_nGain[0]: 12 replaced by 0", ""},
+        UsageCase{"ExportOfAMissingFile", {"export", "@none.521", "-o", "@none.json"}, "No such file", "none.json"},
+        UsageCase{"ImportOutOfRange", {"import", "@bad.json", "-o", "@bad.521"},
+                  "channels[3].gain: 12 is out of range, allowed 0 to 9", "bad.521"},
+        UsageCase{"ImportNotJson", {"import", "@broken.json", "-o", "@broken.521"}, "not JSON", "broken.521"},
+        UsageCase{"ImportExtensionOfAnotherModel", {"import", "@filter.json", "-o", "@other.524"},
+                  "ends in .521", "other.524"},
+        UsageCase{"ReadToTheWrongExtension", {"read", "531", "-o", "@read.521"}, "ends in .531", "read.521"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class CliFiles : public ToolFixture {};
+
+TEST_F(CliFiles, ForceWritesAnyExtension) {
+  const auto result = Tool({"new", "531", "-o", PathOf("gage.bin"), "--force"});
+  EXPECT_EQ(result.exit_code, 0) << Describe(result);
+  EXPECT_EQ(std::filesystem::file_size(PathOf("gage.bin")), 160u);
+}
+
+TEST_F(CliFiles, ShowWarnsOfValuesTheDriversCannotTake) {
+  ASSERT_EQ(Tool({"new", "521", "-o", PathOf("ok.521")}).exit_code, 0);
+  std::filesystem::copy_file(PathOf("ok.521"), PathOf("odd.521"));
+  {
+    std::fstream file(PathOf("odd.521"), std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(8 + 4 * 5);  // channel 5's gain index
+    file.put(static_cast<char>(40));
+  }
+  const auto result = Tool({"show", PathOf("odd.521")});
+  EXPECT_EQ(result.exit_code, 0) << Describe(result);
+  EXPECT_THAT(result.err, HasSubstr("odd.521: m_nGain[5]: 40 replaced by 0"));
+}
+
+TEST_F(CliFiles, HelpExitsZero) {
+  const auto result = Tool({"--help"});
+  EXPECT_EQ(result.exit_code, 0) << Describe(result);
+  EXPECT_THAT(result.out, HasSubstr("autozero-reset"));
+}
+
+}  // namespace
+}  // namespace qrv500::cli::test
