@@ -15,12 +15,11 @@ std::uint16_t ReferenceCrc(const std::uint8_t* data, std::size_t size) {
 
 Bytes Frame(int chassis_address, int board_number, int module_type, int command,
             const Bytes& data) {
-  Bytes frame{155,
-              static_cast<std::uint8_t>(chassis_address),
-              static_cast<std::uint8_t>(board_number),
-              static_cast<std::uint8_t>(module_type),
-              static_cast<std::uint8_t>(command),
-              static_cast<std::uint8_t>(data.size())};
+  Bytes frame;
+  frame.reserve(data.size() + 8);
+  frame.assign({155, static_cast<std::uint8_t>(chassis_address),
+                static_cast<std::uint8_t>(board_number), static_cast<std::uint8_t>(module_type),
+                static_cast<std::uint8_t>(command), static_cast<std::uint8_t>(data.size())});
   frame.insert(frame.end(), data.begin(), data.end());
   const std::uint16_t crc = ReferenceCrc(frame.data(), frame.size());
   frame.push_back(static_cast<std::uint8_t>(crc & 0xFF));
