@@ -1,15 +1,15 @@
 // The scope multiplexer and diagnostics commands over a scripted chassis.
 #include <gtest/gtest.h>
 
-#include <ostream>
-#include <string>
-
+#include "../common/named_case.h"
 #include "link_fixture.h"
 #include "qrv540w.h"
 #include "test_frames.h"
 
 namespace qrv500::test {
 namespace {
+
+using test::operator<<;
 
 constexpr int kBoard = 0;
 constexpr int kMuxType = 4;
@@ -67,8 +67,6 @@ struct ExportCase {
   int (*call)();
 };
 
-void PrintTo(const ExportCase& c, std::ostream* os) { *os << c.name; }
-
 const unsigned char kSequence[] = {1, 2};
 
 const ExportCase kExports[] = {
@@ -93,8 +91,6 @@ const Fault kFaults[] = {
     {"answer without bit 7", [](const Bytes& r) { return AnswerWithCommand(r, r.at(4)); }, -44},
 };
 
-std::string ExportName(const ::testing::TestParamInfo<ExportCase>& info) { return info.param.name; }
-
 class ScopeMuxFaults : public LinkFixture, public ::testing::WithParamInterface<ExportCase> {};
 
 TEST_P(ScopeMuxFaults, StatusOfTheAnswer) {
@@ -108,7 +104,7 @@ TEST_P(ScopeMuxFaults, StatusOfTheAnswer) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Exports, ScopeMuxFaults, ::testing::ValuesIn(kExports), ExportName);
+INSTANTIATE_TEST_SUITE_P(Exports, ScopeMuxFaults, ::testing::ValuesIn(kExports), CaseName());
 
 class ScopeMuxWithoutPort : public ::testing::TestWithParam<ExportCase> {
  protected:
@@ -117,7 +113,7 @@ class ScopeMuxWithoutPort : public ::testing::TestWithParam<ExportCase> {
 
 TEST_P(ScopeMuxWithoutPort, ReturnsTheLinksStatus) { EXPECT_EQ(GetParam().call(), -24); }
 
-INSTANTIATE_TEST_SUITE_P(Exports, ScopeMuxWithoutPort, ::testing::ValuesIn(kExports), ExportName);
+INSTANTIATE_TEST_SUITE_P(Exports, ScopeMuxWithoutPort, ::testing::ValuesIn(kExports), CaseName());
 
 TEST_F(ScopeMuxCommands, SilentChassisTimesOut) {
   peer().Expect(MuxRequest(0, kDiagnosticMode, {0x01}), {});

@@ -4,11 +4,14 @@
 
 #include <cmath>
 #include <limits>
-#include <ostream>
 #include <string>
+
+#include "../common/named_case.h"
 
 namespace qrv500::strain {
 namespace {
+
+using test::operator<<;
 
 constexpr double k531Scale = 5.0;
 constexpr double k533Scale = 185.17;
@@ -27,8 +30,6 @@ struct CodeCase {
   double scale;
   std::uint32_t code;
 };
-
-void PrintTo(const CodeCase& c, std::ostream* os) { *os << c.name; }
 
 class StrainGageCutoffCode : public ::testing::TestWithParam<CodeCase> {};
 
@@ -59,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CodeCase{"NotANumberIsZero", std::nan(""), k531Scale, 0},
                       CodeCase{"InfinityIsZero", kInf, k531Scale, 0},
                       CodeCase{"MinusInfinityIsZero", -kInf, k533Scale, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test::CaseName());
 
 TEST(StrainGageCutoff, WriteWordCarriesTheCodeReversedAndOneSelectBit) {
   EXPECT_EQ(FcWriteWord(0, 3200), 0x80013000u);

@@ -3,13 +3,13 @@
 
 #include <cmath>
 #include <limits>
-#include <ostream>
-#include <string>
-
+#include "../common/named_case.h"
 #include "strain_peer_fixture.h"
 
 namespace qrv500::test {
 namespace {
+
+using test::operator<<;
 
 struct FcWriteCase {
   const char* name;
@@ -18,8 +18,6 @@ struct FcWriteCase {
   double cutoff_hz;
   Bytes data;
 };
-
-void PrintTo(const FcWriteCase& c, std::ostream* os) { *os << c.name; }
 
 class StrainGageFcWrite : public StrainGagePeerTest,
                           public ::testing::WithParamInterface<FcWriteCase> {};
@@ -47,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
         FcWriteCase{"On534Channel1", kType534, 1, 185.0, LittleEndian32(0x40F00000)},
         FcWriteCase{"NegativeIsCodeZero", kType531, 1, -1000.0, LittleEndian32(0x40000000)},
         FcWriteCase{"NotANumberIsCodeZero", kType533, 3, std::nan(""), LittleEndian32(0x10000000)}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 using StrainGageFcRead = StrainGagePeerTest;
 

@@ -1,13 +1,13 @@
 // Output routing and BITE: one 16-bit register and one image.
 #include <gtest/gtest.h>
 
-#include <ostream>
-#include <string>
-
+#include "../common/named_case.h"
 #include "strain_peer_fixture.h"
 
 namespace qrv500::test {
 namespace {
+
+using test::operator<<;
 
 constexpr int kUntouched = -777;
 
@@ -44,6 +44,17 @@ TEST_F(StrainGageOutput, BiteReplacesSelectorAndChannelAndKeepsRouting) {
   ExpectOutputWrite(0xFDF2);  // channel 7: 0x30 with bit 10; selector 0
   EXPECT_EQ(Program53xBite(kChassis, kBoard, kType531, 1, 1, 0), 0);
   EXPECT_EQ(Program53xBite(kChassis, kBoard, kType531, -5, 0, 7), 0);
+}
+
+TEST_F(StrainGageOutput, BiteReadTakesTheWholeRegisterIntoTheImage) {
+  LoadImage(0);
+  ExpectRead(kOutputWrite, LittleEndian16(0xBE7D));
+  ExpectOutputWrite(0xA63D);  // routing replaced (mode 0, channel 0), every other bit as read
+  int enable = kUntouched;
+  int selector = kUntouched;
+  int channel = kUntouched;
+  EXPECT_EQ(Get53xBite(kChassis, kBoard, kType531, &enable, &selector, &channel), 0);
+  EXPECT_EQ(Program53xOutputMUX(kChassis, kBoard, kType531, 0, 0), 0);
 }
 
 TEST_F(StrainGageOutput, RoutingKeepsBiteAndTheTopBits) {
@@ -93,8 +104,6 @@ struct BiteReadCase {
   int channel;
 };
 
-void PrintTo(const BiteReadCase& c, std::ostream* os) { *os << c.name; }
-
 class StrainGageBiteRead : public StrainGagePeerTest,
                            public ::testing::WithParamInterface<BiteReadCase> {};
 
@@ -125,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
         BiteReadCase{"UndefinedCodeWithTheLowGroupReadsBits2To3", 0x0215, 1, 1, 1},
         BiteReadCase{"UndefinedCodeWithTheHighGroupReadsBits4To5", 0x0415, 1, 1, 5},
         BiteReadCase{"UndefinedCodeWithBothGroupsReadsBits4To5", 0x063C, 1, 0, 7}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 }  // namespace
 }  // namespace qrv500::test

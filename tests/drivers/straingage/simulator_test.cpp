@@ -3,16 +3,18 @@
 
 #include <array>
 #include <cstdint>
-#include <ostream>
 #include <string>
 #include <vector>
 
+#include "../common/named_case.h"
 #include "qrv500wcom.h"
 #include "qrv53xw.h"
 #include "simulated_chassis.h"
 
 namespace qrv500::test {
 namespace {
+
+using test::operator<<;
 
 constexpr int kChassis = 2;
 constexpr char kRack[] = "2:1=531,2:3=533";
@@ -24,8 +26,6 @@ struct ModuleCase {
   double scale;
 };
 
-void PrintTo(const ModuleCase& c, std::ostream* os) { *os << c.name; }
-
 using PerChannel = std::array<int, 4>;
 
 struct Settings {
@@ -33,8 +33,6 @@ struct Settings {
   int coupling, mode, output_channel, bite_enable, bite_selector, bite_channel;
 };
 
-// Codes 28 to 112 are among those whose cut-off, computed back on the 533 scale, falls
-// a hair below the code.
 const Settings kSettings[] = {
     {.gain = {9, 4, 0, 7},
      .cutoff_code = {3200, 16, 4095, 1001},
@@ -143,6 +141,8 @@ TEST_P(StrainGageSimulator, EverySettingReadsBackAsProgrammed) {
 
 TEST_P(StrainGageSimulator, CutOffReadBackProgramsTheCodeItCameFrom) {
   const int a = kChassis, b = Board(), t = Type();
+  // Codes 28 to 112 are among those whose cut-off, computed back on the 533 scale, falls
+  // a hair below the code.
   for (int code : {28, 56, 108, 112, 1000, 4092}) {
     SCOPED_TRACE("code " + std::to_string(code));
     ASSERT_EQ(Program53xFilterFc(a, b, t, 1, CutoffOfCode(code)), 0);
@@ -190,7 +190,7 @@ TEST_P(StrainGageSimulator, ChassisErrorsBecomeTheirStatus) {
 INSTANTIATE_TEST_SUITE_P(Modules, StrainGageSimulator,
                          ::testing::Values(ModuleCase{"Model531", 1, 24, 5.0},
                                            ModuleCase{"Model533", 3, 26, 185.17}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 }  // namespace
 }  // namespace qrv500::test

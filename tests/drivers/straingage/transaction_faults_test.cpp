@@ -2,13 +2,13 @@
 // command, no answer, no port. A failed read writes nothing and keeps the images.
 #include <gtest/gtest.h>
 
-#include <ostream>
-#include <string>
-
+#include "../common/named_case.h"
 #include "strain_peer_fixture.h"
 
 namespace qrv500::test {
 namespace {
+
+using test::operator<<;
 
 constexpr int kUntouched = -777;
 constexpr double kUntouchedHz = -777.0;
@@ -29,8 +29,6 @@ struct ExportCase {
   int command;
   int (*call)(Outs&);
 };
-
-void PrintTo(const ExportCase& c, std::ostream* os) { *os << c.name; }
 
 constexpr int A = kChassis;
 constexpr int B = kBoard;
@@ -63,15 +61,14 @@ const ExportCase kExports[] = {
 };
 // clang-format on
 
-std::string ExportName(const ::testing::TestParamInfo<ExportCase>& info) { return info.param.name; }
-
 struct Fault {
   const char* name;
   Bytes (*reply)(const Bytes& request);
   int status;
 };
 
-// Each reply carries eight data bytes, so no decoder could tell them from data.
+// The improper answers carry eight data bytes, which a decoder that skipped the check
+// would write into the out arguments.
 const Fault kFaults[] = {
     {"error answer 0", [](const Bytes& r) { return ErrorAnswer(r, 0); }, -54},
     {"error answer 33", [](const Bytes& r) { return ErrorAnswer(r, 33); }, -87},
@@ -99,7 +96,7 @@ TEST_P(StrainGageFaults, StatusPassesThroughAndNothingIsWritten) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Exports, StrainGageFaults, ::testing::ValuesIn(kExports), ExportName);
+INSTANTIATE_TEST_SUITE_P(Exports, StrainGageFaults, ::testing::ValuesIn(kExports), CaseName());
 
 class StrainGageWithoutPort : public ::testing::TestWithParam<ExportCase> {
  protected:
@@ -112,7 +109,7 @@ TEST_P(StrainGageWithoutPort, ReturnsTheLinksStatus) {
   EXPECT_TRUE(outs.Untouched());
 }
 
-INSTANTIATE_TEST_SUITE_P(Exports, StrainGageWithoutPort, ::testing::ValuesIn(kExports), ExportName);
+INSTANTIATE_TEST_SUITE_P(Exports, StrainGageWithoutPort, ::testing::ValuesIn(kExports), CaseName());
 
 using StrainGageImages = StrainGagePeerTest;
 
