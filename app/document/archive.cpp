@@ -32,10 +32,7 @@ void Archive::ExchangeBits(std::uint64_t& bits, std::size_t size) {
       stored_.push_back(static_cast<std::uint8_t>(bits >> (8 * i)));
     return;
   }
-  if (source_.size() - position_ < size) {
-    overrun_ = true;
-    return;
-  }
+  if (source_.size() - position_ < size) return;
   bits = 0;
   for (std::size_t i = size; i-- > 0;) bits = (bits << 8) | source_[position_ + i];
   position_ += size;

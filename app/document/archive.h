@@ -16,10 +16,8 @@ class Archive {
   // bytes must outlive the archive.
   static Archive ForLoading(std::span<const std::uint8_t> bytes);
 
-  bool IsStoring() const { return storing_; }
-
   // Storing appends value; loading reads the next value into it. A load past the end
-  // leaves value as it was and marks the archive overrun.
+  // leaves value as it was.
   void Exchange(std::int32_t& value);
   void Exchange(double& value);
   template <class T, std::size_t N>
@@ -29,7 +27,6 @@ class Archive {
 
   // What storing has written.
   const std::vector<std::uint8_t>& Stored() const { return stored_; }
-  bool Overrun() const { return overrun_; }
 
  private:
   Archive(bool storing, std::span<const std::uint8_t> source);
@@ -39,7 +36,6 @@ class Archive {
   std::vector<std::uint8_t> stored_;
   std::span<const std::uint8_t> source_;
   std::size_t position_ = 0;
-  bool overrun_ = false;
 };
 
 }  // namespace qrv500::app

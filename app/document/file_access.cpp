@@ -111,6 +111,9 @@ FileBytes ReadFileStart(const std::filesystem::path& path, std::size_t max_bytes
 
 std::string ReplaceFileAtomically(const std::filesystem::path& path,
                                   std::span<const std::uint8_t> bytes) {
+  // The rename would replace a file that the user has made read-only; writing it in
+  // place would not.
+  if (access(path.c_str(), W_OK) != 0 && errno != ENOENT) return Failure("save", path, errno);
   TemporaryFile temporary(path);
   if (temporary.error() != 0) return Failure("save", path, temporary.error());
   KeepPermissions(path, temporary.fd());

@@ -21,7 +21,8 @@ struct FileBytes {
 FileBytes ReadFileStart(const std::filesystem::path& path, std::size_t max_bytes);
 
 // Writes bytes to a new file beside path and renames it over path, so that path holds
-// either its old content or all of bytes. An existing file's permissions are kept.
+// either its old content or all of bytes. An existing file's permissions are kept; one
+// that may not be written is left alone and the save fails.
 // Returns an empty text on success.
 std::string ReplaceFileAtomically(const std::filesystem::path& path,
                                   std::span<const std::uint8_t> bytes);

@@ -175,14 +175,21 @@ class DocumentSaveFailure : public ::testing::Test {
   std::unique_ptr<Document> document_ = NewDocument(521);
 };
 
+// Root writes anywhere: the permission cases drop to an ordinary user first.
+void DropRoot() {
+  if (geteuid() == 0 && setuid(65534) != 0) std::_Exit(2);
+}
+
 TEST_F(DocumentSaveFailure, FolderWithoutWritePermission) {
   chmod(folder_.path().c_str(), 0555);
-  SaveInChild(
-      [] {
-        // Root writes anywhere: drop to an ordinary user first.
-        if (geteuid() == 0 && setuid(65534) != 0) std::_Exit(2);
-      },
-      "Permission denied");
+  SaveInChild(DropRoot, "Permission denied");
+  ExpectOldFileAlone();
+}
+
+TEST_F(DocumentSaveFailure, ReadOnlyFileInAWritableFolder) {
+  chmod(path_.c_str(), 0444);
+  chmod(folder_.path().c_str(), 0777);
+  SaveInChild(DropRoot, "Permission denied");
   ExpectOldFileAlone();
 }
 

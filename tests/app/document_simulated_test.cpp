@@ -158,6 +158,7 @@ TEST_F(DocumentOnChassis, StrainGageSettingsReadBackAsProgrammed) {
   EXPECT_EQ(read.m_nBiteEnable, 0);
   EXPECT_EQ(read.m_nBiteSelector, 1);
   EXPECT_EQ(read.m_nBiteChannel, 0);
+  EXPECT_EQ(read.m_nChassisAddress, kChassis);
   EXPECT_EQ(read.m_nBoardNumber, kStrainBoard);
 }
 

@@ -182,6 +182,12 @@ TEST(FilterDocumentFile, CorrectedFileIsLeftAsItWasUntilSaved) {
   EXPECT_EQ(ReadFile(folder / "g.521"), NewFilterRecord(0));
 }
 
+// Only the 521's channels choose a filter type.
+template <class Doc>
+concept CopiesFilterType = requires(Doc& document) { document.SetSameFilterType(); };
+static_assert(CopiesFilterType<CQRV521Doc>);
+static_assert(!CopiesFilterType<CQRV523Doc> && !CopiesFilterType<CQRV529Doc>);
+
 TEST(FilterDocumentSame, CopiesChannelZeroWithoutMarkingTheDocument) {
   CQRV521Doc document;
   document.OnNewDocument();
