@@ -23,7 +23,7 @@ constexpr auto kIdlePollPause = std::chrono::microseconds(500);
 int PollLink() { return GetQRV500Communication(ModuleAnswerBuffer.data()); }
 
 bool TimedOut(std::time_t start) {
-  return std::difftime(std::time(nullptr), start) > kAnswerTimeoutSeconds;
+  return std::difftime(std::time(nullptr), start) > AnswerTimeout;
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ inline constexpr int kStatusImproperResponse = -44;
 inline constexpr int kStatusErrorAnswerBase = -54;  // error answer e gives -54 - e
 inline constexpr std::uint8_t kErrorAnswerCommand = 150;
 inline constexpr std::uint8_t kAnswerBit = 0x80;
-inline constexpr double kAnswerTimeoutSeconds = 1.0;
+inline constexpr double AnswerTimeout = 1.0;  // seconds
 
 // The last answer frame without its CRC: start byte, address, board, type, command,
 // length at offset 5, data from offset 6. A shorter answer leaves an earlier tail.
@@ -32,7 +32,7 @@ extern std::array<std::uint8_t, kAnswerBufferSize> ModuleAnswerBuffer;
 
 // Polls the link, one received byte per poll, until an answer frame is complete.
 // Returns 0 (the frame is in ModuleAnswerBuffer), -43 once the whole-second calendar
-// clock has moved on by more than kAnswerTimeoutSeconds (more than 1 and at most 2 s),
+// clock has moved on by more than AnswerTimeout (more than 1 and at most 2 s),
 // -54 - e for an error answer with error number e (0 to 255), or the link's own
 // negative status at once (-24 when no port is open). Waiting costs almost no
 // processor time.

@@ -3,14 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <string>
 
+#include "failed_open_fixture.h"
 #include "link_fixture.h"
 #include "module_register.h"
+#include "named_case.h"
 #include "qrv500wcom.h"
 #include "test_frames.h"
-#include "named_case.h"
 
 namespace qrv500::driver {
 namespace {
@@ -125,18 +125,7 @@ TEST_F(TransactionTest, WriteSendsTheLowBytesOnly) {
   EXPECT_EQ(WriteModuleRegister(kModule, {42, 2}, 0xFFFF1234u), kStatusOk);
 }
 
-// The link's port failed to open: its operations answer -24.
-class TransactionWithoutPort : public ::testing::Test {
- protected:
-  void SetUp() override {
-    setenv("QRV500_COM1", "/nonexistent/kelvo-tty", 1);
-    ASSERT_NE(InitializeQRV500Communication(0), 0);
-  }
-  void TearDown() override {
-    TerminateQRV500Communication();
-    unsetenv("QRV500_COM1");
-  }
-};
+using TransactionWithoutPort = test::FailedOpenFixture;
 
 TEST_F(TransactionWithoutPort, PortNotOpenFailsAtOnce) {
   const auto start = Clock::now();

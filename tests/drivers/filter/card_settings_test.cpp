@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <functional>
 #include <string>
 
 #include "filter_peer.h"
+#include "../common/failed_open_fixture.h"
 #include "../common/named_case.h"
 
 namespace qrv500::test {
@@ -152,6 +152,76 @@ TEST_F(FilterCardSettings, NoAnswerTimesOut) {
   EXPECT_LE(waited.count(), 2.05);
 }
 
+// A read refused as improper leaves the copy as the last good read left it, so the
+// next write resends that.
+struct CopyCase {
+  const char* name;
+  int read_command;
+  std::function<int()> read;
+  std::function<int()> resend;
+  Bytes resent;
+};
+
+class FilterFailedReadKeepsTheCopy : public FilterPeerTest,
+                                     public ::testing::WithParamInterface<CopyCase> {};
+
+TEST_P(FilterFailedReadKeepsTheCopy, ForTheNextWrite) {
+  SeedGroup(0, 0x000000FF);
+  SeedGroup(1, 0x00000F00);
+  SeedClockSelect(0x1234, 0x00C00000);
+  SeedOutput(0xE000);
+  SeedCoupling(0x00000001);
+  const Bytes request = Request(GetParam().read_command);
+  peer().Expect(request, AnswerWithCommand(request, 99 | 0x80, Bytes(6, 0xFF)));
+  EXPECT_EQ(GetParam().read(), -44);
+  peer().ExpectAnswer(GetParam().resent);
+  EXPECT_EQ(GetParam().resend(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , FilterFailedReadKeepsTheCopy,
+    ::testing::Values(
+        CopyCase{"GroupA", 48,
+                 [] {
+                   int reference = 0;
+                   return Get52xReferenceA(kChassis, kBoard, kType, &reference);
+                 },
+                 [] { return Program52xGainFilterTypeReference(kChassis, kBoard, kType, 1); },
+                 Request(32, LittleEndian32(0x000000FF))},
+        CopyCase{"GroupB", 49,
+                 [] { return Get52xGainFilterTypeReference(kChassis, kBoard, kType, 6); },
+                 [] { return Program52xGainFilterTypeReference(kChassis, kBoard, kType, 7); },
+                 Request(33, LittleEndian32(0x00000F00))},
+        CopyCase{"ClockSelect", 60,
+                 [] {
+                   int source = 0;
+                   return Get52xClockSource(kChassis, kBoard, kType, 8, &source);
+                 },
+                 [] { return Program52xClockSource(kChassis, kBoard, kType, 8, 0, 0.0); },
+                 Request(44, ClockSelectBytes(0x1234, 0x00C00000))},
+        CopyCase{"OutputReadForRouting", 58,
+                 [] {
+                   int mode = 0, channel = 0;
+                   return Get52xOutputMUX(kChassis, kBoard, kType, &mode, &channel);
+                 },
+                 [] { return Program52xBite(kChassis, kBoard, kType, 0, 0, 0); },
+                 Request(42, LittleEndian16(0xE000))},
+        CopyCase{"OutputReadForBite", 58,
+                 [] {
+                   int enable = 0, selector = 0, channel = 0;
+                   return Get52xBite(kChassis, kBoard, kType, &enable, &selector, &channel);
+                 },
+                 [] { return Program52xOutputMUX(kChassis, kBoard, kType, 0, 0); },
+                 Request(42, LittleEndian16(0xE000))},
+        CopyCase{"Coupling", 59,
+                 [] {
+                   int coupling = 0;
+                   return Get52xCoupling(kChassis, kBoard, kType, &coupling);
+                 },
+                 [] { return Program52xCoupling(kChassis, kBoard, kType, 1); },
+                 Request(43, LittleEndian32(0x00000001))}),
+    test::CaseName());
+
 struct InvalidCase {
   const char* name;
   std::function<int()> call;
@@ -219,18 +289,8 @@ INSTANTIATE_TEST_SUITE_P(
                     [] { return Program52xReferenceB(kChassis, kBoard, kType, -1); }}),
     test::CaseName());
 
-// The link's port failed to open: every export answers -24 without waiting.
-class FilterWithoutPort : public ::testing::Test {
- protected:
-  void SetUp() override {
-    setenv("QRV500_COM1", "/nonexistent/kelvo-tty", 1);
-    ASSERT_NE(InitializeQRV500Communication(0), 0);
-  }
-  void TearDown() override {
-    TerminateQRV500Communication();
-    unsetenv("QRV500_COM1");
-  }
-};
+// Every export answers -24 without waiting.
+using FilterWithoutPort = FailedOpenFixture;
 
 TEST_F(FilterWithoutPort, PortNotOpenFailsAtOnce) {
   const auto start = Clock::now();

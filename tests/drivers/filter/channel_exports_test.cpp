@@ -42,6 +42,9 @@ TEST_F(FilterChannelExports, SourceTheChannelCannotUseStillSendsTheWord) {
   EXPECT_EQ(Program52xChannel(kChassis, kBoard, kType, 0, 0, 1, 5, 1.0), 0);
   EXPECT_EQ(Program52xClockSource(kChassis, kBoard, kType, 0, 5, 100.0),
             QRV52X_SOURCE_NOT_USABLE);
+  // Neither refusal touched generator 5's prescaler or channel 0's select field.
+  peer().ExpectAnswer(Request(44, ClockSelectBytes(0, 0)));
+  EXPECT_EQ(Program52xClockSource(kChassis, kBoard, kType, 8, 0, 0.0), 0);
 }
 
 TEST_F(FilterChannelExports, ExternalSourceSendsNoWordAndKeepsThePrescalers) {
@@ -169,6 +172,44 @@ TEST_F(FilterChannelExports, FailedGroupReadGoesOnButSetsNothingFromIt) {
   EXPECT_EQ(GetChannel(2, reading), -55);
   EXPECT_EQ(reading, (ChannelReading{8, 1, 1, 5.0}));
 }
+
+// Channel 2 on Clock 2 at 1000 Hz Elliptic, gain index 4, with one read refused by an
+// error answer; the caller holds {8, 1, 1, 5.0}.
+struct ReadFailureCase {
+  const char* name;
+  int failing_command;
+  int word_command;  // the caller's Clock 1 when the clock select read fails
+  int status;
+  ChannelReading reading;
+};
+
+class FilterChannelReadFailure : public FilterPeerTest,
+                                 public ::testing::WithParamInterface<ReadFailureCase> {
+ protected:
+  void ExpectRead(int command, const Bytes& data) {
+    const Bytes request = Request(command);
+    if (command == GetParam().failing_command)
+      peer().Expect(request, ErrorAnswer(request, 3));
+    else
+      peer().ExpectAnswer(request, data);
+  }
+};
+
+TEST_P(FilterChannelReadFailure, GoesOnAndSetsOnlyWhatWasRead) {
+  ExpectRead(48, LittleEndian32(0x00540000));
+  ExpectRead(60, ClockSelectBytes(1u << 4, 2u << 4));
+  ExpectRead(GetParam().word_command, LittleEndian32(kWord1000HzElliptic));
+  ChannelReading reading{8, 1, 1, 5.0};
+  EXPECT_EQ(GetChannel(2, reading), GetParam().status);
+  EXPECT_EQ(reading, GetParam().reading);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , FilterChannelReadFailure,
+    ::testing::Values(ReadFailureCase{"ClockSelect", 60, 51, -57, {4, 0, 1, 5.0}},
+                      ReadFailureCase{"FrequencyWord", 52, 52, -57, {4, 0, 2, 5.0}},
+                      ReadFailureCase{"None", 0, 52, 0, {4, 0, 2, 1000.0}}),
+    test::CaseName());
 
 TEST_F(FilterChannelExports, ImproperGroupAnswerStopsAtOnce) {
   const Bytes group = Request(49);
