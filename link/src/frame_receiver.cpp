@@ -15,70 +15,64 @@ ReceiverState After(ReceiverState state) {
 
 }  // namespace
 
-ReceiverEvent FrameReceiver::Advance(ReceiverState next) {
-  state_ = next;
-  return ReceiverEvent::Taken;
-}
-
-ReceiverEvent FrameReceiver::Step(std::uint8_t byte, std::uint8_t* out, InputDiscard& input) {
+bool FrameReceiver::Step(std::uint8_t byte, std::uint8_t* out, InputDiscard& input) {
   switch (state_) {
     case ReceiverState::AwaitStart:
       position_ = 0;
       Store(byte);
-      if (byte != kFrameStartByte) return ReceiverEvent::Ignored;
-      return Advance(ReceiverState::AwaitAddress);
+      if (byte == kFrameStartByte) state_ = ReceiverState::AwaitAddress;
+      return false;
     case ReceiverState::AwaitAddress:
     case ReceiverState::AwaitBoard:
     case ReceiverState::AwaitModuleType:
     case ReceiverState::AwaitCommand:
       Store(byte);
-      return Advance(After(state_));
+      state_ = After(state_);
+      return false;
     case ReceiverState::AwaitLength:
-      return TakeLength(byte);
+      TakeLength(byte);
+      return false;
     case ReceiverState::AwaitData:
       --remaining_;
       Store(byte);
-      return Advance(remaining_ == 0 ? ReceiverState::AwaitCrcLow : ReceiverState::AwaitData);
+      if (remaining_ == 0) state_ = ReceiverState::AwaitCrcLow;
+      return false;
     case ReceiverState::AwaitCrcLow:
-      return TakeCrcLow(byte);
+      TakeCrcLow(byte);
+      return false;
     case ReceiverState::AwaitCrcHigh:
       return TakeCrcHigh(byte, out, input);
   }
-  return ReceiverEvent::Ignored;
+  return false;
 }
 
-ReceiverEvent FrameReceiver::TakeLength(std::uint8_t byte) {
+void FrameReceiver::TakeLength(std::uint8_t byte) {
   Store(byte);
   frame_length_ = byte;
   remaining_ = byte;
   // The guard comes before any data byte: a longer frame would run past the buffer.
-  if (frame_length_ > kMaxReceivedDataLength) {
+  if (frame_length_ > kMaxReceivedDataLength)
     state_ = ReceiverState::AwaitStart;
-    return ReceiverEvent::Dropped;
-  }
-  return Advance(frame_length_ == 0 ? ReceiverState::AwaitCrcLow : ReceiverState::AwaitData);
+  else
+    state_ = frame_length_ == 0 ? ReceiverState::AwaitCrcLow : ReceiverState::AwaitData;
 }
 
-ReceiverEvent FrameReceiver::TakeCrcLow(std::uint8_t byte) {
+void FrameReceiver::TakeCrcLow(std::uint8_t byte) {
   Store(byte);
   computed_crc_ = FrameCrc(std::span(buffer_.data(), kFrameHeaderSize + frame_length_));
-  if (byte != (computed_crc_ & 0xFFu)) {
-    state_ = ReceiverState::AwaitStart;
-    return ReceiverEvent::Dropped;
-  }
-  return Advance(ReceiverState::AwaitCrcHigh);
+  state_ = byte == (computed_crc_ & 0xFFu) ? ReceiverState::AwaitCrcHigh
+                                           : ReceiverState::AwaitStart;
 }
 
-ReceiverEvent FrameReceiver::TakeCrcHigh(std::uint8_t byte, std::uint8_t* out,
-                                         InputDiscard& input) {
+bool FrameReceiver::TakeCrcHigh(std::uint8_t byte, std::uint8_t* out, InputDiscard& input) {
   // Whatever followed the frame is lost, matching CRC or not: the chassis sends one
   // answer per request, so anything behind it is stale.
   input.DiscardWaitingInput();
   Store(byte);
   state_ = ReceiverState::AwaitStart;
-  if (byte != (computed_crc_ >> 8)) return ReceiverEvent::Dropped;
+  if (byte != (computed_crc_ >> 8)) return false;
   std::memcpy(out, buffer_.data(), kFrameHeaderSize + frame_length_);
-  return ReceiverEvent::Completed;
+  return true;
 }
 
 }  // namespace qrv500::link

@@ -32,33 +32,25 @@ enum class ReceiverState : std::uint8_t {
   AwaitCrcHigh = 8,
 };
 
-// What one byte did.
-enum class ReceiverEvent : std::uint8_t {
-  Ignored,    // noise outside a frame
-  Taken,      // part of the frame being received
-  Dropped,    // ended the frame without a result: wrong CRC byte or a length above 92
-  Completed,  // completed a frame with a correct CRC; the frame is in the caller's buffer
-};
-
 class FrameReceiver {
  public:
   // Starts waiting for a start byte, whatever was received before.
   void Reset() { state_ = ReceiverState::AwaitStart; }
 
-  // Handles one received byte. When it completes a frame, copies the frame without its
-  // CRC (N + 6 bytes for N data bytes, at most 98) to out, which must hold that many; out is
-  // not touched otherwise. In AwaitCrcHigh, input asks the port to drop waiting input
-  // before the CRC is compared.
-  ReceiverEvent Step(std::uint8_t byte, std::uint8_t* out, InputDiscard& input);
+  // Handles one received byte. True when it completed a frame with a correct CRC: the
+  // frame without its CRC (N + 6 bytes for N data bytes, at most 98) is then in out, which
+  // must hold that many; out is not touched otherwise. A wrong CRC byte or a length above
+  // 92 drops the frame. In AwaitCrcHigh, input asks the port to drop waiting input before
+  // the CRC is compared.
+  bool Step(std::uint8_t byte, std::uint8_t* out, InputDiscard& input);
 
   ReceiverState state() const { return state_; }
 
  private:
   void Store(std::uint8_t byte) { buffer_[position_++] = byte; }
-  ReceiverEvent TakeLength(std::uint8_t byte);
-  ReceiverEvent TakeCrcLow(std::uint8_t byte);
-  ReceiverEvent TakeCrcHigh(std::uint8_t byte, std::uint8_t* out, InputDiscard& input);
-  ReceiverEvent Advance(ReceiverState next);
+  void TakeLength(std::uint8_t byte);
+  void TakeCrcLow(std::uint8_t byte);
+  bool TakeCrcHigh(std::uint8_t byte, std::uint8_t* out, InputDiscard& input);
 
   ReceiverState state_ = ReceiverState::AwaitStart;
   std::size_t position_ = 0;

@@ -95,9 +95,7 @@ int GetQRV500Communication(unsigned char* buffer) {
     if (byte == kStatusBufferEmpty) return 0;
     if (byte < 0) return byte;
     PortInputDiscard input(*port);
-    const ReceiverEvent event =
-        Link().receiver.Step(static_cast<std::uint8_t>(byte), buffer, input);
-    return event == ReceiverEvent::Completed ? 1 : 0;
+    return Link().receiver.Step(static_cast<std::uint8_t>(byte), buffer, input) ? 1 : 0;
   });
 }
 

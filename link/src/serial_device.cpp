@@ -177,7 +177,6 @@ int OpenDevice(CommPort& port) {
   CommPortDevice& device = *port.device;
   device.input_queue_size = port.defaults->input_queue_size;
   device.output_queue_size = port.defaults->output_queue_size;
-  device.line_errors = 0;
   port.status = kStatusOk;
   if (port.port_index < 0) return port.status = kStatusDeviceNotPresent;
 
@@ -191,6 +190,7 @@ int OpenDevice(CommPort& port) {
   device.fd = fd;
   MakeRawLine(device.line_settings);
   SetModemLine(fd, TIOCMBIS, TIOCM_DTR | TIOCM_RTS);
+  // Errors counted before the open are not this port's.
   GatherLineErrors(device);
   device.line_errors = 0;
   return port.status;

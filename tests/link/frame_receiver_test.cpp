@@ -82,8 +82,7 @@ TEST_P(LinkFrameReceiver, FollowsTheStateTable) {
   out.fill(kUntouched);
   std::vector<std::size_t> completions;
   for (std::size_t i = 0; i < c.stream.size(); ++i)
-    if (receiver->Step(c.stream[i], out.data(), discard) == ReceiverEvent::Completed)
-      completions.push_back(i);
+    if (receiver->Step(c.stream[i], out.data(), discard)) completions.push_back(i);
 
   EXPECT_EQ(completions, c.completions);
   EXPECT_EQ(discard.calls, c.discards);
@@ -178,9 +177,9 @@ TEST(LinkFrameReceiverReset, AbandonsAFrameInProgress) {
   for (std::size_t i = 0; i < 5; ++i) (void)receiver.Step(kFirst[i], out.data(), discard);
   receiver.Reset();
   EXPECT_EQ(receiver.state(), ReceiverState::AwaitStart);
-  ReceiverEvent last = ReceiverEvent::Ignored;
-  for (std::uint8_t byte : kSecond) last = receiver.Step(byte, out.data(), discard);
-  EXPECT_EQ(last, ReceiverEvent::Completed);
+  bool completed = false;
+  for (std::uint8_t byte : kSecond) completed = receiver.Step(byte, out.data(), discard);
+  EXPECT_TRUE(completed);
   EXPECT_EQ(Bytes(out.begin(), out.begin() + 7), WithoutCrc(kSecond));
 }
 

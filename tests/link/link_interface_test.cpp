@@ -158,6 +158,16 @@ TEST_F(LinkInterfacePty, InputWaitingBehindAnAnswerIsDropped) {
   EXPECT_EQ(GetQRV500Communication(buffer.data()), 0);
 }
 
+TEST_F(LinkInterfacePty, SendLeavesTheReceiverAndTheInputAlone) {
+  pty_.Send(Bytes(kAnswer.begin(), kAnswer.begin() + 4));
+  AnswerBuffer buffer = Untouched();
+  EXPECT_EQ(StepThrough(2, buffer), (std::vector<int>(2, 0)));
+  ASSERT_EQ(Send({}), 0);
+  EXPECT_EQ(pty_.InputWaiting(), 2);
+  pty_.Send(Bytes(kAnswer.begin() + 4, kAnswer.end()));
+  EXPECT_EQ(StepThrough(kAnswer.size() - 2, buffer), CompletesOnLast(kAnswer.size() - 2));
+}
+
 TEST_F(LinkInterfacePty, InitializeResetsAReceiverLeftInAFrame) {
   pty_.Send(Bytes(kAnswer.begin(), kAnswer.begin() + 5));
   AnswerBuffer buffer = Untouched();

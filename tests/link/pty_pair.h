@@ -9,6 +9,7 @@
 #include <chrono>
 #include <string>
 
+#include "named_pty.h"
 #include "test_frames.h"
 
 namespace qrv500::test {
@@ -17,12 +18,11 @@ class PtyPair {
  public:
   // Opens the pair and points QRV500_COM<port_index + 1> at its terminal side.
   explicit PtyPair(int port_index = 0);
-  ~PtyPair();
   PtyPair(const PtyPair&) = delete;
   PtyPair& operator=(const PtyPair&) = delete;
 
-  const std::string& DevicePath() const { return device_path_; }
-  int TerminalFd() const { return terminal_fd_; }
+  const std::string& DevicePath() const { return pty_.DevicePath(); }
+  int TerminalFd() const { return pty_.TerminalFd(); }
 
   // Writes bytes into the terminal's input and waits until all of them can be read there.
   void Send(const Bytes& bytes);
@@ -34,13 +34,10 @@ class PtyPair {
   bool Exclusive() const;
   termios TerminalSettings() const;
   // Closes the master side: the terminal is hung up.
-  void HangUp();
+  void HangUp() { pty_.CloseMaster(); }
 
  private:
-  int master_fd_ = -1;
-  int terminal_fd_ = -1;
-  std::string device_path_;
-  std::string variable_;
+  NamedPty pty_;
 };
 
 // One tick of a condition poll: a millisecond, in poll(2).

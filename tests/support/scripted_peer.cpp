@@ -1,14 +1,9 @@
 #include "scripted_peer.h"
 
-#include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
-#include <stdexcept>
 
 namespace qrv500::test {
 
@@ -20,28 +15,13 @@ constexpr std::size_t kCrcSize = 2;
 
 }  // namespace
 
-ScriptedPeer::ScriptedPeer(int port_index) {
-  char name[256] = {};
-  if (openpty(&master_fd_, &slave_fd_, name, nullptr, nullptr) != 0)
-    throw std::runtime_error("openpty failed");
-  // Raw from the start: a cooked terminal would echo the peer's bytes back to it.
-  termios tio{};
-  tcgetattr(slave_fd_, &tio);
-  cfmakeraw(&tio);
-  tcsetattr(slave_fd_, TCSANOW, &tio);
-  fcntl(master_fd_, F_SETFL, fcntl(master_fd_, F_GETFL) | O_NONBLOCK);
-  device_path_ = name;
-  env_name_ = "QRV500_COM" + std::to_string(port_index + 1);
-  setenv(env_name_.c_str(), device_path_.c_str(), 1);
+ScriptedPeer::ScriptedPeer(int port_index) : pty_(port_index) {
   thread_ = std::thread([this] { Serve(); });
 }
 
 ScriptedPeer::~ScriptedPeer() {
   stop_ = true;
   thread_.join();
-  unsetenv(env_name_.c_str());
-  close(slave_fd_);
-  close(master_fd_);
 }
 
 void ScriptedPeer::Expect(Bytes request, Bytes reply) {
@@ -61,13 +41,13 @@ void ScriptedPeer::SetResponder(Responder responder) {
 void ScriptedPeer::Write(const Bytes& bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
-    const ssize_t n = ::write(master_fd_, bytes.data() + done, bytes.size() - done);
+    const ssize_t n = ::write(pty_.MasterFd(), bytes.data() + done, bytes.size() - done);
     if (n > 0) {
       done += static_cast<std::size_t>(n);
     } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
       return;
     } else {
-      pollfd p{master_fd_, POLLOUT, 0};
+      pollfd p{pty_.MasterFd(), POLLOUT, 0};
       poll(&p, 1, 10);
     }
   }
@@ -90,9 +70,9 @@ std::vector<Bytes> ScriptedPeer::Received() const {
 void ScriptedPeer::Serve() {
   std::uint8_t chunk[512];
   while (!stop_) {
-    pollfd p{master_fd_, POLLIN, 0};
+    pollfd p{pty_.MasterFd(), POLLIN, 0};
     if (poll(&p, 1, 5) <= 0) continue;
-    const ssize_t n = ::read(master_fd_, chunk, sizeof chunk);
+    const ssize_t n = ::read(pty_.MasterFd(), chunk, sizeof chunk);
     if (n <= 0) continue;
     pending_.insert(pending_.end(), chunk, chunk + n);
     TakeFrames();

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "named_pty.h"
 #include "test_frames.h"
 
 namespace qrv500::test {
@@ -26,7 +27,7 @@ class ScriptedPeer {
   ScriptedPeer(const ScriptedPeer&) = delete;
   ScriptedPeer& operator=(const ScriptedPeer&) = delete;
 
-  const std::string& DevicePath() const { return device_path_; }
+  const std::string& DevicePath() const { return pty_.DevicePath(); }
 
   // The next request must be exactly `request`; the peer then writes `reply` (raw
   // bytes: one frame, several, garbage, or nothing for no answer).
@@ -54,10 +55,8 @@ class ScriptedPeer {
   void HandleFrame(const Bytes& frame);
   void TakeFrames();
 
-  int master_fd_ = -1;
-  int slave_fd_ = -1;  // held open so the master never sees a hang-up between opens
-  std::string device_path_;
-  std::string env_name_;
+  // Its terminal side stays open here, so the master never sees a hang-up between opens.
+  NamedPty pty_;
   Bytes pending_;
 
   mutable std::mutex mutex_;
