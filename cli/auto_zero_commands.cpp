@@ -69,6 +69,7 @@ std::vector<Command> AddAutoZeroCommands(CLI::App& app, ToolContext& context) {
   zero->add_option("--channels", zeroed->channels,
                    "channels to calibrate, in order (default: the document's choice)")
       ->delimiter(',')
+      ->allow_extra_args(false)  // so that FILE may follow
       ->check(CLI::Range(0, app::kStrainGageChannels - 1));
 
   auto reset_options = std::make_shared<AutoZeroOptions>();

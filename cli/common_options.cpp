@@ -4,18 +4,19 @@
 
 #include <stdexcept>
 
-#include "qrv500sim/rack.h"
+#include "qrv500sim/command_line.h"
 
 namespace qrv500::cli {
 namespace {
 
-// The simulator's own parser, so that a bad rack is a usage error here.
-std::string RackProblem(const std::string& rack) {
+void CheckSimulatorOptions(const CommonOptions& options) {
+  const std::vector<std::string> arguments = SimulatorOptions(options);
+  const std::vector<std::string_view> views(arguments.begin(), arguments.end());
   try {
-    sim::ParseRack(rack);
-    return {};
+    if (sim::ParseCommandLine(views).help)
+      throw std::invalid_argument("--help only prints its help (run qrv500-sim --help)");
   } catch (const std::invalid_argument& error) {
-    return error.what();
+    throw CLI::ValidationError("qrv500-sim", error.what());
   }
 }
 
@@ -35,10 +36,27 @@ void AddCommonOptions(CLI::App& app, CommonOptions& options) {
                        ->excludes(device);
   app.add_option("--rack", options.rack, "the simulated chassis's modules (see qrv500-sim --help)")
       ->option_text("RACK")
-      ->check(RackProblem, "RACK")
+      ->needs(simulate);
+  app.add_option("--sim-option", options.simulator_options,
+                 "an option of qrv500-sim for --simulate, without its dashes (repeatable), "
+                 "such as auto-zero=0:2:1=3 for --auto-zero 0:2:1=3")
+      ->option_text("NAME[=VALUE]")
+      ->allow_extra_args(false)
       ->needs(simulate);
   app.add_flag("--log", options.log, "print every frame sent and received, in hex");
   app.add_flag("--quiet,-q", options.quiet, "print results and failures only");
+  app.final_callback([&options] { CheckSimulatorOptions(options); });
+}
+
+std::vector<std::string> SimulatorOptions(const CommonOptions& options) {
+  std::vector<std::string> arguments;
+  if (!options.rack.empty()) arguments.insert(arguments.end(), {"--rack", options.rack});
+  for (const std::string& option : options.simulator_options) {
+    const auto equals = option.find('=');
+    arguments.push_back("--" + option.substr(0, equals));
+    if (equals != std::string::npos) arguments.push_back(option.substr(equals + 1));
+  }
+  return arguments;
 }
 
 }  // namespace qrv500::cli

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace CLI {
 class App;
@@ -19,11 +20,17 @@ struct CommonOptions {
   std::optional<int> board;
   bool simulate = false;
   std::string rack;
+  std::vector<std::string> simulator_options;  // --sim-option, each NAME[=VALUE]
   bool log = false;
   bool quiet = false;
 };
 
 // Adds the options to app; its subcommands must fall through to it to accept them.
+// After parsing, the simulator's own parser checks what --simulate will give it, so
+// that a rack or simulator option that it refuses is a usage error here.
 void AddCommonOptions(CLI::App& app, CommonOptions& options);
+
+// The options that --simulate starts qrv500-sim with: --rack and each --sim-option.
+std::vector<std::string> SimulatorOptions(const CommonOptions& options);
 
 }  // namespace qrv500::cli

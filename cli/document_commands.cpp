@@ -25,7 +25,7 @@ struct FileOptions {
 };
 
 void AddForce(CLI::App& sub, FileOptions& options) {
-  sub.add_flag("--force", options.force, "write FILE whatever its extension");
+  sub.add_flag("--force", options.force, "write the output file whatever its extension");
 }
 
 void RunNew(const FileOptions& options, ToolContext& context) {

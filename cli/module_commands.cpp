@@ -83,7 +83,7 @@ std::vector<Command> AddModuleCommands(CLI::App& app, ToolContext& context) {
   auto* read = app.add_subcommand("read", "read a module into a new document file");
   read->add_option("MODEL", read_options->model, "model number: " + ModelList())->required();
   read->add_option("-o,--output", read_options->file, "the document file to write")->required();
-  read->add_flag("--force", read_options->force, "write FILE whatever its extension");
+  read->add_flag("--force", read_options->force, "write the output file whatever its extension");
 
   auto verified = std::make_shared<ModuleOptions>();
   auto* verify = app.add_subcommand("verify", "list every field in which the module differs from a document");

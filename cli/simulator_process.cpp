@@ -60,9 +60,10 @@ class SpawnActions {
   posix_spawn_file_actions_t actions_;
 };
 
-std::vector<std::string> SimulatorArguments(const std::string& program, const std::string& rack) {
+std::vector<std::string> SimulatorArguments(const std::string& program,
+                                            const std::vector<std::string>& options) {
   std::vector<std::string> arguments{program, "--watch-stdin", "--parent-pid", std::to_string(::getpid())};
-  if (!rack.empty()) arguments.insert(arguments.end(), {"--rack", rack});
+  arguments.insert(arguments.end(), options.begin(), options.end());
   return arguments;
 }
 
@@ -74,14 +75,14 @@ std::string SiblingProgram(const std::string& name) {
   return (self.parent_path() / name).string();
 }
 
-SimulatorProcess::SimulatorProcess(const std::string& program, const std::string& rack) {
+SimulatorProcess::SimulatorProcess(const std::string& program, const std::vector<std::string>& options) {
   Pipe input = MakePipe();
   Pipe output = MakePipe();
   SpawnActions actions;
   actions.Dup(input.read.Get(), STDIN_FILENO);
   actions.Dup(output.write.Get(), STDOUT_FILENO);
 
-  const auto arguments = SimulatorArguments(program, rack);
+  const auto arguments = SimulatorArguments(program, options);
   std::vector<char*> argv;
   for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);

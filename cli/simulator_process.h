@@ -16,10 +16,10 @@ namespace qrv500::cli {
 
 class SimulatorProcess {
  public:
-  // Starts program (qrv500-sim) with the rack, or its default rack when rack is empty,
-  // and waits for its pty path. Throws ToolError (operation failed) when it cannot be
-  // started or ends without naming its pty.
-  SimulatorProcess(const std::string& program, const std::string& rack);
+  // Starts program (qrv500-sim) with options (such as --rack) and waits for its pty
+  // path. Throws ToolError (operation failed) when it cannot be started or ends without
+  // naming its pty.
+  SimulatorProcess(const std::string& program, const std::vector<std::string>& options);
   // SIGTERM, then SIGKILL if it has not ended after a grace period; always reaped.
   ~SimulatorProcess();
   SimulatorProcess(const SimulatorProcess&) = delete;

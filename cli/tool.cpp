@@ -13,7 +13,9 @@ namespace {
 constexpr const char* kDescription =
     "Configures the modules of a QRV-500 chassis from module document files: program, "
     "read and verify modules, run automatic zero, and edit documents through JSON.";
-constexpr const char* kExitStatuses =
+// Subcommands show it too, and their own help lists only their own options.
+constexpr const char* kFooter =
+    "Every command also takes the options of qrv500 --help (--port, --device, --simulate, ...).\n"
     "Exit status: 0 success, 1 the operation failed (its status text on standard error), "
     "2 a usage or file error. Results go to standard output, progress to standard error.";
 
@@ -53,7 +55,7 @@ int RunChosenCommand(const std::vector<Command>& commands, Console& console) {
 int RunTool(int argc, const char* const* argv, Console& console) {
   ToolContext context{{}, console};
   CLI::App app(kDescription, "qrv500");
-  app.footer(kExitStatuses);
+  app.footer(kFooter);
   app.fallthrough();
   AddCommonOptions(app, context.options);
 

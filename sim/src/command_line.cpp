@@ -1,7 +1,9 @@
 #include "qrv500sim/command_line.h"
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -23,13 +25,61 @@ std::chrono::milliseconds ParseMs(std::string_view text, std::string_view option
   return std::chrono::milliseconds(ParseUnsigned(text, option));
 }
 
-InjectedError ParseInjectedError(std::string_view text) {
-  const auto colon = text.find(':');
-  if (colon == std::string_view::npos)
-    throw std::invalid_argument("--error: \"" + std::string(text) + "\" is not COMMAND:ERROR");
-  return InjectedError{static_cast<std::uint8_t>(ParseUnsigned(text.substr(0, colon), "--error", 255)),
-                       static_cast<std::uint8_t>(ParseUnsigned(text.substr(colon + 1), "--error", 255))};
+struct Split {
+  std::string_view before;
+  std::string_view after;
+};
+
+// The text on either side of the first `separator`, or nothing when there is none.
+std::optional<Split> SplitAt(std::string_view text, char separator) {
+  const auto at = text.find(separator);
+  if (at == std::string_view::npos) return std::nullopt;
+  return Split{text.substr(0, at), text.substr(at + 1)};
 }
+
+InjectedError ParseInjectedError(std::string_view text) {
+  const auto parts = SplitAt(text, ':');
+  if (!parts)
+    throw std::invalid_argument("--error: \"" + std::string(text) + "\" is not COMMAND:ERROR");
+  return InjectedError{static_cast<std::uint8_t>(ParseUnsigned(parts->before, "--error", 255)),
+                       static_cast<std::uint8_t>(ParseUnsigned(parts->after, "--error", 255))};
+}
+
+// "ADDRESS:BOARD:CHANNEL=RESULT[/POLLS]"
+AutoZeroSetting ParseAutoZeroSetting(std::string_view text) {
+  constexpr std::string_view kOption = "--auto-zero";
+  const auto target = SplitAt(text, '=');
+  const auto address = target ? SplitAt(target->before, ':') : std::nullopt;
+  const auto board = address ? SplitAt(address->after, ':') : std::nullopt;
+  if (!board)
+    throw std::invalid_argument("--auto-zero: \"" + std::string(text) +
+                                "\" is not ADDRESS:BOARD:CHANNEL=RESULT[/POLLS]");
+  const auto polls = SplitAt(target->after, '/');
+  AutoZeroSetting setting{
+      {static_cast<int>(ParseUnsigned(address->before, kOption, 255)),
+       static_cast<int>(ParseUnsigned(board->before, kOption, 255))},
+      static_cast<int>(ParseUnsigned(board->after, kOption, kStrainGageChannels - 1)),
+      {}};
+  setting.behaviour.result =
+      static_cast<std::uint8_t>(ParseUnsigned(polls ? polls->before : target->after, kOption, 255));
+  if (polls) setting.behaviour.busy_polls = ParseUnsigned(polls->after, kOption);
+  return setting;
+}
+
+// After all options, so that --rack may come after --auto-zero.
+void CheckAutoZeroPlaces(const ProgramSettings& settings) {
+  for (const AutoZeroSetting& setting : settings.auto_zero) {
+    const auto slot = std::find_if(settings.rack.begin(), settings.rack.end(),
+                                   [&](const Slot& s) { return s.place == setting.place; });
+    if (slot == settings.rack.end() || slot->model->family != Family::kStrainGage)
+      throw std::invalid_argument("--auto-zero: the rack has no strain gage module at " +
+                                  std::to_string(setting.place.chassis_address) + ":" +
+                                  std::to_string(setting.place.board_number));
+  }
+}
+
+// Where the help texts of the options start; their continuation lines are indented so.
+constexpr std::size_t kHelpColumn = 22;
 
 struct OptionSpec {
   std::string_view name;
@@ -41,6 +91,10 @@ struct OptionSpec {
 constexpr OptionSpec kOptionSpecs[] = {
     {"--rack", "SPEC", "the modules by place, such as 0:0=521,0:1=531 (see The rack below)",
      [](ProgramSettings& s, std::string_view v) { s.rack = ParseRack(v); }},
+    {"--auto-zero", "A:B:C=R[/P]", "the automatic zero of channel C of the strain gage module\n"
+     "                      at A:B reports in progress to P status polls (default 0), then\n"
+     "                      result R (repeatable; unset channels: no polls, result 0)",
+     [](ProgramSettings& s, std::string_view v) { s.auto_zero.push_back(ParseAutoZeroSetting(v)); }},
     {"--baud", "N", "model an N-baud 8N1 line both ways (default 9600; 0 = as fast as\n"
      "                      possible); with --device, also the device's line speed",
      [](ProgramSettings& s, std::string_view v) { s.options.baud = ParseUnsigned(v, "--baud"); }},
@@ -105,8 +159,10 @@ The simulated chassis:
   (31 - channel) is set; the Fc read returns each channel's 16-bit word with bits 2-11
   of its code mirrored to bits 13-4, so the module reports its cut-off code to 4 steps.
   Automatic zero: 64 starts a channel (0-3, with bit 0 of the second byte set; anything
-  else starts nothing), 65 reports (1, 0) while it runs and then (0, result); a finished
-  calibration reports at the first poll with result 0. 66 resets all channels.
+  else starts nothing), 65 reports (1, 0) while it runs and then (0, result): by default
+  at the first poll with result 0, or as --auto-zero sets it for that channel; for example
+  --auto-zero 0:2:1=3/2 makes channel 1 of the module at 0:2 report in progress to two
+  polls and then result 3 (macro zero aborted). 66 resets all channels.
   The 540 (scope multiplexer and production diagnostics) is part of every chassis
   address: board 0, type 4, whatever sits in slot 0. It keeps sync enable (28), the
   channel sequence (29, any length) and the diagnostic mode (31), read with + 16.
@@ -135,6 +191,7 @@ ProgramSettings ParseCommandLine(std::span<const std::string_view> args) {
     }
     spec.apply(settings, value);
   }
+  CheckAutoZeroPlaces(settings);
   return settings;
 }
 
@@ -143,10 +200,20 @@ std::string HelpText() {
   for (const OptionSpec& spec : kOptionSpecs) {
     std::string head = "  " + std::string(spec.name);
     if (!spec.argument.empty()) head += " " + std::string(spec.argument);
-    head.resize(std::max<std::size_t>(head.size() + 1, 22), ' ');
+    // A head too long for the column puts its text on the next line.
+    if (head.size() >= kHelpColumn) head += "\n";
+    head.resize(head.size() < kHelpColumn ? kHelpColumn : head.size() + kHelpColumn, ' ');
     text += head + std::string(spec.help) + "\n";
   }
   return text + std::string(kBehaviour);
+}
+
+Chassis MakeChassis(const ProgramSettings& settings) {
+  Chassis chassis(settings.rack, settings.options);
+  for (const AutoZeroSetting& setting : settings.auto_zero)
+    chassis.ModuleAt(setting.place.chassis_address, setting.place.board_number)
+        ->SetAutoZero(setting.channel, setting.behaviour);
+  return chassis;
 }
 
 }  // namespace qrv500::sim

@@ -9,6 +9,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <fstream>
 #include <string>
@@ -55,7 +56,8 @@ class Link {
     struct stat st {};
     if (lstat(path_.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) unlink(path_.c_str());
     if (symlink(target.c_str(), path_.c_str()) != 0)
-      throw std::runtime_error("cannot make " + path_ + " a link to " + target);
+      throw std::runtime_error("cannot make " + path_ + " a link to " + target + ": " +
+                               std::strerror(errno));
   }
   // Removed only while it still points at our terminal: a newer simulator may own it.
   ~Link() {
@@ -111,7 +113,7 @@ int Serve(const ProgramSettings& settings) {
   const ParentWatch parent(settings.parent_pid);
   signal(SIGPIPE, SIG_IGN);
   const int signal_fd = BlockStopSignals();
-  qrv500::sim::Server server(OpenLine(settings), qrv500::sim::Chassis(settings.rack, settings.options),
+  qrv500::sim::Server server(OpenLine(settings), qrv500::sim::MakeChassis(settings),
                              settings.log ? qrv500::sim::LogSink(LogToStderr) : qrv500::sim::LogSink{});
   const Link link(settings.link_path, server.DevicePath());
   std::printf("%s\n", server.DevicePath().c_str());

@@ -41,7 +41,7 @@ class CliAutoZero : public ToolFixture {
 };
 
 TEST_F(CliAutoZero, ChannelsInTheOrderGiven) {
-  const auto result = Tool({"autozero", document_, "--channels", "2,0"});
+  const auto result = Tool({"autozero", "--channels", "2,0", document_});
   ASSERT_EQ(result.exit_code, 0) << Describe(result);
   EXPECT_EQ(result.out, "Automatic Zero Calibration Complete\n");
   EXPECT_EQ(result.err,
@@ -62,6 +62,21 @@ TEST_F(CliAutoZero, FailingChannelEndsTheProcedure) {
             "Automatic Zero Calibration Channel 1 in progress\n"
             "AUTOMATIC ZERO CALIBRATION ERROR: Macro Zero Abort [Channel 1]\n");
   EXPECT_THAT(Starts(), ElementsAre(0, 1)) << "channel 3 must not be started";
+}
+
+// As a user without the in-process chassis sets a failing channel: through the
+// simulator that --simulate starts.
+class CliAutoZeroSimulated : public ToolFixture {};
+
+TEST_F(CliAutoZeroSimulated, SimulatorOptionSetsAFailingChannel) {
+  const std::string document = PathOf("gage.531");
+  ASSERT_EQ(Tool({"new", "531", "--board", std::to_string(kBoard), "-o", document}).exit_code, 0);
+  const auto result = Tool({"autozero", document, "--channels", "1,3", "--simulate", "--sim-option",
+                            "auto-zero=0:" + std::to_string(kBoard) + ":1=4"});
+  EXPECT_EQ(result.exit_code, 1) << Describe(result);
+  EXPECT_THAT(result.err, HasSubstr("Automatic Zero Calibration Channel 1 in progress\n"
+                                    "AUTOMATIC ZERO CALIBRATION ERROR: Micro Zero Abort [Channel 1]\n"));
+  EXPECT_THAT(result.err, Not(HasSubstr("Channel 3")));
 }
 
 TEST_F(CliAutoZero, WithoutChannelsTheDocumentsChoice) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "document_types.h"
 #include "filled_documents.h"
 #include "simulator_process.h"
 #include "test_frames.h"
@@ -21,7 +22,7 @@ class CliEndToEnd : public ToolFixture {
  protected:
   void SetUp() override {
     ToolFixture::SetUp();
-    simulator_.emplace(QRV500_SIM_PATH, "");
+    simulator_.emplace(QRV500_SIM_PATH, std::vector<std::string>{});
     device_ = simulator_->DevicePath();
   }
 
@@ -63,6 +64,26 @@ TEST_F(CliEndToEnd, ProgramVerifyAndSpotAnEditedField) {
   ASSERT_EQ(Tool({"program", edited}).exit_code, 0);
   result = Tool({"verify", edited});
   EXPECT_EQ(result.exit_code, 0) << Describe(result);
+}
+
+// Channel 5 on Clock 1 reprograms the generator that channel 1 runs on, so the module
+// then reports channel 5's cut-off for both; verify expects just that.
+TEST_F(CliEndToEnd, VerifyOfChannelsSharingAGenerator) {
+  auto document = app::NewDocument(521);
+  Json json = DocumentToJson(*document, JsonValues::kIndexes);
+  json["channels"][5]["clock_source"] = 1;
+  json["channels"][5]["cutoff_hz"] = 2000.0;
+  WriteJson("shared.json", json);
+  const std::string shared = PathOf("shared.521");
+  ASSERT_EQ(Tool({"import", PathOf("shared.json"), "-o", shared}).exit_code, 0);
+  ASSERT_EQ(Tool({"program", shared}).exit_code, 0);
+  auto result = Tool({"verify", shared});
+  EXPECT_EQ(result.exit_code, 0) << Describe(result);
+
+  const std::string read = PathOf("read.521");
+  ASSERT_EQ(Tool({"read", "521", "-o", read}).exit_code, 0);
+  ASSERT_EQ(Tool({"export", read, "-o", PathOf("read.json")}).exit_code, 0);
+  EXPECT_DOUBLE_EQ(ReadJson("read.json")["channels"][1]["cutoff_hz"].get<double>(), 2000.0);
 }
 
 TEST_F(CliEndToEnd, ReadSavesWhatTheModuleHolds) {

@@ -61,7 +61,7 @@ class CliSimulatorStart : public ::testing::TestWithParam<StartFailure> {};
 
 TEST_P(CliSimulatorStart, FailsWithAReason) {
   try {
-    SimulatorProcess simulator(GetParam().program, "");
+    SimulatorProcess simulator(GetParam().program, {});
     FAIL() << "started " << GetParam().program;
   } catch (const ToolError& error) {
     EXPECT_EQ(error.Status(), ExitStatus::kOperationFailed);

@@ -27,10 +27,13 @@ constexpr int kExitWaitMs = 5000;
 
 class SimProcess {
  public:
-  explicit SimProcess(std::vector<std::string> args) {
+  explicit SimProcess(const std::vector<std::string>& options) {
     int out[2], err[2], in[2];
     if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0 || pipe2(in, O_CLOEXEC) != 0) std::abort();
-    args.insert(args.begin(), QRV500_SIM_PROGRAM);
+    // Appended rather than inserted in front: GCC 12 at -O2 sees a false -Warray-bounds
+    // in a string inserted at the front of a vector.
+    std::vector<std::string> args{QRV500_SIM_PROGRAM};
+    args.insert(args.end(), options.begin(), options.end());
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);

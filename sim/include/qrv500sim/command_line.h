@@ -4,15 +4,26 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "qrv500sim/chassis.h"
+#include "qrv500sim/module.h"
 #include "qrv500sim/options.h"
 #include "qrv500sim/rack.h"
 
 namespace qrv500::sim {
 
+// --auto-zero: how the automatic zero of one channel of one strain gage module goes.
+struct AutoZeroSetting {
+  Place place;
+  int channel;
+  AutoZeroBehaviour behaviour;
+};
+
 struct ProgramSettings {
   Rack rack = ParseRack("");
   Options options;
+  std::vector<AutoZeroSetting> auto_zero;  // each names a strain gage module of the rack
   bool log = false;
   std::string link_path;    // made a symbolic link to the served terminal
   std::string device_path;  // serve this serial device instead of a fresh pty
@@ -25,5 +36,8 @@ struct ProgramSettings {
 ProgramSettings ParseCommandLine(std::span<const std::string_view> args);
 
 std::string HelpText();
+
+// The chassis that the settings describe.
+Chassis MakeChassis(const ProgramSettings& settings);
 
 }  // namespace qrv500::sim

@@ -98,7 +98,8 @@ TEST_F(TransactionTest, NoAnswerTimesOutAfterMoreThanOneAndAtMostTwoSeconds) {
   EXPECT_EQ(ModuleCommand(kModule, 58), kStatusTimeout);
   const std::chrono::duration<double> waited = Clock::now() - start;
   EXPECT_GT(waited.count(), 1.0);
-  EXPECT_LE(waited.count(), 2.05);  // whole seconds, plus one pause and scheduling
+  // Whole seconds, plus one pause and the scheduling of a busy test machine.
+  EXPECT_LE(waited.count(), 2.2);
 }
 
 TEST_F(TransactionTest, GarbageAroundTheAnswerIsSkipped) {

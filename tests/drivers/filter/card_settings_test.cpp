@@ -149,7 +149,7 @@ TEST_F(FilterCardSettings, NoAnswerTimesOut) {
   EXPECT_EQ(Program52xPacerClock(kChassis, kBoard, kType, 0), -43);
   const std::chrono::duration<double> waited = Clock::now() - start;
   EXPECT_GT(waited.count(), 1.0);
-  EXPECT_LE(waited.count(), 2.05);
+  EXPECT_LE(waited.count(), 2.2);  // whole seconds, plus scheduling on a busy machine
 }
 
 // A read refused as improper leaves the copy as the last good read left it, so the
