@@ -81,15 +81,15 @@ void CheckAutoZeroPlaces(const ProgramSettings& settings) {
 // Where the help texts of the options start; their continuation lines are indented so.
 constexpr std::size_t kHelpColumn = 22;
 
-struct OptionSpec {
+struct OptionEntry {
   std::string_view name;
   std::string_view argument;  // empty for a flag
   std::string_view help;
   void (*apply)(ProgramSettings&, std::string_view value);
 };
 
-constexpr OptionSpec kOptionSpecs[] = {
-    {"--rack", "SPEC", "the modules by place, such as 0:0=521,0:1=531 (see The rack below)",
+constexpr OptionEntry kOptionEntries[] = {
+    {"--rack", "RACK", "the modules by place, such as 0:0=521,0:1=531 (see The rack below)",
      [](ProgramSettings& s, std::string_view v) { s.rack = ParseRack(v); }},
     {"--auto-zero", "A:B:C=R[/P]", "the automatic zero of channel C of the strain gage module\n"
      "                      at A:B reports in progress to P status polls (default 0), then\n"
@@ -171,9 +171,9 @@ The simulated chassis:
   --parent-pid and --watch-stdin let a starter make sure the simulator cannot outlive it.
 )";
 
-const OptionSpec& FindOption(std::string_view name) {
-  for (const OptionSpec& spec : kOptionSpecs)
-    if (spec.name == name) return spec;
+const OptionEntry& FindOption(std::string_view name) {
+  for (const OptionEntry& entry : kOptionEntries)
+    if (entry.name == name) return entry;
   throw std::invalid_argument("unknown option " + std::string(name) + " (see --help)");
 }
 
@@ -182,14 +182,14 @@ const OptionSpec& FindOption(std::string_view name) {
 ProgramSettings ParseCommandLine(std::span<const std::string_view> args) {
   ProgramSettings settings;
   for (std::size_t i = 0; i < args.size(); ++i) {
-    const OptionSpec& spec = FindOption(args[i]);
+    const OptionEntry& entry = FindOption(args[i]);
     std::string_view value;
-    if (!spec.argument.empty()) {
+    if (!entry.argument.empty()) {
       if (i + 1 >= args.size())
-        throw std::invalid_argument(std::string(spec.name) + " needs " + std::string(spec.argument));
+        throw std::invalid_argument(std::string(entry.name) + " needs " + std::string(entry.argument));
       value = args[++i];
     }
-    spec.apply(settings, value);
+    entry.apply(settings, value);
   }
   CheckAutoZeroPlaces(settings);
   return settings;
@@ -197,13 +197,13 @@ ProgramSettings ParseCommandLine(std::span<const std::string_view> args) {
 
 std::string HelpText() {
   std::string text(kIntroduction);
-  for (const OptionSpec& spec : kOptionSpecs) {
-    std::string head = "  " + std::string(spec.name);
-    if (!spec.argument.empty()) head += " " + std::string(spec.argument);
+  for (const OptionEntry& entry : kOptionEntries) {
+    std::string head = "  " + std::string(entry.name);
+    if (!entry.argument.empty()) head += " " + std::string(entry.argument);
     // A head too long for the column puts its text on the next line.
     if (head.size() >= kHelpColumn) head += "\n";
     head.resize(head.size() < kHelpColumn ? kHelpColumn : head.size() + kHelpColumn, ' ');
-    text += head + std::string(spec.help) + "\n";
+    text += head + std::string(entry.help) + "\n";
   }
   return text + std::string(kBehaviour);
 }

@@ -193,7 +193,7 @@ TEST(SimProgram, HelpDocumentsTheOptionsAndTheChassis) {
   SimProcess sim({"--help"});
   const std::string help = sim.AllOutput();
   EXPECT_EQ(sim.WaitExit(), 0);
-  EXPECT_NE(help.find("--rack SPEC"), std::string::npos);
+  EXPECT_NE(help.find("--rack RACK"), std::string::npos);
   EXPECT_NE(help.find("The simulated chassis:"), std::string::npos);
 }
 
