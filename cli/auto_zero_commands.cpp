@@ -18,46 +18,46 @@ struct AutoZeroOptions {
   std::vector<int> channels;
 };
 
-std::unique_ptr<app::StrainGageDocument> OpenStrainGageFile(const std::string& path,
+std::unique_ptr<documents::StrainGageDocument> OpenStrainGageFile(const std::string& path,
                                                             ToolContext& context) {
   auto document = OpenDocumentFile(path, Corrections::kRefuse, context.console);
-  auto* strain_gage = dynamic_cast<app::StrainGageDocument*>(document.get());
+  auto* strain_gage = dynamic_cast<documents::StrainGageDocument*>(document.get());
   if (!strain_gage)
     throw UsageError(path + ": automatic zero needs a strain gage document (531 to 534)");
   document.release();
   ApplyAddressOptions(*strain_gage, context.options);
-  return std::unique_ptr<app::StrainGageDocument>(strain_gage);
+  return std::unique_ptr<documents::StrainGageDocument>(strain_gage);
 }
 
 // Without --channels, the channels the document has chosen ("Calibrate Channel").
-std::vector<int> ChannelsToZero(const AutoZeroOptions& options, const app::StrainGageDocument& document) {
+std::vector<int> ChannelsToZero(const AutoZeroOptions& options, const documents::StrainGageDocument& document) {
   if (!options.channels.empty()) return options.channels;
   std::vector<int> chosen;
-  for (int channel = 0; channel < app::kStrainGageChannels; ++channel)
+  for (int channel = 0; channel < documents::kStrainGageChannels; ++channel)
     if (document.m_nAutoZero[static_cast<std::size_t>(channel)] != 0) chosen.push_back(channel);
   return chosen;
 }
 
-std::string Message(int position) { return std::string(app::StatusMessages[static_cast<std::size_t>(position)]); }
+std::string Message(int position) { return std::string(documents::StatusMessages[static_cast<std::size_t>(position)]); }
 
 void RunAutoZero(const AutoZeroOptions& options, ToolContext& context) {
   auto document = OpenStrainGageFile(options.file, context);
   ChassisSession session(context.options, context.console);
   for (int channel : ChannelsToZero(options, *document)) {
-    context.console.Progress(Message(app::kAutoZeroInProgressChannel0 + channel));
+    context.console.Progress(Message(documents::kAutoZeroInProgressChannel0 + channel));
     const int status = document->AutoZeroChannel(channel);
-    if (status != app::kStatusOk)
-      throw OperationFailed(app::StatusText(status) + " [Channel " + std::to_string(channel) + "]");
+    if (status != documents::kStatusOk)
+      throw OperationFailed(documents::StatusText(status) + " [Channel " + std::to_string(channel) + "]");
   }
-  context.console.Result(Message(app::kAutoZeroComplete));
+  context.console.Result(Message(documents::kAutoZeroComplete));
 }
 
 void RunReset(const AutoZeroOptions& options, ToolContext& context) {
   auto document = OpenStrainGageFile(options.file, context);
   ChassisSession session(context.options, context.console);
   const int status = document->ResetAutoZero();
-  if (status != app::kStatusOk) throw OperationFailed(app::StatusText(status));
-  context.console.Result(Message(app::kAutoZeroResetComplete));
+  if (status != documents::kStatusOk) throw OperationFailed(documents::StatusText(status));
+  context.console.Result(Message(documents::kAutoZeroResetComplete));
 }
 
 }  // namespace
@@ -70,7 +70,7 @@ std::vector<Command> AddAutoZeroCommands(CLI::App& app, ToolContext& context) {
                    "channels to calibrate, in order (default: the document's choice)")
       ->delimiter(',')
       ->allow_extra_args(false)  // so that FILE may follow
-      ->check(CLI::Range(0, app::kStrainGageChannels - 1));
+      ->check(CLI::Range(0, documents::kStrainGageChannels - 1));
 
   auto reset_options = std::make_shared<AutoZeroOptions>();
   auto* reset = app.add_subcommand("autozero-reset", "reset the automatic zero of all channels");

@@ -37,7 +37,7 @@ ChassisSession::ChassisSession(const CommonOptions& options, Console& console) {
   const int status = InitializeQRV500Communication(options.port);
   if (status != 0)
     throw OperationFailed("Error Initializing COM port COM" + std::to_string(options.port + 1) +
-                          " (" + line_device + "): " + app::StatusText(status));
+                          " (" + line_device + "): " + documents::StatusText(status));
 }
 
 ChassisSession::~ChassisSession() { TerminateQRV500Communication(); }

@@ -31,7 +31,7 @@ void AddForce(CLI::App& sub, FileOptions& options) {
 void RunNew(const FileOptions& options, ToolContext& context) {
   const auto& type = DocumentTypeOfModel(options.model);
   CheckDocumentPath(*type.identity, options.output, options.force);
-  auto document = app::NewDocument(options.model);
+  auto document = documents::NewDocument(options.model);
   ApplyAddressOptions(*document, context.options);
   SaveDocumentFile(*document, options.output);
   context.console.Progress("new " + std::to_string(options.model) + " document in " + options.output);
@@ -53,7 +53,7 @@ void RunExport(const FileOptions& options, ToolContext& context) {
   WriteTextFile(options.output, DocumentToJson(*document, JsonValues::kIndexes).dump(kJsonIndent) + "\n");
 }
 
-std::unique_ptr<app::Document> ParseDocumentJson(const std::string& path) {
+std::unique_ptr<documents::Document> ParseDocumentJson(const std::string& path) {
   const std::string text = ReadTextFile(path);
   try {
     return DocumentFromJson(Json::parse(text));

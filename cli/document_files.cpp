@@ -15,20 +15,20 @@ constexpr std::size_t kMaxTextFileBytes = 1 << 20;
 
 // The documents name the file in every failure but the short record.
 std::string OpenFailure(const std::filesystem::path& path, const std::string& error) {
-  return error == app::kUnexpectedFileFormat ? path.string() + ": " + error : error;
+  return error == documents::kUnexpectedFileFormat ? path.string() + ": " + error : error;
 }
 
 }  // namespace
 
-std::unique_ptr<app::Document> OpenDocumentFile(const std::filesystem::path& path,
+std::unique_ptr<documents::Document> OpenDocumentFile(const std::filesystem::path& path,
                                                 Corrections corrections, Console& console) {
-  if (!app::FindDocumentTypeForPath(path))
+  if (!documents::FindDocumentTypeForPath(path))
     throw FileError(path.string() + ": not a document file (its extension names the model: " +
                     ModelList() + ")");
-  auto opened = app::OpenDocument(path);
+  auto opened = documents::OpenDocument(path);
   if (!opened.result.ok()) throw FileError(OpenFailure(path, opened.result.error));
   for (const auto& correction : opened.result.corrections) {
-    const std::string line = path.string() + ": " + app::DescribeCorrection(correction);
+    const std::string line = path.string() + ": " + documents::DescribeCorrection(correction);
     if (corrections == Corrections::kRefuse)
       throw FileError(line + " (the drivers cannot take the file's value)");
     console.Failure(line);
@@ -36,25 +36,25 @@ std::unique_ptr<app::Document> OpenDocumentFile(const std::filesystem::path& pat
   return std::move(opened.document);
 }
 
-void CheckDocumentPath(const app::ModuleIdentity& identity, const std::filesystem::path& path,
+void CheckDocumentPath(const documents::ModuleIdentity& identity, const std::filesystem::path& path,
                        bool force) {
   if (force || path.extension() == identity.extension) return;
   throw UsageError(path.string() + ": the file of a " + std::to_string(identity.model_number) +
                    " document ends in " + std::string(identity.extension) + " (or use --force)");
 }
 
-void SaveDocumentFile(app::Document& document, const std::filesystem::path& path) {
+void SaveDocumentFile(documents::Document& document, const std::filesystem::path& path) {
   const auto result = document.OnSaveDocument(path);
   if (!result.ok()) throw FileError(result.error);
 }
 
-void ApplyAddressOptions(app::Document& document, const CommonOptions& options) {
+void ApplyAddressOptions(documents::Document& document, const CommonOptions& options) {
   document.SetModuleAddress(options.chassis.value_or(document.ChassisAddress()),
                             options.board.value_or(document.BoardNumber()));
 }
 
 std::string ReadTextFile(const std::filesystem::path& path) {
-  auto file = app::ReadFileStart(path, kMaxTextFileBytes + 1);
+  auto file = documents::ReadFileStart(path, kMaxTextFileBytes + 1);
   if (!file.error.empty()) throw FileError(file.error);
   if (file.bytes.size() > kMaxTextFileBytes) throw FileError(path.string() + ": too large");
   return {file.bytes.begin(), file.bytes.end()};
@@ -62,7 +62,7 @@ std::string ReadTextFile(const std::filesystem::path& path) {
 
 void WriteTextFile(const std::filesystem::path& path, const std::string& text) {
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-  const std::string error = app::ReplaceFileAtomically(path, std::span(bytes, text.size()));
+  const std::string error = documents::ReplaceFileAtomically(path, std::span(bytes, text.size()));
   if (!error.empty()) throw FileError(error);
 }
 

@@ -20,17 +20,17 @@ enum class Corrections {
   kRefuse,  // a file error: the module must get exactly what the file says
 };
 
-std::unique_ptr<app::Document> OpenDocumentFile(const std::filesystem::path& path,
+std::unique_ptr<documents::Document> OpenDocumentFile(const std::filesystem::path& path,
                                                 Corrections corrections, Console& console);
 
 // A file of model `identity` must have its extension unless force is set.
-void CheckDocumentPath(const app::ModuleIdentity& identity, const std::filesystem::path& path,
+void CheckDocumentPath(const documents::ModuleIdentity& identity, const std::filesystem::path& path,
                        bool force);
 
-void SaveDocumentFile(app::Document& document, const std::filesystem::path& path);
+void SaveDocumentFile(documents::Document& document, const std::filesystem::path& path);
 
 // --chassis and --board replace the document's module address.
-void ApplyAddressOptions(app::Document& document, const CommonOptions& options);
+void ApplyAddressOptions(documents::Document& document, const CommonOptions& options);
 
 std::string ReadTextFile(const std::filesystem::path& path);
 // Writes beside path and renames over it, so that a failure leaves no half file.

@@ -14,7 +14,7 @@ namespace {
 constexpr const char* kModelKey = "model";
 constexpr const char* kChannelsKey = "channels";
 
-Json ValueJson(const FieldEntry& field, const app::Document& document, int channel,
+Json ValueJson(const FieldEntry& field, const documents::Document& document, int channel,
                JsonValues values) {
   const double value = field.get(document, channel);
   if (values == JsonValues::kWords && HasWords(field.kind))
@@ -23,7 +23,7 @@ Json ValueJson(const FieldEntry& field, const app::Document& document, int chann
   return value;
 }
 
-Json ChannelsJson(const FamilyFields& family, const app::Document& document, JsonValues values) {
+Json ChannelsJson(const FamilyFields& family, const documents::Document& document, JsonValues values) {
   Json channels = Json::array();
   for (int channel = 0; channel < family.channels; ++channel) {
     Json one = Json::object();
@@ -46,7 +46,7 @@ ToolError BadValue(const std::string& path, const std::string& problem) {
   return FileError(path + ": " + problem);
 }
 
-double CheckedValue(const FieldEntry& field, const app::Document& document, int channel,
+double CheckedValue(const FieldEntry& field, const documents::Document& document, int channel,
                     const Json& value) {
   const std::string path = FieldPath(field, channel);
   const Limits limits = LimitsOf(field.kind, document, channel);
@@ -72,12 +72,12 @@ const Json& Member(const Json& object, const std::string& key, const std::string
   return *found;
 }
 
-std::unique_ptr<app::Document> NewDocumentOfModel(const Json& json) {
+std::unique_ptr<documents::Document> NewDocumentOfModel(const Json& json) {
   if (!json.is_object()) throw FileError("not a document: the file holds no JSON object");
   const Json& model = Member(json, kModelKey, kModelKey);
-  const auto* type = model.is_number_integer() ? app::FindDocumentType(model.get<int>()) : nullptr;
+  const auto* type = model.is_number_integer() ? documents::FindDocumentType(model.get<int>()) : nullptr;
   if (!type) throw BadValue(kModelKey, model.dump() + " is not a model, allowed " + ModelList());
-  return app::NewDocument(type->identity->model_number);
+  return documents::NewDocument(type->identity->model_number);
 }
 
 const Json& ChannelsOf(const Json& json, int count) {
@@ -91,7 +91,7 @@ const Json& ChannelsOf(const Json& json, int count) {
 
 }  // namespace
 
-Json DocumentToJson(const app::Document& document, JsonValues values) {
+Json DocumentToJson(const documents::Document& document, JsonValues values) {
   const FamilyFields& family = FieldsOf(document);
   Json json = Json::object();
   json[kModelKey] = document.Identity().model_number;
@@ -104,7 +104,7 @@ Json DocumentToJson(const app::Document& document, JsonValues values) {
   return json;
 }
 
-std::unique_ptr<app::Document> DocumentFromJson(const Json& json) {
+std::unique_ptr<documents::Document> DocumentFromJson(const Json& json) {
   auto document = NewDocumentOfModel(json);
   const FamilyFields& family = FieldsOf(*document);
   const Json& channels = ChannelsOf(json, family.channels);

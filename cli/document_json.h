@@ -16,10 +16,10 @@ using Json = nlohmann::ordered_json;
 
 enum class JsonValues { kIndexes, kWords };
 
-Json DocumentToJson(const app::Document& document, JsonValues values);
+Json DocumentToJson(const documents::Document& document, JsonValues values);
 
 // The document that an exported file describes. Every field must be present and inside
 // its limits; throws ToolError (file error) naming the field, the value and the range.
-std::unique_ptr<app::Document> DocumentFromJson(const Json& json);
+std::unique_ptr<documents::Document> DocumentFromJson(const Json& json);
 
 }  // namespace qrv500::cli

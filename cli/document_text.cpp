@@ -22,7 +22,7 @@ std::string Trimmed(std::string line) {
 
 class TextBuilder {
  public:
-  TextBuilder(const app::Document& document)
+  TextBuilder(const documents::Document& document)
       : document_(document), family_(FieldsOf(document)) {
     for (const FieldEntry& field : family_.fields)
       if (field.scope == FieldScope::kModule)
@@ -74,7 +74,7 @@ class TextBuilder {
     lines_.emplace_back();
   }
 
-  const app::Document& document_;
+  const documents::Document& document_;
   const FamilyFields& family_;
   std::size_t label_width_ = 0;
   std::vector<std::string> lines_;
@@ -82,7 +82,7 @@ class TextBuilder {
 
 }  // namespace
 
-std::vector<std::string> DocumentText(const app::Document& document) {
+std::vector<std::string> DocumentText(const documents::Document& document) {
   return TextBuilder(document).Build();
 }
 

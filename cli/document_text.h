@@ -9,6 +9,6 @@
 
 namespace qrv500::cli {
 
-std::vector<std::string> DocumentText(const app::Document& document);
+std::vector<std::string> DocumentText(const documents::Document& document);
 
 }  // namespace qrv500::cli

@@ -6,8 +6,8 @@
 
 namespace qrv500::cli {
 
-const FamilyFields& FieldsOf(const app::Document& document) {
-  if (dynamic_cast<const app::FilterDocument*>(&document)) return kFilterFields;
+const FamilyFields& FieldsOf(const documents::Document& document) {
+  if (dynamic_cast<const documents::FilterDocument*>(&document)) return kFilterFields;
   return kStrainGageFields;
 }
 

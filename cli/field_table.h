@@ -26,21 +26,21 @@ struct FieldEntry {
   SettingKind kind;
   FieldScope scope;
   ReadBack read_back;
-  double (*get)(const app::Document& document, int channel);
-  void (*set)(app::Document& document, int channel, double value);
+  double (*get)(const documents::Document& document, int channel);
+  void (*set)(documents::Document& document, int channel, double value);
 };
 
 struct FamilyFields {
   int channels;
   std::span<const FieldEntry> fields;  // in the forms' order
-  Limits (*cutoff_limits)(const app::Document& document, int channel);
+  Limits (*cutoff_limits)(const documents::Document& document, int channel);
   // The cut-off each channel reads back after the document was programmed, at the
   // module's resolution; nullopt where the document does not decide it.
-  std::vector<std::optional<double>> (*read_back_cutoffs)(const app::Document& document);
+  std::vector<std::optional<double>> (*read_back_cutoffs)(const documents::Document& document);
 };
 
 // The table of the document's family.
-const FamilyFields& FieldsOf(const app::Document& document);
+const FamilyFields& FieldsOf(const documents::Document& document);
 
 // How files and reports name one value: "coupling", "channels[3].gain".
 std::string FieldPath(const FieldEntry& field, int channel);
@@ -101,10 +101,10 @@ constexpr FieldEntry Field(std::string_view key, std::string_view label, Setting
           kind,
           per_channel ? FieldScope::kChannel : FieldScope::kModule,
           read_back,
-          [](const app::Document& document, int channel) {
+          [](const documents::Document& document, int channel) {
             return field_access::ValueAt(static_cast<const Owner&>(document).*Member, channel);
           },
-          [](app::Document& document, int channel, double value) {
+          [](documents::Document& document, int channel, double value) {
             field_access::AssignAt(static_cast<Owner&>(document).*Member, channel, value);
           }};
 }

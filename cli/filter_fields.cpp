@@ -6,8 +6,8 @@
 namespace qrv500::cli {
 namespace {
 
-using app::FilterDocument;
-using D = app::FilterDocument;
+using documents::FilterDocument;
+using D = documents::FilterDocument;
 using K = SettingKind;
 
 // A channel's cut-off limits follow its filter type, so the filter type comes first.
@@ -29,20 +29,20 @@ constexpr std::array kFields{
     Field<D, &D::m_nBiteChannel>("bite_channel", "BITE Channel", K::kChannelNumber, ReadBack::kNotRead),
 };
 
-Limits CutoffLimits(const app::Document& document, int channel) {
+Limits CutoffLimits(const documents::Document& document, int channel) {
   const auto& filter = static_cast<const FilterDocument&>(document);
-  const auto range = app::FilterCutoffRange(
+  const auto range = documents::FilterCutoffRange(
       filter.Model(), filter.m_nFilterType[static_cast<std::size_t>(channel)]);
   return {range.min_hz, range.max_hz};
 }
 
-std::vector<std::optional<double>> ReadBackCutoffs(const app::Document& document) {
+std::vector<std::optional<double>> ReadBackCutoffs(const documents::Document& document) {
   const auto cutoffs = FilterReadBackCutoffs(static_cast<const FilterDocument&>(document));
   return {cutoffs.begin(), cutoffs.end()};
 }
 
 }  // namespace
 
-const FamilyFields kFilterFields{app::kFilterChannels, kFields, CutoffLimits, ReadBackCutoffs};
+const FamilyFields kFilterFields{documents::kFilterChannels, kFields, CutoffLimits, ReadBackCutoffs};
 
 }  // namespace qrv500::cli

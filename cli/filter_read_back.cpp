@@ -8,7 +8,7 @@ namespace {
 constexpr int kGenerators = 8;  // clock sources 0 to 7; 8 to 11 are external inputs
 
 // Filter clock = ratio * cut-off.
-double ClockRatio(int filter_type) { return filter_type == app::kElliptic ? 50.0 : 100.0; }
+double ClockRatio(int filter_type) { return filter_type == documents::kElliptic ? 50.0 : 100.0; }
 
 struct Generator {
   std::optional<std::uint32_t> word;
@@ -17,10 +17,10 @@ struct Generator {
 
 }  // namespace
 
-FilterCutoffs FilterReadBackCutoffs(const app::FilterDocument& document) {
+FilterCutoffs FilterReadBackCutoffs(const documents::FilterDocument& document) {
   // The program sequence runs channels 0 to 7, so the last channel on a generator wins.
   std::array<Generator, kGenerators> generators{};
-  for (int channel = 0; channel < app::kFilterChannels; ++channel) {
+  for (int channel = 0; channel < documents::kFilterChannels; ++channel) {
     const auto c = static_cast<std::size_t>(channel);
     const int source = document.m_nClockSource[c];
     if (source < 0 || source >= kGenerators) continue;
@@ -30,7 +30,7 @@ FilterCutoffs FilterReadBackCutoffs(const app::FilterDocument& document) {
     generator.divisor = filter::kPrescalerDivisors[static_cast<std::size_t>(filter::PrescalerCode(clock))];
   }
   FilterCutoffs cutoffs{};
-  for (int channel = 0; channel < app::kFilterChannels; ++channel) {
+  for (int channel = 0; channel < documents::kFilterChannels; ++channel) {
     const auto c = static_cast<std::size_t>(channel);
     const int source = document.m_nClockSource[c];
     if (source < 0 || source >= kGenerators) continue;

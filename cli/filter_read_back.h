@@ -11,8 +11,8 @@
 
 namespace qrv500::cli {
 
-using FilterCutoffs = std::array<std::optional<double>, app::kFilterChannels>;
+using FilterCutoffs = std::array<std::optional<double>, documents::kFilterChannels>;
 
-FilterCutoffs FilterReadBackCutoffs(const app::FilterDocument& document);
+FilterCutoffs FilterReadBackCutoffs(const documents::FilterDocument& document);
 
 }  // namespace qrv500::cli

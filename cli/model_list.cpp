@@ -6,13 +6,13 @@ namespace qrv500::cli {
 
 std::string ModelList() {
   std::string list;
-  for (const app::DocumentType& type : app::DocumentTypes())
+  for (const documents::DocumentType& type : documents::DocumentTypes())
     list += (list.empty() ? "" : ", ") + std::to_string(type.identity->model_number);
   return list;
 }
 
-const app::DocumentType& DocumentTypeOfModel(int model_number) {
-  const auto* type = app::FindDocumentType(model_number);
+const documents::DocumentType& DocumentTypeOfModel(int model_number) {
+  const auto* type = documents::FindDocumentType(model_number);
   if (!type) throw UsageError(std::to_string(model_number) + " is not a model; the models are " + ModelList());
   return *type;
 }

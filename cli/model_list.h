@@ -11,6 +11,6 @@ namespace qrv500::cli {
 std::string ModelList();
 
 // Throws ToolError (usage) naming the known models for any other number.
-const app::DocumentType& DocumentTypeOfModel(int model_number);
+const documents::DocumentType& DocumentTypeOfModel(int model_number);
 
 }  // namespace qrv500::cli

@@ -21,18 +21,18 @@ struct ModuleOptions {
   bool force = false;
 };
 
-std::string Where(const app::Document& document) {
+std::string Where(const documents::Document& document) {
   return std::to_string(document.Identity().model_number) + " at chassis " +
          std::to_string(document.ChassisAddress()) + ", board " +
          std::to_string(document.BoardNumber());
 }
 
 void Check(int status) {
-  if (status != app::kStatusOk) throw OperationFailed(app::StatusText(status));
+  if (status != documents::kStatusOk) throw OperationFailed(documents::StatusText(status));
 }
 
 // Reads the module the document addresses into the document.
-void ReadInto(app::Document& document, ToolContext& context) {
+void ReadInto(documents::Document& document, ToolContext& context) {
   ChassisSession session(context.options, context.console);
   context.console.Progress("reading the " + Where(document));
   Check(document.ReadModule());
@@ -44,22 +44,22 @@ void RunProgram(const ModuleOptions& options, ToolContext& context) {
   ChassisSession session(context.options, context.console);
   context.console.Progress("programming the " + Where(*document));
   Check(document->ProgramModule());
-  context.console.Result(app::StatusText(app::kStatusOk));
+  context.console.Result(documents::StatusText(documents::kStatusOk));
 }
 
 void RunRead(const ModuleOptions& options, ToolContext& context) {
   CheckDocumentPath(*DocumentTypeOfModel(options.model).identity, options.file, options.force);
-  auto document = app::NewDocument(options.model);
+  auto document = documents::NewDocument(options.model);
   ApplyAddressOptions(*document, context.options);
   ReadInto(*document, context);
   SaveDocumentFile(*document, options.file);
-  context.console.Result(app::kModuleReadSuccessfully);
+  context.console.Result(documents::kModuleReadSuccessfully);
 }
 
 void RunVerify(const ModuleOptions& options, ToolContext& context) {
   auto file = OpenDocumentFile(options.file, Corrections::kRefuse, context.console);
   ApplyAddressOptions(*file, context.options);
-  auto module = app::NewDocument(file->Identity().model_number);
+  auto module = documents::NewDocument(file->Identity().model_number);
   module->SetModuleAddress(file->ChassisAddress(), file->BoardNumber());
   ReadInto(*module, context);
   const auto differences = CompareWithModule(*file, *module);

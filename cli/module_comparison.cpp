@@ -17,8 +17,8 @@ bool SameCutoff(double expected, double reported) {
 
 }  // namespace
 
-std::vector<FieldDifference> CompareWithModule(const app::Document& file,
-                                               const app::Document& module) {
+std::vector<FieldDifference> CompareWithModule(const documents::Document& file,
+                                               const documents::Document& module) {
   const FamilyFields& family = FieldsOf(file);
   const auto expected_cutoffs = family.read_back_cutoffs(file);
   std::vector<FieldDifference> differences;

@@ -18,7 +18,7 @@ struct FieldDifference {
 // was programmed: the cut-offs at the module's resolution, the rest exactly. A cut-off
 // that the file does not decide (a channel on an external clock) is not compared.
 // Both documents must be of one family.
-std::vector<FieldDifference> CompareWithModule(const app::Document& file,
-                                               const app::Document& module);
+std::vector<FieldDifference> CompareWithModule(const documents::Document& file,
+                                               const documents::Document& module);
 
 }  // namespace qrv500::cli

@@ -13,24 +13,24 @@ namespace {
 constexpr int kTimeout = -43;
 constexpr int kBoardTypeMismatch = -88;  // error answer 34
 
-bool IsFilterModel(const app::ModuleIdentity& model) {
-  for (const auto& filter : app::kFilterModels)
+bool IsFilterModel(const documents::ModuleIdentity& model) {
+  for (const auto& filter : documents::kFilterModels)
     if (&filter.identity == &model) return true;
   return false;
 }
 
-std::vector<const app::ModuleIdentity*> Models() {
-  std::vector<const app::ModuleIdentity*> models;
-  for (const auto& model : app::kFilterModels) models.push_back(&model.identity);
-  for (const auto& model : app::kStrainGageModels) models.push_back(&model.identity);
+std::vector<const documents::ModuleIdentity*> Models() {
+  std::vector<const documents::ModuleIdentity*> models;
+  for (const auto& model : documents::kFilterModels) models.push_back(&model.identity);
+  for (const auto& model : documents::kStrainGageModels) models.push_back(&model.identity);
   return models;
 }
 
 BoardFinding ScanBoard(int chassis, int board, const ModuleProbe& probe) {
   BoardFinding finding{board, nullptr, kBoardTypeMismatch};
-  for (const app::ModuleIdentity* model : Models()) {
+  for (const documents::ModuleIdentity* model : Models()) {
     finding.status = probe(*model, chassis, board);
-    if (finding.status == kTimeout) throw OperationFailed(app::StatusText(finding.status));
+    if (finding.status == kTimeout) throw OperationFailed(documents::StatusText(finding.status));
     if (finding.status == 0) finding.model = model;
     if (finding.status != kBoardTypeMismatch) break;
   }
@@ -39,7 +39,7 @@ BoardFinding ScanBoard(int chassis, int board, const ModuleProbe& probe) {
 
 }  // namespace
 
-int ReadOutputRegister(const app::ModuleIdentity& model, int chassis, int board) {
+int ReadOutputRegister(const documents::ModuleIdentity& model, int chassis, int board) {
   int mode = 0;
   int channel = 0;
   const auto read = IsFilterModel(model) ? Get52xOutputMUX : Get53xOutputMUX;

@@ -15,15 +15,15 @@ inline constexpr int kNoBoardInSlot = -87;  // error answer 33
 
 struct BoardFinding {
   int board_number;
-  const app::ModuleIdentity* model;  // nullptr: nothing answered as a module
+  const documents::ModuleIdentity* model;  // nullptr: nothing answered as a module
   int status;                        // 0 with a model, else why not (-87 for an empty slot)
 };
 
 // Reads the output register of a module of `model` at (chassis, board): a status code.
-using ModuleProbe = std::function<int(const app::ModuleIdentity& model, int chassis, int board)>;
+using ModuleProbe = std::function<int(const documents::ModuleIdentity& model, int chassis, int board)>;
 
 // The probe through the module drivers.
-int ReadOutputRegister(const app::ModuleIdentity& model, int chassis, int board);
+int ReadOutputRegister(const documents::ModuleIdentity& model, int chassis, int board);
 
 // Boards first_board to last_board in order. Throws ToolError (operation failed) with
 // the status text when the chassis does not answer at all.

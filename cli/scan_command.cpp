@@ -30,7 +30,7 @@ std::string FindingRow(const BoardFinding& finding) {
   if (finding.model)
     return Row(board, std::to_string(finding.model->model_number), std::string(finding.model->caption));
   if (finding.status == kNoBoardInSlot) return Row(board, "-", "empty");
-  return Row(board, "?", app::StatusText(finding.status));
+  return Row(board, "?", documents::StatusText(finding.status));
 }
 
 void RunScan(const ScanOptions& options, ToolContext& context) {

@@ -37,7 +37,7 @@ std::string Number(SettingKind kind, double value) {
   return text;
 }
 
-std::string OutputModeWord(const app::Document& document, int mode) {
+std::string OutputModeWord(const documents::Document& document, int mode) {
   if (mode == static_cast<int>(words::kOwnOutputModes.size()))
     return std::string(words::kScopeOutputMode);
   return std::to_string(document.Identity().model_number) +
@@ -45,8 +45,8 @@ std::string OutputModeWord(const app::Document& document, int mode) {
 }
 
 // The fixed-response models name their one response instead of "Linear Phase".
-std::string FilterTypeWord(const app::Document& document, int type) {
-  const auto& model = static_cast<const app::FilterDocument&>(document).Model();
+std::string FilterTypeWord(const documents::Document& document, int type) {
+  const auto& model = static_cast<const documents::FilterDocument&>(document).Model();
   if (type == model.default_filter_type && !model.fixed_filter_text.empty())
     return std::string(model.fixed_filter_text);
   return std::string(words::kFilterType[static_cast<std::size_t>(type)]);
@@ -60,7 +60,7 @@ bool HasWords(SettingKind kind) {
   return kind == SettingKind::kOutputMode || !WordsOf(kind).empty();
 }
 
-Limits LimitsOf(SettingKind kind, const app::Document& document, int channel) {
+Limits LimitsOf(SettingKind kind, const documents::Document& document, int channel) {
   switch (kind) {
     case SettingKind::kAddress: return {0, kMaxAddress};
     case SettingKind::kCutoff: return FieldsOf(document).cutoff_limits(document, channel);
@@ -72,7 +72,7 @@ Limits LimitsOf(SettingKind kind, const app::Document& document, int channel) {
   }
 }
 
-std::string WordOf(SettingKind kind, const app::Document& document, int channel, double value) {
+std::string WordOf(SettingKind kind, const documents::Document& document, int channel, double value) {
   const Limits limits = LimitsOf(kind, document, channel);
   if (!HasWords(kind)) return Number(kind, value);
   if (!(value >= limits.min && value <= limits.max)) return Number(kind, value) + " (no such entry)";

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace qrv500::app {
+namespace qrv500::documents {
 class Document;
 }
 
@@ -35,7 +35,7 @@ struct Limits {
 };
 
 // The allowed range of a kind on one document; the cut-off asks the document's family.
-Limits LimitsOf(SettingKind kind, const app::Document& document, int channel);
+Limits LimitsOf(SettingKind kind, const documents::Document& document, int channel);
 
 bool IsWholeNumber(SettingKind kind);
 // Whether the forms show the kind as list entries or buttons rather than as a number.
@@ -43,6 +43,6 @@ bool HasWords(SettingKind kind);
 
 // The form's word for value ("Elliptic", "Clock 3", "531 Parallel"); the number itself
 // for kinds without words; "12 (no such entry)" for a value outside the words.
-std::string WordOf(SettingKind kind, const app::Document& document, int channel, double value);
+std::string WordOf(SettingKind kind, const documents::Document& document, int channel, double value);
 
 }  // namespace qrv500::cli

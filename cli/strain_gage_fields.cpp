@@ -6,8 +6,8 @@
 namespace qrv500::cli {
 namespace {
 
-using app::StrainGageDocument;
-using D = app::StrainGageDocument;
+using documents::StrainGageDocument;
+using D = documents::StrainGageDocument;
 using K = SettingKind;
 
 constexpr std::array kFields{
@@ -28,19 +28,19 @@ constexpr std::array kFields{
     Field<D, &D::m_nBiteChannel>("bite_channel", "BITE Channel", K::kChannelNumber, ReadBack::kNotRead),
 };
 
-Limits CutoffLimits(const app::Document& document, int) {
+Limits CutoffLimits(const documents::Document& document, int) {
   const auto range = static_cast<const StrainGageDocument&>(document).Model().cutoff_range;
   return {range.min_hz, range.max_hz};
 }
 
-std::vector<std::optional<double>> ReadBackCutoffs(const app::Document& document) {
+std::vector<std::optional<double>> ReadBackCutoffs(const documents::Document& document) {
   const auto cutoffs = StrainGageReadBackCutoffs(static_cast<const StrainGageDocument&>(document));
   return {cutoffs.begin(), cutoffs.end()};
 }
 
 }  // namespace
 
-const FamilyFields kStrainGageFields{app::kStrainGageChannels, kFields, CutoffLimits,
+const FamilyFields kStrainGageFields{documents::kStrainGageChannels, kFields, CutoffLimits,
                                      ReadBackCutoffs};
 
 }  // namespace qrv500::cli

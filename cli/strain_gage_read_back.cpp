@@ -11,7 +11,7 @@ constexpr double kCodeStepsPerScale = 16.0;
 
 }  // namespace
 
-StrainGageCutoffs StrainGageReadBackCutoffs(const app::StrainGageDocument& document) {
+StrainGageCutoffs StrainGageReadBackCutoffs(const documents::StrainGageDocument& document) {
   const double scale = document.Model().cutoff_scale;
   StrainGageCutoffs cutoffs{};
   for (std::size_t c = 0; c < cutoffs.size(); ++c) {

@@ -10,8 +10,8 @@
 
 namespace qrv500::cli {
 
-using StrainGageCutoffs = std::array<std::optional<double>, app::kStrainGageChannels>;
+using StrainGageCutoffs = std::array<std::optional<double>, documents::kStrainGageChannels>;
 
-StrainGageCutoffs StrainGageReadBackCutoffs(const app::StrainGageDocument& document);
+StrainGageCutoffs StrainGageReadBackCutoffs(const documents::StrainGageDocument& document);
 
 }  // namespace qrv500::cli

@@ -16,7 +16,7 @@ using test::Record;
 
 std::vector<int> AllModels() {
   std::vector<int> models;
-  for (const auto& type : app::DocumentTypes()) models.push_back(type.identity->model_number);
+  for (const auto& type : documents::DocumentTypes()) models.push_back(type.identity->model_number);
   return models;
 }
 
@@ -60,7 +60,7 @@ TEST(CliJsonWords, ShowsTheFormsWords) {
   EXPECT_EQ(json["output_mode"], "531 Multiplex");
   EXPECT_DOUBLE_EQ(json["channels"][0]["cutoff_hz"].get<double>(), 200.125);
 
-  auto fixed = app::NewDocument(526);
+  auto fixed = documents::NewDocument(526);
   EXPECT_EQ(DocumentToJson(*fixed, JsonValues::kWords)["channels"][0]["filter_type"], "Bessel");
   auto filter = FilledDocument(521);
   const Json filter_words = DocumentToJson(*filter, JsonValues::kWords);
@@ -83,7 +83,7 @@ void PrintTo(const RefusalCase& test_case, std::ostream* out) { *out << test_cas
 class CliJsonRefusal : public ::testing::TestWithParam<RefusalCase> {};
 
 TEST_P(CliJsonRefusal, NamesTheFieldTheValueAndTheRange) {
-  auto document = app::NewDocument(GetParam().model);
+  auto document = documents::NewDocument(GetParam().model);
   Json json = DocumentToJson(*document, JsonValues::kIndexes);
   GetParam().spoil(json);
   try {

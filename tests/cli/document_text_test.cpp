@@ -15,7 +15,7 @@ using ::testing::Contains;
 using ::testing::MatchesRegex;
 
 TEST(CliDocumentText, NewFilterDocumentInTheFormsWords) {
-  auto document = app::NewDocument(521);
+  auto document = documents::NewDocument(521);
   const auto lines = DocumentText(*document);
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.front(), "QRV-521 Multi-channel Low-pass Filter");
@@ -27,7 +27,7 @@ TEST(CliDocumentText, NewFilterDocumentInTheFormsWords) {
 }
 
 TEST(CliDocumentText, FixedResponseModelNamesItsResponse) {
-  auto document = app::NewDocument(523);
+  auto document = documents::NewDocument(523);
   EXPECT_THAT(DocumentText(*document), Contains(MatchesRegex("7 +1 +Butterworth +Clock 7 +1000\\.00")));
 }
 
@@ -42,8 +42,8 @@ TEST(CliDocumentText, StrainGageRowsAndCardSettings) {
 }
 
 TEST(CliDocumentText, ValueOutsideTheListIsShownAsANumber) {
-  auto document = app::NewDocument(521);
-  auto& filter = dynamic_cast<app::FilterDocument&>(*document);
+  auto document = documents::NewDocument(521);
+  auto& filter = dynamic_cast<documents::FilterDocument&>(*document);
   filter.m_nGain[2] = 12;
   filter.m_nOutputMode = -1;
   const auto lines = DocumentText(*document);

@@ -69,7 +69,7 @@ TEST_F(CliEndToEnd, ProgramVerifyAndSpotAnEditedField) {
 // Channel 5 on Clock 1 reprograms the generator that channel 1 runs on, so the module
 // then reports channel 5's cut-off for both; verify expects just that.
 TEST_F(CliEndToEnd, VerifyOfChannelsSharingAGenerator) {
-  auto document = app::NewDocument(521);
+  auto document = documents::NewDocument(521);
   Json json = DocumentToJson(*document, JsonValues::kIndexes);
   json["channels"][5]["clock_source"] = 1;
   json["channels"][5]["cutoff_hz"] = 2000.0;

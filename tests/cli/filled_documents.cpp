@@ -10,10 +10,10 @@ namespace {
 // Channel c's own generator for c >= 2; External Clock 0 for channels 0 and 1.
 constexpr int kClockSources[] = {8, 8, 2, 3, 4, 5, 6, 7};
 
-void Fill(app::FilterDocument& document) {
+void Fill(documents::FilterDocument& document) {
   document.m_nChassisAddress = 3;
   document.m_nBoardNumber = 9;
-  for (std::size_t c = 0; c < app::kFilterChannels; ++c) {
+  for (std::size_t c = 0; c < documents::kFilterChannels; ++c) {
     document.m_nGain[c] = static_cast<int>(c) + 1;
     document.m_nFilterType[c] = static_cast<int>(c % 2);
     document.m_nClockSource[c] = kClockSources[c];
@@ -30,10 +30,10 @@ void Fill(app::FilterDocument& document) {
   document.m_nBiteChannel = 6;
 }
 
-void Fill(app::StrainGageDocument& document) {
+void Fill(documents::StrainGageDocument& document) {
   document.m_nChassisAddress = 4;
   document.m_nBoardNumber = 7;
-  for (std::size_t c = 0; c < app::kStrainGageChannels; ++c) {
+  for (std::size_t c = 0; c < documents::kStrainGageChannels; ++c) {
     document.m_nGain[c] = static_cast<int>(c) + 5;
     document.m_nExcitation[c] = static_cast<int>(3 - c);
     document.m_nExcitationEnable[c] = 1;
@@ -52,15 +52,15 @@ void Fill(app::StrainGageDocument& document) {
 
 }  // namespace
 
-std::unique_ptr<app::Document> FilledDocument(int model_number) {
-  auto document = app::NewDocument(model_number);
-  if (auto* filter = dynamic_cast<app::FilterDocument*>(document.get())) Fill(*filter);
-  if (auto* strain_gage = dynamic_cast<app::StrainGageDocument*>(document.get())) Fill(*strain_gage);
+std::unique_ptr<documents::Document> FilledDocument(int model_number) {
+  auto document = documents::NewDocument(model_number);
+  if (auto* filter = dynamic_cast<documents::FilterDocument*>(document.get())) Fill(*filter);
+  if (auto* strain_gage = dynamic_cast<documents::StrainGageDocument*>(document.get())) Fill(*strain_gage);
   return document;
 }
 
-std::vector<std::uint8_t> Record(app::Document& document) {
-  auto archive = app::Archive::ForStoring();
+std::vector<std::uint8_t> Record(documents::Document& document) {
+  auto archive = documents::Archive::ForStoring();
   document.Serialize(archive);
   return archive.Stored();
 }

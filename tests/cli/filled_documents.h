@@ -10,9 +10,9 @@
 
 namespace qrv500::cli::test {
 
-std::unique_ptr<app::Document> FilledDocument(int model_number);
+std::unique_ptr<documents::Document> FilledDocument(int model_number);
 
 // The binary record of the document.
-std::vector<std::uint8_t> Record(app::Document& document);
+std::vector<std::uint8_t> Record(documents::Document& document);
 
 }  // namespace qrv500::cli::test

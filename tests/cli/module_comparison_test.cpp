@@ -11,16 +11,16 @@ namespace {
 
 template <class Family>
 struct Pair {
-  std::unique_ptr<app::Document> file_holder;
-  std::unique_ptr<app::Document> module_holder;
+  std::unique_ptr<documents::Document> file_holder;
+  std::unique_ptr<documents::Document> module_holder;
   Family& file;
   Family& module;
 };
 
 template <class Family>
 Pair<Family> NewPair(int model) {
-  auto file = app::NewDocument(model);
-  auto module = app::NewDocument(model);
+  auto file = documents::NewDocument(model);
+  auto module = documents::NewDocument(model);
   auto& file_ref = dynamic_cast<Family&>(*file);
   auto& module_ref = dynamic_cast<Family&>(*module);
   return {std::move(file), std::move(module), file_ref, module_ref};
@@ -37,12 +37,12 @@ using Strings = std::vector<std::string>;
 TEST(CliModuleComparison, NewFilterDocumentMatchesItsModule) {
   // 1000 Hz Elliptic on its own generator is word 0x017A0634 behind divide by 16,
   // which reads back as exactly 1000 Hz.
-  auto docs = NewPair<app::FilterDocument>(521);
+  auto docs = NewPair<documents::FilterDocument>(521);
   EXPECT_TRUE(CompareWithModule(docs.file, docs.module).empty());
 }
 
 TEST(CliModuleComparison, NamesEachFieldThatDiffersInWords) {
-  auto docs = NewPair<app::FilterDocument>(521);
+  auto docs = NewPair<documents::FilterDocument>(521);
   docs.module.m_nGain[2] = 6;
   docs.module.m_nCoupling = 1;
   docs.module.m_dFc[5] = 1000.5;
@@ -55,7 +55,7 @@ TEST(CliModuleComparison, NamesEachFieldThatDiffersInWords) {
 }
 
 TEST(CliModuleComparison, FieldsTheModuleNeverReportsAreNotCompared) {
-  auto docs = NewPair<app::StrainGageDocument>(531);
+  auto docs = NewPair<documents::StrainGageDocument>(531);
   docs.file.m_nBiteEnable = 1;
   docs.file.m_nBiteChannel = 5;
   docs.file.m_nAutoZero = {1, 1, 0, 1};
@@ -78,7 +78,7 @@ class CliStrainGageCutoff : public ::testing::TestWithParam<StrainCutoffCase> {}
 
 // The code is the integer part of Fc * 16 / scale; the module reports it to 4 steps.
 TEST_P(CliStrainGageCutoff, ComparedAtTheModulesResolution) {
-  auto docs = NewPair<app::StrainGageDocument>(GetParam().model);
+  auto docs = NewPair<documents::StrainGageDocument>(GetParam().model);
   docs.file.m_dFc.fill(GetParam().in_file);
   docs.module.m_dFc.fill(GetParam().reported);
   docs.module.m_dFc[2] = docs.file.m_dFc[2] = 0.0;  // code 0 on every model
@@ -99,14 +99,14 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CliFilterCutoff, ExternalClockIsNotCompared) {
-  auto docs = NewPair<app::FilterDocument>(521);
+  auto docs = NewPair<documents::FilterDocument>(521);
   docs.file.m_nClockSource[4] = docs.module.m_nClockSource[4] = 10;  // External Clock 2
   docs.module.m_dFc[4] = 12345.0;
   EXPECT_TRUE(CompareWithModule(docs.file, docs.module).empty());
 }
 
 TEST(CliFilterCutoff, ChannelsSharingAGeneratorReportItsLastProgrammedClock) {
-  auto docs = NewPair<app::FilterDocument>(521);
+  auto docs = NewPair<documents::FilterDocument>(521);
   // Channel 5 on Clock 1 programs generator 1 after channel 1 did, so both channels
   // then report channel 5's clock: 2000 Hz.
   docs.file.m_nClockSource[5] = docs.module.m_nClockSource[5] = 1;

@@ -20,7 +20,7 @@ class FakeChassis {
  public:
   explicit FakeChassis(std::map<int, int> boards) : boards_(std::move(boards)) {}
 
-  int Probe(const app::ModuleIdentity& model, int chassis, int board) {
+  int Probe(const documents::ModuleIdentity& model, int chassis, int board) {
     ++probes_;
     EXPECT_EQ(chassis, 6);
     const auto found = boards_.find(board);
@@ -29,7 +29,7 @@ class FakeChassis {
     return found->second == model.model_number ? 0 : kBoardTypeMismatch;
   }
   ModuleProbe AsProbe() {
-    return [this](const app::ModuleIdentity& model, int chassis, int board) {
+    return [this](const documents::ModuleIdentity& model, int chassis, int board) {
       return Probe(model, chassis, board);
     };
   }

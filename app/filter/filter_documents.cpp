@@ -1,9 +1,0 @@
-#include "filter/filter_documents.h"
-
-#include "document/same_setting.h"
-
-namespace qrv500::app {
-
-void CQRV521Doc::SetSameFilterType() { CopyChannel0ToAll(m_nFilterType); }
-
-}  // namespace qrv500::app

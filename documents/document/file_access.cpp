@@ -1,0 +1,128 @@
+#include "document/file_access.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace qrv500::documents {
+
+namespace {
+
+std::string Failure(const char* verb, const std::filesystem::path& path, int error) {
+  return std::string("Cannot ") + verb + " \"" + path.string() + "\": " + std::strerror(error);
+}
+
+// A temporary file that removes itself unless it has been renamed into place.
+class TemporaryFile {
+ public:
+  explicit TemporaryFile(const std::filesystem::path& target) {
+    const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
+    const std::string stem =
+        "." + target.filename().string() + ".saving-" + std::to_string(getpid());
+    for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+      path_ = folder / (stem + "-" + std::to_string(attempt));
+      fd_ = open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      if (fd_ < 0 && errno != EEXIST) break;
+    }
+    created_ = fd_ >= 0;
+    error_ = created_ ? 0 : errno;
+  }
+  ~TemporaryFile() {
+    if (fd_ >= 0) close(fd_);
+    if (created_ && !renamed_) unlink(path_.c_str());
+  }
+  TemporaryFile(const TemporaryFile&) = delete;
+  TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+  int fd() const { return fd_; }
+  int error() const { return error_; }
+
+  // Each step returns 0 or the errno of its failure.
+  int Write(std::span<const std::uint8_t> bytes) {
+    while (!bytes.empty()) {
+      const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return errno;
+      bytes = bytes.subspan(static_cast<std::size_t>(n));
+    }
+    return 0;
+  }
+  // Flushed to the device first: a rename must never put a half-written file in place.
+  int Close() {
+    const int synced = fsync(fd_) == 0 ? 0 : errno;
+    const int closed = close(fd_) == 0 ? 0 : errno;
+    fd_ = -1;
+    return synced != 0 ? synced : closed;
+  }
+  int RenameTo(const std::filesystem::path& target) {
+    if (rename(path_.c_str(), target.c_str()) != 0) return errno;
+    renamed_ = true;
+    return 0;
+  }
+
+ private:
+  std::filesystem::path path_;
+  int fd_ = -1;
+  int error_ = 0;
+  bool created_ = false;
+  bool renamed_ = false;
+};
+
+// The new file takes the old one's permissions; a failure here leaves the umask's.
+void KeepPermissions(const std::filesystem::path& target, int fd) {
+  struct stat old {};
+  if (stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) fchmod(fd, old.st_mode & 07777);
+}
+
+// So that the rename itself survives a power cut; the save has already succeeded.
+void SyncFolder(const std::filesystem::path& target) {
+  const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
+  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);
+  close(fd);
+}
+
+}  // namespace
+
+FileBytes ReadFileStart(const std::filesystem::path& path, std::size_t max_bytes) {
+  FileBytes result;
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return {{}, Failure("open", path, errno)};
+  result.bytes.resize(max_bytes);
+  std::size_t done = 0;
+  while (done < max_bytes) {
+    const ssize_t n = read(fd, result.bytes.data() + done, max_bytes - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      result.error = Failure("read", path, errno);
+      break;
+    }
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  close(fd);
+  result.bytes.resize(done);
+  return result;
+}
+
+std::string ReplaceFileAtomically(const std::filesystem::path& path,
+                                  std::span<const std::uint8_t> bytes) {
+  // The rename would replace a file that the user has made read-only; writing it in
+  // place would not.
+  if (access(path.c_str(), W_OK) != 0 && errno != ENOENT) return Failure("save", path, errno);
+  TemporaryFile temporary(path);
+  if (temporary.error() != 0) return Failure("save", path, temporary.error());
+  KeepPermissions(path, temporary.fd());
+  int error = temporary.Write(bytes);
+  if (error == 0) error = temporary.Close();
+  if (error == 0) error = temporary.RenameTo(path);
+  if (error != 0) return Failure("save", path, error);
+  SyncFolder(path);
+  return {};
+}
+
+}  // namespace qrv500::documents

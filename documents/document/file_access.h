@@ -1,0 +1,30 @@
+// Document files on disk. Failures come back as texts that name the file and the
+// system's reason, ready for the user.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace qrv500::documents {
+
+struct FileBytes {
+  std::vector<std::uint8_t> bytes;
+  std::string error;  // empty on success
+};
+
+// At most max_bytes from the start of the file: a document needs no more than its
+// record, whatever follows it.
+FileBytes ReadFileStart(const std::filesystem::path& path, std::size_t max_bytes);
+
+// Writes bytes to a new file beside path and renames it over path, so that path holds
+// either its old content or all of bytes. An existing file's permissions are kept; one
+// that may not be written is left alone and the save fails.
+// Returns an empty text on success.
+std::string ReplaceFileAtomically(const std::filesystem::path& path,
+                                  std::span<const std::uint8_t> bytes);
+
+}  // namespace qrv500::documents

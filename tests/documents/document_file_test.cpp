@@ -1,0 +1,240 @@
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+
+#include "document_types.h"
+#include "open_as.h"
+#include "record_bytes.h"
+#include "straingage/strain_gage_documents.h"
+
+namespace qrv500::documents {
+namespace {
+
+using test::Bytes;
+using test::ReadFile;
+using test::ScratchFolder;
+using test::WriteFile;
+
+// Every four bytes the int32 1: inside every index limit of both families, and each
+// cut-off a tiny positive double.
+Bytes Ones(std::size_t size) {
+  Bytes bytes(size);
+  for (std::size_t i = 0; i < size; i += 4) bytes[i] = 1;
+  return bytes;
+}
+
+constexpr std::size_t kFilterRecord = 204;
+constexpr std::size_t kStrainGageRecord = 160;
+
+struct SizeCase {
+  const char* name;
+  const char* extension;
+  std::size_t record;
+  std::size_t size;
+  bool opens;
+};
+
+const SizeCase kSizeCases[] = {
+    {"Filter203", ".521", kFilterRecord, 203, false},
+    {"Filter204", ".521", kFilterRecord, 204, true},
+    {"Filter205", ".525", kFilterRecord, 205, true},
+    {"FilterEmpty", ".528", kFilterRecord, 0, false},
+    {"Strain159", ".531", kStrainGageRecord, 159, false},
+    {"Strain160", ".531", kStrainGageRecord, 160, true},
+    {"Strain161", ".533", kStrainGageRecord, 161, true},
+    {"StrainOneByte", ".534", kStrainGageRecord, 1, false},
+};
+
+class DocumentFileSize : public ::testing::TestWithParam<SizeCase> {};
+
+TEST_P(DocumentFileSize, NeedsTheWholeRecordAndIgnoresTheRest) {
+  const SizeCase& test = GetParam();
+  ScratchFolder folder;
+  const auto path = folder / (std::string("in") + test.extension);
+  const Bytes bytes = Ones(test.size);
+  WriteFile(path, bytes);
+  OpenedDocument opened = OpenDocument(path);
+  if (!test.opens) {
+    EXPECT_EQ(opened.result.error, "Unexpected file format.");
+    EXPECT_EQ(opened.document, nullptr);
+    return;
+  }
+  ASSERT_TRUE(opened.document) << opened.result.error;
+  EXPECT_TRUE(opened.result.corrections.empty());
+  EXPECT_EQ(opened.document->PathName(), path);
+  ASSERT_TRUE(opened.document->OnSaveDocument(folder / "out").ok());
+  EXPECT_EQ(ReadFile(folder / "out"),
+            Bytes(bytes.begin(), bytes.begin() + static_cast<long>(test.record)));
+}
+
+INSTANTIATE_TEST_SUITE_P(DocumentSizes, DocumentFileSize, ::testing::ValuesIn(kSizeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DocumentFile, EmptyStrainGageFileOpensWithTheNewValues) {
+  ScratchFolder folder;
+  WriteFile(folder / "empty.532", {});
+  FileResult result;
+  const auto document = test::OpenAs<StrainGageDocument>(folder / "empty.532", &result);
+  ASSERT_TRUE(document) << result.error;
+  EXPECT_FALSE(document->IsModified());
+  CQRV532Doc fresh;
+  fresh.OnNewDocument();
+  EXPECT_EQ(static_cast<const StrainGageFields&>(*document),
+            static_cast<const StrainGageFields&>(fresh));
+  EXPECT_EQ(document->m_dFc[3], 1000.0);
+}
+
+TEST(DocumentFile, FailedOpenLeavesTheDocumentAsItWas) {
+  ScratchFolder folder;
+  WriteFile(folder / "short.531", Ones(100));
+  CQRV531Doc document;
+  document.OnNewDocument();
+  document.m_nGain[1] = 4;
+  document.SetModifiedFlag();
+  EXPECT_EQ(document.OnOpenDocument(folder / "short.531").error, "Unexpected file format.");
+  EXPECT_EQ(document.m_nGain[1], 4);
+  EXPECT_EQ(document.m_dFc[0], 1000.0);
+  EXPECT_TRUE(document.IsModified());
+  EXPECT_TRUE(document.PathName().empty());
+}
+
+TEST(DocumentFile, MissingFileAndUnknownExtensionAreNamed) {
+  ScratchFolder folder;
+  const auto missing = folder / "missing.521";
+  OpenedDocument opened = OpenDocument(missing);
+  EXPECT_EQ(opened.document, nullptr);
+  EXPECT_EQ(opened.result.error,
+            "Cannot open \"" + missing.string() + "\": No such file or directory");
+
+  WriteFile(folder / "settings.txt", Ones(204));
+  opened = OpenDocument(folder / "settings.txt");
+  EXPECT_EQ(opened.document, nullptr);
+  EXPECT_NE(opened.result.error.find("settings.txt"), std::string::npos);
+}
+
+TEST(DocumentFile, SaveClearsTheFlagAndNamesTheDocument) {
+  ScratchFolder folder;
+  const auto document = NewDocument(524);
+  EXPECT_EQ(document->Title(), "QRV524");
+  document->SetModifiedFlag();
+  ASSERT_TRUE(document->OnSaveDocument(folder / "bench.524").ok());
+  EXPECT_FALSE(document->IsModified());
+  EXPECT_EQ(document->Title(), "bench.524");
+  EXPECT_EQ(document->PathName(), folder / "bench.524");
+}
+
+TEST(DocumentFile, SaveReplacesAnOldFileAndKeepsItsPermissions) {
+  ScratchFolder folder;
+  const auto path = folder / "old.531";
+  WriteFile(path, Ones(300));
+  chmod(path.c_str(), 0640);
+  const auto document = NewDocument(531);
+  ASSERT_TRUE(document->OnSaveDocument(path).ok());
+  EXPECT_EQ(ReadFile(path).size(), 160u);
+  struct stat info {};
+  ASSERT_EQ(stat(path.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  // Nothing but the document is left in the folder.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
+}
+
+// A save that fails leaves the old file whole and no temporary file beside it. The
+// failures are real ones, made in a child process so that they cannot leak out.
+class DocumentSaveFailure : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WriteFile(path_, old_);
+    document_->SetModifiedFlag();
+  }
+  void ExpectOldFileAlone() {
+    EXPECT_EQ(ReadFile(path_), old_);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.path()), {}), 1);
+  }
+  // Runs the save in a child after prepare(); the child exits 0 when the save reported
+  // an error naming the file and reason, with the document still marked modified.
+  template <class Prepare>
+  void SaveInChild(Prepare prepare, const std::string& reason) {
+    const std::string expected = "Cannot save \"" + path_.string() + "\": " + reason;
+    EXPECT_EXIT(
+        {
+          prepare();
+          const FileResult result = document_->OnSaveDocument(path_);
+          std::fprintf(stderr, "%s\n", result.error.c_str());
+          std::_Exit(result.error == expected && document_->IsModified() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+  }
+
+  ScratchFolder folder_;
+  std::filesystem::path path_ = folder_ / "kept.521";
+  Bytes old_ = Ones(204);
+  std::unique_ptr<Document> document_ = NewDocument(521);
+};
+
+// Root writes anywhere: the permission cases drop to an ordinary user first.
+void DropRoot() {
+  if (geteuid() == 0 && setuid(65534) != 0) std::_Exit(2);
+}
+
+TEST_F(DocumentSaveFailure, FolderWithoutWritePermission) {
+  chmod(folder_.path().c_str(), 0555);
+  SaveInChild(DropRoot, "Permission denied");
+  ExpectOldFileAlone();
+}
+
+TEST_F(DocumentSaveFailure, ReadOnlyFileInAWritableFolder) {
+  chmod(path_.c_str(), 0444);
+  chmod(folder_.path().c_str(), 0777);
+  SaveInChild(DropRoot, "Permission denied");
+  ExpectOldFileAlone();
+}
+
+TEST_F(DocumentSaveFailure, DiskRefusesTheData) {
+  SaveInChild(
+      [] {
+        // Files may grow to 100 bytes only: the write of the 204-byte record fails.
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{100, 100};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) std::_Exit(2);
+      },
+      "File too large");
+  ExpectOldFileAlone();
+}
+
+TEST(DocumentTypes, TwelveTypesInRegistrationOrderEachMakingItsModel) {
+  const int expected[] = {521, 523, 524, 525, 526, 527, 528, 529, 531, 532, 533, 534};
+  ASSERT_EQ(DocumentTypes().size(), std::size(expected));
+  for (std::size_t i = 0; i < std::size(expected); ++i) {
+    const DocumentType& type = DocumentTypes()[i];
+    SCOPED_TRACE(expected[i]);
+    EXPECT_EQ(type.identity->model_number, expected[i]);
+    EXPECT_EQ(type.identity->extension, "." + std::to_string(expected[i]));
+    EXPECT_EQ(&type.make()->Identity(), type.identity);
+    EXPECT_EQ(FindDocumentType(expected[i]), &type);
+    EXPECT_EQ(FindDocumentTypeForPath("x/y." + std::to_string(expected[i])), &type);
+  }
+  EXPECT_EQ(FindDocumentType(540), nullptr);
+  EXPECT_EQ(NewDocument(522), nullptr);
+  EXPECT_EQ(FindDocumentTypeForPath("noextension"), nullptr);
+}
+
+struct ModuleTypeCase {
+  int model;
+  int module_type;
+};
+
+TEST(DocumentTypes, ModuleTypeCodes) {
+  const ModuleTypeCase cases[] = {{521, 12}, {523, 14}, {524, 15}, {525, 16}, {526, 17}, {527, 18},
+                                  {528, 19}, {529, 20}, {531, 24}, {532, 25}, {533, 26}, {534, 27}};
+  for (const ModuleTypeCase& test : cases) {
+    SCOPED_TRACE(test.model);
+    EXPECT_EQ(NewDocument(test.model)->Identity().module_type, test.module_type);
+  }
+}
+
+}  // namespace
+}  // namespace qrv500::documents

@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <random>
+
+#include "document_types.h"
+#include "filter/filter_documents.h"
+#include "open_as.h"
+#include "record_bytes.h"
+
+namespace qrv500::documents {
+namespace {
+
+using test::Bytes;
+using test::ReadFile;
+using test::RecordBytes;
+using test::ScratchFolder;
+using test::WriteFile;
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
+// A new 521's file: bytes 0-71 zero, the clock sources 0 to 7, 1000.0 eight times, zeros.
+Bytes NewFilterRecord(int filter_type) {
+  RecordBytes record;
+  record.Int(0, 2).Int(0, 8).Int(filter_type, 8);
+  for (int channel = 0; channel < 8; ++channel) record.Int(channel);
+  return record.Double(1000.0, 8).Int(0, 9).bytes();
+}
+
+class FilterDocumentNewFile : public ::testing::TestWithParam<FilterModel> {};
+
+TEST_P(FilterDocumentNewFile, SavesTheNewValuesRecord) {
+  const FilterModel& model = GetParam();
+  ScratchFolder folder;
+  const auto path = folder / ("new" + std::string(model.identity.extension));
+  const auto document = NewDocument(model.identity.model_number);
+  ASSERT_TRUE(document);
+  EXPECT_FALSE(document->IsModified());
+  ASSERT_TRUE(document->OnSaveDocument(path).ok());
+  // The fixed-response models differ from the 521 only in the filter types, bytes 40-71.
+  const int filter_type = model.identity.model_number == 521 ? 0 : 1;
+  EXPECT_EQ(ReadFile(path), NewFilterRecord(filter_type));
+}
+
+INSTANTIATE_TEST_SUITE_P(FilterDocumentModels, FilterDocumentNewFile,
+                         ::testing::ValuesIn(kFilterModels), [](const auto& info) {
+                           return std::to_string(info.param.identity.model_number);
+                         });
+
+// Every field inside its limits, the unchecked ones anything at all.
+Bytes DistinctiveFilterRecord(std::uint32_t seed) {
+  std::mt19937 random(seed);
+  const auto index = [&](int top) { return std::uniform_int_distribution<int>(0, top)(random); };
+  const auto any = [&] { return static_cast<int>(random()); };
+  RecordBytes record;
+  record.Int(any()).Int(any());
+  for (int c = 0; c < 8; ++c) record.Int(index(9));
+  for (int c = 0; c < 8; ++c) record.Int(index(1));
+  for (int c = 0; c < 8; ++c) record.Int(index(11));
+  for (int c = 0; c < 8; ++c)
+    record.Double(std::uniform_real_distribution<double>(0.0, 2e5)(random));
+  record.Int(any()).Int(any()).Int(any());        // coupling, references: unchecked
+  record.Int(index(7)).Int(index(2)).Int(any());  // output channel, mode, pacer clock
+  record.Int(index(7)).Int(index(1)).Int(any());  // BITE channel, selector, enable
+  return record.bytes();
+}
+
+TEST(FilterDocumentFile, UneditedOpenAndSaveReproducesTheFile) {
+  ScratchFolder folder;
+  for (std::uint32_t seed = 1; seed <= 20; ++seed) {
+    SCOPED_TRACE(seed);
+    const Bytes original = DistinctiveFilterRecord(seed);
+    WriteFile(folder / "a.521", original);
+    FileResult opened;
+    const auto document = test::OpenAs<FilterDocument>(folder / "a.521", &opened);
+    ASSERT_TRUE(document) << opened.error;
+    EXPECT_TRUE(opened.corrections.empty());
+    EXPECT_FALSE(document->IsModified());
+    ASSERT_TRUE(document->OnSaveDocument(folder / "b.521").ok());
+    EXPECT_EQ(ReadFile(folder / "b.521"), original);
+  }
+}
+
+TEST(FilterDocumentFile, LoadsEveryFieldFromItsOffset) {
+  ScratchFolder folder;
+  RecordBytes record;
+  record.Int(3).Int(5);
+  for (int c = 0; c < 8; ++c) record.Int(c + 1);   // gain
+  for (int c = 0; c < 8; ++c) record.Int(c % 2);   // filter type
+  for (int c = 0; c < 8; ++c) record.Int(11 - c);  // clock source
+  for (int c = 0; c < 8; ++c) record.Double(100.5 * (c + 1));
+  record.Int(1).Int(0).Int(1).Int(6).Int(2).Int(200).Int(4).Int(1).Int(1);
+  WriteFile(folder / "f.529", record.bytes());
+  const auto document = test::OpenAs<FilterDocument>(folder / "f.529");
+  ASSERT_TRUE(document);
+  EXPECT_EQ(document->Model().identity.model_number, 529);
+  EXPECT_EQ(document->m_nChassisAddress, 3);
+  EXPECT_EQ(document->m_nBoardNumber, 5);
+  EXPECT_EQ(document->m_nGain, (std::array<int, 8>{1, 2, 3, 4, 5, 6, 7, 8}));
+  // Another model's filter types load as they are.
+  EXPECT_EQ(document->m_nFilterType, (std::array<int, 8>{0, 1, 0, 1, 0, 1, 0, 1}));
+  EXPECT_EQ(document->m_nClockSource, (std::array<int, 8>{11, 10, 9, 8, 7, 6, 5, 4}));
+  EXPECT_EQ(document->m_dFc[7], 804.0);
+  EXPECT_EQ(document->m_nCoupling, 1);
+  EXPECT_EQ(document->m_nReferenceA, 0);
+  EXPECT_EQ(document->m_nReferenceB, 1);
+  EXPECT_EQ(document->m_nOutputChannel, 6);
+  EXPECT_EQ(document->m_nOutputMode, 2);
+  EXPECT_EQ(document->m_nPacerClock, 200);
+  EXPECT_EQ(document->m_nBiteChannel, 4);
+  EXPECT_EQ(document->m_nBiteSelector, 1);
+  EXPECT_EQ(document->m_nBiteEnable, 1);
+}
+
+TEST(FilterDocumentFile, ValuesTheDriversCannotTakeBecomeNewValuesAndAreReported) {
+  ScratchFolder folder;
+  RecordBytes record;
+  record.Int(0).Int(0);
+  record.Int(0).Int(0).Int(0).Int(12).Int(0).Int(0).Int(0).Int(-1);  // gain 3 and 7
+  record.Int(-1).Int(1).Int(2).Int(1).Int(1).Int(1).Int(1).Int(1);   // filter type 0 and 2
+  record.Int(0).Int(1).Int(2).Int(3).Int(4).Int(5).Int(6).Int(12);   // clock source 7
+  record.Double(kNaN).Double(kInfinity).Double(-kInfinity).Double(-0.5);
+  record.Double(0.0).Double(1e9).Double(-0.0).Double(2500.25);
+  record.Int(9).Int(9).Int(9);    // coupling, references: no limits, kept
+  record.Int(8).Int(3).Int(999);  // output channel and mode out, pacer clock kept
+  record.Int(-2).Int(2).Int(77);  // BITE channel and selector out, enable kept
+  WriteFile(folder / "bad.523", record.bytes());
+
+  FileResult result;
+  const auto document = test::OpenAs<FilterDocument>(folder / "bad.523", &result);
+  ASSERT_TRUE(document) << result.error;
+  EXPECT_TRUE(document->IsModified());
+
+  EXPECT_EQ(test::Described(result.corrections), (std::vector<std::string>{
+                                                     "m_nGain[3]: 12 replaced by 0",
+                                                     "m_nGain[7]: -1 replaced by 0",
+                                                     "m_nFilterType[0]: -1 replaced by 1",
+                                                     "m_nFilterType[2]: 2 replaced by 1",
+                                                     "m_nClockSource[7]: 12 replaced by 7",
+                                                     "m_nOutputMode: 3 replaced by 0",
+                                                     "m_nOutputChannel: 8 replaced by 0",
+                                                     "m_nBiteSelector: 2 replaced by 0",
+                                                     "m_nBiteChannel: -2 replaced by 0",
+                                                     "m_dFc[0]: nan replaced by 1000",
+                                                     "m_dFc[1]: inf replaced by 1000",
+                                                     "m_dFc[2]: -inf replaced by 1000",
+                                                     "m_dFc[3]: -0.5 replaced by 1000",
+                                                 }));
+  const FieldCorrection& gain = result.corrections.front();
+  EXPECT_EQ(gain.field, "m_nGain");
+  EXPECT_EQ(gain.channel, 3);
+  EXPECT_EQ(gain.found, 12.0);
+  EXPECT_EQ(gain.used, 0.0);
+  EXPECT_FALSE(result.corrections[5].channel.has_value());
+
+  EXPECT_EQ(document->m_nGain, (std::array<int, 8>{0, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(document->m_nFilterType, (std::array<int, 8>{1, 1, 1, 1, 1, 1, 1, 1}));
+  EXPECT_EQ(document->m_nClockSource[7], 7);
+  EXPECT_EQ(document->m_dFc,
+            (std::array<double, 8>{1000.0, 1000.0, 1000.0, 1000.0, 0.0, 1e9, -0.0, 2500.25}));
+  EXPECT_TRUE(std::signbit(document->m_dFc[6]));
+  EXPECT_EQ(document->m_nCoupling, 9);
+  EXPECT_EQ(document->m_nReferenceA, 9);
+  EXPECT_EQ(document->m_nPacerClock, 999);
+  EXPECT_EQ(document->m_nBiteEnable, 77);
+  EXPECT_EQ(document->m_nOutputChannel, 0);
+  EXPECT_EQ(document->m_nBiteChannel, 0);
+}
+
+TEST(FilterDocumentFile, CorrectedFileIsLeftAsItWasUntilSaved) {
+  ScratchFolder folder;
+  Bytes record = NewFilterRecord(0);
+  record[8] = 10;  // gain of channel 0
+  WriteFile(folder / "g.521", record);
+  const auto document = test::OpenAs<FilterDocument>(folder / "g.521");
+  ASSERT_TRUE(document);
+  EXPECT_EQ(ReadFile(folder / "g.521"), record);
+  ASSERT_TRUE(document->OnSaveDocument(folder / "g.521").ok());
+  EXPECT_FALSE(document->IsModified());
+  EXPECT_EQ(ReadFile(folder / "g.521"), NewFilterRecord(0));
+}
+
+// Only the 521's channels choose a filter type.
+template <class Doc>
+concept CopiesFilterType = requires(Doc& document) { document.SetSameFilterType(); };
+static_assert(CopiesFilterType<CQRV521Doc>);
+static_assert(!CopiesFilterType<CQRV523Doc> && !CopiesFilterType<CQRV529Doc>);
+
+TEST(FilterDocumentSame, CopiesChannelZeroWithoutMarkingTheDocument) {
+  CQRV521Doc document;
+  document.OnNewDocument();
+  document.m_nGain[0] = 7;
+  document.m_nFilterType[0] = 1;
+  document.m_nClockSource[0] = 8;
+  document.SetSameGain();
+  document.SetSameFilterType();
+  document.SetSameClockSource();
+  EXPECT_EQ(document.m_nGain, (std::array<int, 8>{7, 7, 7, 7, 7, 7, 7, 7}));
+  EXPECT_EQ(document.m_nFilterType, (std::array<int, 8>{1, 1, 1, 1, 1, 1, 1, 1}));
+  EXPECT_EQ(document.m_nClockSource, (std::array<int, 8>{8, 8, 8, 8, 8, 8, 8, 8}));
+  EXPECT_FALSE(document.IsModified());
+}
+
+}  // namespace
+}  // namespace qrv500::documents
