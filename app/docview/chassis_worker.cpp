@@ -1,0 +1,78 @@
+#include "docview/chassis_worker.h"
+
+#include <QEventLoop>
+#include <QMetaObject>
+#include <QPointer>
+
+namespace kelvo {
+
+ChassisWorker::ChassisWorker(QObject* parent) : QObject(parent), runner_(new QObject) {
+  thread_.setObjectName("chassis");
+  runner_->moveToThread(&thread_);
+  thread_.start();
+}
+
+ChassisWorker::~ChassisWorker() {
+  thread_.quit();
+  thread_.wait();
+  delete runner_;
+}
+
+bool ChassisWorker::IsBusyWith(const DocumentOwner* owner) const {
+  return pending_by_owner_.value(owner) > 0;
+}
+
+void ChassisWorker::Run(QObject* context, DocumentOwner* owner, const QString& what, Job job,
+                        Progress progress, Done done) {
+  if (pending_++ == 0) emit busyChanged(true);
+  if (pending_by_owner_[owner]++ == 0 && owner) emit ownerBusyChanged(owner, true);
+
+  QPointer<QObject> guard(context);
+  QMetaObject::invokeMethod(runner_, [this, guard, owner, what, job = std::move(job),
+                                      progress = std::move(progress),
+                                      done = std::move(done)] {
+    QMetaObject::invokeMethod(this, [this, what] { emit operationStarted(what); },
+                              Qt::QueuedConnection);
+    const Report report = [this, guard, progress](const QString& text) {
+      QMetaObject::invokeMethod(
+          this, [guard, progress, text] { if (guard && progress) progress(text); },
+          Qt::QueuedConnection);
+    };
+    const int status = job(report);
+    QMetaObject::invokeMethod(
+        this,
+        [this, guard, owner, done, status] {
+          if (guard && done) done(status);
+          Finished(owner);
+        },
+        Qt::QueuedConnection);
+  }, Qt::QueuedConnection);
+}
+
+void ChassisWorker::Run(QObject* context, DocumentOwner* owner, const QString& what,
+                        std::function<int()> job, Done done) {
+  Run(context, owner, what, [job = std::move(job)](const Report&) { return job(); }, {},
+      std::move(done));
+}
+
+void ChassisWorker::Finished(DocumentOwner* owner) {
+  if (--pending_by_owner_[owner] == 0) {
+    pending_by_owner_.remove(owner);
+    if (owner) emit ownerBusyChanged(owner, false);
+  }
+  if (--pending_ == 0) {
+    emit operationStarted(QString());
+    emit busyChanged(false);
+  }
+}
+
+void ChassisWorker::WaitUntilIdle() {
+  if (!IsBusy()) return;
+  QEventLoop loop;
+  connect(this, &ChassisWorker::busyChanged, &loop, [&loop](bool busy) {
+    if (!busy) loop.quit();
+  });
+  loop.exec();
+}
+
+}  // namespace kelvo

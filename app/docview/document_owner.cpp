@@ -1,0 +1,40 @@
+#include "docview/document_owner.h"
+
+#include "docview/document_template.h"
+
+namespace kelvo {
+
+DocumentOwner::DocumentOwner(const DocumentTemplate& document_template,
+                             std::unique_ptr<qrv500::documents::Document> document,
+                             QObject* parent)
+    : QObject(parent),
+      template_(document_template),
+      document_(std::move(document)),
+      shown_modified_(document_->IsModified()),
+      shown_title_(Title()) {}
+
+DocumentOwner::~DocumentOwner() = default;
+
+QString DocumentOwner::Title() const { return QString::fromStdString(document_->Title()); }
+
+QString DocumentOwner::PathName() const {
+  return QString::fromStdString(document_->PathName().string());
+}
+
+void DocumentOwner::SetModified(bool modified) {
+  document_->SetModifiedFlag(modified);
+  Refresh();
+}
+
+void DocumentOwner::Refresh() {
+  if (const bool modified = document_->IsModified(); modified != shown_modified_) {
+    shown_modified_ = modified;
+    emit modifiedChanged(modified);
+  }
+  if (const QString title = Title(); title != shown_title_) {
+    shown_title_ = title;
+    emit titleChanged(title);
+  }
+}
+
+}  // namespace kelvo

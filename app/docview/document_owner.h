@@ -1,0 +1,54 @@
+// The window side of one open document: the Qt-free document itself, its template and
+// the signals the windows need. The document knows nothing of the windows.
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+#include "document/document.h"
+
+namespace kelvo {
+
+struct DocumentTemplate;
+
+class DocumentOwner : public QObject {
+  Q_OBJECT
+
+ public:
+  DocumentOwner(const DocumentTemplate& document_template,
+                std::unique_ptr<qrv500::documents::Document> document, QObject* parent = nullptr);
+  ~DocumentOwner() override;
+
+  const DocumentTemplate& Template() const { return template_; }
+  qrv500::documents::Document& Document() { return *document_; }
+  const qrv500::documents::Document& Document() const { return *document_; }
+  template <class Family>
+  Family& DocumentAs() { return static_cast<Family&>(*document_); }
+
+  // The file name, or the model's document name ("QRV521") before the first save.
+  QString Title() const;
+  // Empty until the document is opened or saved.
+  QString PathName() const;
+  bool IsModified() const { return document_->IsModified(); }
+  void SetModified(bool modified = true);
+
+  // Emits the signals below for whatever an operation on the document (program, read,
+  // save) changed in its flag or title. Call on the window's thread after each.
+  void Refresh();
+
+ signals:
+  void modifiedChanged(bool modified);
+  void titleChanged(const QString& title);
+  // The document's values changed under the forms (read back in another window).
+  void contentsChanged();
+
+ private:
+  const DocumentTemplate& template_;
+  std::unique_ptr<qrv500::documents::Document> document_;
+  bool shown_modified_ = false;
+  QString shown_title_;
+};
+
+}  // namespace kelvo

@@ -1,0 +1,49 @@
+#include "docview/document_template.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <array>
+
+#include "forms/filter_form.h"
+
+namespace kelvo {
+
+namespace {
+
+// The rows in registration order; each row comes with its model's form.
+const std::array kTemplates = {
+    DocumentTemplate{115, 521,
+                     "\nQRV521\nQRV-521 Multi-channel Low-pass Filter\nQRV-521 Files (*.521)\n.521"
+                     "\nKelvo500-521.Document\nKelvora500-QRV521 Document",
+                     &MakeFilterForm},
+};
+
+}  // namespace
+
+const qrv500::documents::DocumentType& DocumentTemplate::Type() const {
+  return *qrv500::documents::FindDocumentType(model_number);
+}
+
+QString DocumentTemplate::StringField(int field) const {
+  return QString::fromLatin1(document_string).split(QLatin1Char('\n')).value(field);
+}
+
+std::span<const DocumentTemplate> DocumentTemplates() { return kTemplates; }
+
+const DocumentTemplate* FindTemplate(int model_number) {
+  const auto found = std::find_if(kTemplates.begin(), kTemplates.end(), [&](const auto& row) {
+    return row.model_number == model_number;
+  });
+  return found == kTemplates.end() ? nullptr : &*found;
+}
+
+const DocumentTemplate* FindTemplateForPath(const QString& path) {
+  const QString suffix = QLatin1Char('.') + QFileInfo(path).suffix();
+  const auto found = std::find_if(kTemplates.begin(), kTemplates.end(), [&](const auto& row) {
+    return row.FilterExtension().compare(suffix, Qt::CaseInsensitive) == 0;
+  });
+  return found == kTemplates.end() ? nullptr : &*found;
+}
+
+}  // namespace kelvo
