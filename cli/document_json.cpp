@@ -4,12 +4,18 @@
 #include <set>
 
 #include "document_types.h"
-#include "field_table.h"
+#include "document/field_table.h"
 #include "model_list.h"
 #include "tool_error.h"
 
 namespace qrv500::cli {
 namespace {
+
+using documents::FamilyFieldTable;
+using documents::FieldEntry;
+using documents::FieldScope;
+using documents::Limits;
+using documents::SettingKind;
 
 constexpr const char* kModelKey = "model";
 constexpr const char* kChannelsKey = "channels";
@@ -23,7 +29,7 @@ Json ValueJson(const FieldEntry& field, const documents::Document& document, int
   return value;
 }
 
-Json ChannelsJson(const FamilyFields& family, const documents::Document& document, JsonValues values) {
+Json ChannelsJson(const FamilyFieldTable& family, const documents::Document& document, JsonValues values) {
   Json channels = Json::array();
   for (int channel = 0; channel < family.channels; ++channel) {
     Json one = Json::object();
@@ -92,7 +98,7 @@ const Json& ChannelsOf(const Json& json, int count) {
 }  // namespace
 
 Json DocumentToJson(const documents::Document& document, JsonValues values) {
-  const FamilyFields& family = FieldsOf(document);
+  const FamilyFieldTable& family = document.FieldTable();
   Json json = Json::object();
   json[kModelKey] = document.Identity().model_number;
   for (const FieldEntry& field : family.fields) {
@@ -106,7 +112,7 @@ Json DocumentToJson(const documents::Document& document, JsonValues values) {
 
 std::unique_ptr<documents::Document> DocumentFromJson(const Json& json) {
   auto document = NewDocumentOfModel(json);
-  const FamilyFields& family = FieldsOf(*document);
+  const FamilyFieldTable& family = document->FieldTable();
   const Json& channels = ChannelsOf(json, family.channels);
 
   std::set<std::string> module_keys{kModelKey, kChannelsKey}, channel_keys;

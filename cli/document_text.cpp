@@ -2,10 +2,13 @@
 
 #include <algorithm>
 
-#include "field_table.h"
+#include "document/field_table.h"
 
 namespace qrv500::cli {
 namespace {
+
+using documents::FieldEntry;
+using documents::FieldScope;
 
 constexpr std::size_t kColumnGap = 2;
 constexpr std::string_view kChannelHeading = "Channel";
@@ -23,7 +26,7 @@ std::string Trimmed(std::string line) {
 class TextBuilder {
  public:
   TextBuilder(const documents::Document& document)
-      : document_(document), family_(FieldsOf(document)) {
+      : document_(document), family_(document.FieldTable()) {
     for (const FieldEntry& field : family_.fields)
       if (field.scope == FieldScope::kModule)
         label_width_ = std::max(label_width_, field.label.size() + kColumnGap);
@@ -75,7 +78,7 @@ class TextBuilder {
   }
 
   const documents::Document& document_;
-  const FamilyFields& family_;
+  const documents::FamilyFieldTable& family_;
   std::size_t label_width_ = 0;
   std::vector<std::string> lines_;
 };

@@ -12,6 +12,8 @@
 
 namespace qrv500::documents {
 
+struct FamilyFieldTable;
+
 // Outcome of opening or saving a file.
 struct FileResult {
   // Empty on success. A file shorter than the record gives "Unexpected file format.";
@@ -32,6 +34,8 @@ class Document {
   Document& operator=(const Document&) = delete;
 
   virtual const ModuleIdentity& Identity() const = 0;
+  // The fields of the document's family: their words, limits and names.
+  virtual const FamilyFieldTable& FieldTable() const = 0;
 
   // Forgets the file and the modified flag, then sets every field to its "New" value.
   // Always true: our own new-document step cannot fail.

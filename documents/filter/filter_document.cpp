@@ -1,9 +1,7 @@
 #include "filter/filter_document.h"
 
-#include <cmath>
-
-#include "document/field_limits.h"
 #include "document/same_setting.h"
+#include "filter/filter_field_table.h"
 #include "qrv52xw.h"
 
 namespace qrv500::documents {
@@ -22,20 +20,9 @@ FilterFields NewFilterFields(const FilterModel& model) {
   return fields;
 }
 
-// The ranges that the form and the drivers rely on.
-constexpr IndexLimit<FilterFields> kIndexLimits[] = {
-    Limit<FilterFields, &FilterFields::m_nGain>("m_nGain", 0, 9),
-    Limit<FilterFields, &FilterFields::m_nFilterType>("m_nFilterType", 0, 1),
-    Limit<FilterFields, &FilterFields::m_nClockSource>("m_nClockSource", 0, 11),
-    Limit<FilterFields, &FilterFields::m_nOutputMode>("m_nOutputMode", 0, 2),
-    Limit<FilterFields, &FilterFields::m_nOutputChannel>("m_nOutputChannel", 0, 7),
-    Limit<FilterFields, &FilterFields::m_nBiteSelector>("m_nBiteSelector", 0, 1),
-    Limit<FilterFields, &FilterFields::m_nBiteChannel>("m_nBiteChannel", 0, 7),
-};
-
-bool IsUsableCutoff(double hz) { return std::isfinite(hz) && hz >= 0.0; }
-
 }  // namespace
+
+const FamilyFieldTable& FilterDocument::FieldTable() const { return kFilterFieldTable; }
 
 void FilterDocument::Serialize(Archive& archive) {
   archive.Exchange(m_nChassisAddress);
@@ -60,11 +47,9 @@ void FilterDocument::SetNewValues() {
 }
 
 std::vector<FieldCorrection> FilterDocument::CorrectLoadedValues() {
-  FilterFields fresh = NewFilterFields(Model());
-  std::vector<FieldCorrection> corrections;
-  CorrectIndexes<FilterFields>(*this, fresh, kIndexLimits, corrections);
-  CorrectField<double>("m_dFc", true, m_dFc, fresh.m_dFc, IsUsableCutoff, corrections);
-  return corrections;
+  FilterDocument fresh(Model());
+  fresh.SetNewValues();
+  return CorrectFields(kFilterFieldTable, *this, fresh);
 }
 
 int FilterDocument::ProgramModule() {

@@ -11,6 +11,7 @@ namespace qrv500::documents {
 // The fields are public: the form and the tools read and write them directly.
 class FilterDocument : public FamilyDocument<FilterFields, kFilterModels> {
  public:
+  const FamilyFieldTable& FieldTable() const override;
   void Serialize(Archive& archive) override;
 
   // Program52xChannel for channels 0 to 7, then the references A and B, pacer clock,

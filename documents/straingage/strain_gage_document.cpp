@@ -1,38 +1,21 @@
 #include "straingage/strain_gage_document.h"
 
-#include <cmath>
-
-#include "document/field_limits.h"
 #include "document/same_setting.h"
 #include "qrv53xw.h"
 #include "status_messages.h"
+#include "straingage/strain_gage_field_table.h"
 
 namespace qrv500::documents {
 
 namespace {
 
 constexpr double kNewCutoffHz = 1000.0;
-constexpr double kCutoffCodeLimit = 4096.0;  // the module takes a 12-bit code
 
 StrainGageFields NewStrainGageFields() {
   StrainGageFields fields;
   fields.m_dFc.fill(kNewCutoffHz);
   return fields;
 }
-
-// The ranges that the form and the library rely on.
-constexpr IndexLimit<StrainGageFields> kIndexLimits[] = {
-    Limit<StrainGageFields, &StrainGageFields::m_nGain>("m_nGain", 0, 9),
-    Limit<StrainGageFields, &StrainGageFields::m_nExcitation>("m_nExcitation", 0, 3),
-    Limit<StrainGageFields, &StrainGageFields::m_nCalibration>("m_nCalibration", 0, 2),
-    Limit<StrainGageFields, &StrainGageFields::m_nCoupling>("m_nCoupling", 0, 1),
-    Limit<StrainGageFields, &StrainGageFields::m_nBypass>("m_nBypass", 0, 1),
-    Limit<StrainGageFields, &StrainGageFields::m_nExcitationEnable>("m_nExcitationEnable", 0, 1),
-    Limit<StrainGageFields, &StrainGageFields::m_nOutputMode>("m_nOutputMode", 0, 2),
-    Limit<StrainGageFields, &StrainGageFields::m_nOutputChannel>("m_nOutputChannel", 0, 7),
-    Limit<StrainGageFields, &StrainGageFields::m_nBiteSelector>("m_nBiteSelector", 0, 1),
-    Limit<StrainGageFields, &StrainGageFields::m_nBiteChannel>("m_nBiteChannel", 0, 7),
-};
 
 // The module's result code of a finished calibration, by position.
 constexpr int kAutoZeroResultStatus[] = {kStatusOk,
@@ -49,6 +32,8 @@ int AutoZeroResultStatus(int result_code) {
 }
 
 }  // namespace
+
+const FamilyFieldTable& StrainGageDocument::FieldTable() const { return kStrainGageFieldTable; }
 
 void StrainGageDocument::Serialize(Archive& archive) {
   archive.Exchange(m_nChassisAddress);
@@ -73,16 +58,9 @@ void StrainGageDocument::SetNewValues() {
 }
 
 std::vector<FieldCorrection> StrainGageDocument::CorrectLoadedValues() {
-  StrainGageFields fresh = NewStrainGageFields();
-  std::vector<FieldCorrection> corrections;
-  CorrectIndexes<StrainGageFields>(*this, fresh, kIndexLimits, corrections);
-  const double scale = Model().cutoff_scale;
-  // Negative, infinite and NaN cut-offs have no code at all.
-  const auto code_fits = [scale](double hz) {
-    return std::isfinite(hz) && hz >= 0.0 && hz * 16.0 / scale < kCutoffCodeLimit;
-  };
-  CorrectField<double>("m_dFc", true, m_dFc, fresh.m_dFc, code_fits, corrections);
-  return corrections;
+  StrainGageDocument fresh(Model());
+  fresh.SetNewValues();
+  return CorrectFields(kStrainGageFieldTable, *this, fresh);
 }
 
 int StrainGageDocument::ProgramModule() {

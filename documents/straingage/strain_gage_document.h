@@ -14,6 +14,7 @@ namespace qrv500::documents {
 // The fields are public: the form and the tools read and write them directly.
 class StrainGageDocument : public FamilyDocument<StrainGageFields, kStrainGageModels> {
  public:
+  const FamilyFieldTable& FieldTable() const override;
   void Serialize(Archive& archive) override;
 
   // Gains, cut-offs, coupling, output routing, BITE, bypasses, excitation voltages,

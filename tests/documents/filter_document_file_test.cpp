@@ -139,21 +139,21 @@ TEST(FilterDocumentFile, ValuesTheDriversCannotTakeBecomeNewValuesAndAreReported
                                                      "m_nFilterType[0]: -1 replaced by 1",
                                                      "m_nFilterType[2]: 2 replaced by 1",
                                                      "m_nClockSource[7]: 12 replaced by 7",
-                                                     "m_nOutputMode: 3 replaced by 0",
-                                                     "m_nOutputChannel: 8 replaced by 0",
-                                                     "m_nBiteSelector: 2 replaced by 0",
-                                                     "m_nBiteChannel: -2 replaced by 0",
                                                      "m_dFc[0]: nan replaced by 1000",
                                                      "m_dFc[1]: inf replaced by 1000",
                                                      "m_dFc[2]: -inf replaced by 1000",
                                                      "m_dFc[3]: -0.5 replaced by 1000",
+                                                     "m_nOutputMode: 3 replaced by 0",
+                                                     "m_nOutputChannel: 8 replaced by 0",
+                                                     "m_nBiteSelector: 2 replaced by 0",
+                                                     "m_nBiteChannel: -2 replaced by 0",
                                                  }));
   const FieldCorrection& gain = result.corrections.front();
   EXPECT_EQ(gain.field, "m_nGain");
   EXPECT_EQ(gain.channel, 3);
   EXPECT_EQ(gain.found, 12.0);
   EXPECT_EQ(gain.used, 0.0);
-  EXPECT_FALSE(result.corrections[5].channel.has_value());
+  EXPECT_FALSE(result.corrections[9].channel.has_value());  // m_nOutputMode
 
   EXPECT_EQ(document->m_nGain, (std::array<int, 8>{0, 0, 0, 0, 0, 0, 0, 0}));
   EXPECT_EQ(document->m_nFilterType, (std::array<int, 8>{1, 1, 1, 1, 1, 1, 1, 1}));

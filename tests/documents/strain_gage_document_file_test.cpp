@@ -121,10 +121,10 @@ TEST(StrainGageDocumentFile, IndexesOutsideTheirLimitsAreReplacedAndReported) {
   EXPECT_EQ(test::Described(result.corrections), (std::vector<std::string>{
                                                      "m_nGain[0]: 10 replaced by 0",
                                                      "m_nExcitation[1]: 4 replaced by 0",
+                                                     "m_nExcitationEnable[2]: 2 replaced by 0",
+                                                     "m_nBypass[3]: -1 replaced by 0",
                                                      "m_nCalibration[0]: 3 replaced by 0",
                                                      "m_nCoupling: 2 replaced by 0",
-                                                     "m_nBypass[3]: -1 replaced by 0",
-                                                     "m_nExcitationEnable[2]: 2 replaced by 0",
                                                      "m_nOutputMode: -1 replaced by 0",
                                                      "m_nOutputChannel: 8 replaced by 0",
                                                      "m_nBiteSelector: 5 replaced by 0",

@@ -1,18 +1,37 @@
-#include "setting_kind.h"
+#include "document/setting_kind.h"
 
 #include <cstdio>
 
-#include "field_table.h"
+#include "document/field_table.h"
+#include "document/setting_words.h"
 #include "filter/filter_document.h"
-#include "setting_words.h"
 
-namespace qrv500::cli {
+namespace qrv500::documents {
 namespace {
 
 constexpr int kMaxAddress = 255;     // one byte of every frame
 constexpr int kMaxPacerClock = 255;  // what the form lets through
-constexpr int kMaxChannelNumber = 7;
+constexpr int kMaxChannelNumber = static_cast<int>(words::kChannelNumber.size()) - 1;
 constexpr int kMaxBiteSelector = 1;
+
+std::string Number(SettingKind kind, double value) {
+  char text[64];
+  if (IsWholeNumber(kind))
+    std::snprintf(text, sizeof text, "%.0f", value);
+  else
+    std::snprintf(text, sizeof text, "%.2f", value);
+  return text;
+}
+
+// The fixed-response models name their one response instead of "Linear Phase".
+std::string FilterTypeWord(const Document& document, int type) {
+  const auto& model = static_cast<const FilterDocument&>(document).Model();
+  if (type == model.default_filter_type && !model.fixed_filter_text.empty())
+    return std::string(model.fixed_filter_text);
+  return std::string(words::kFilterType[static_cast<std::size_t>(type)]);
+}
+
+}  // namespace
 
 std::span<const std::string_view> WordsOf(SettingKind kind) {
   switch (kind) {
@@ -28,58 +47,36 @@ std::span<const std::string_view> WordsOf(SettingKind kind) {
   }
 }
 
-std::string Number(SettingKind kind, double value) {
-  char text[64];
-  if (IsWholeNumber(kind))
-    std::snprintf(text, sizeof text, "%.0f", value);
-  else
-    std::snprintf(text, sizeof text, "%.2f", value);
-  return text;
-}
-
-std::string OutputModeWord(const documents::Document& document, int mode) {
-  if (mode == static_cast<int>(words::kOwnOutputModes.size()))
-    return std::string(words::kScopeOutputMode);
-  return std::to_string(document.Identity().model_number) +
-         std::string(words::kOwnOutputModes[static_cast<std::size_t>(mode)]);
-}
-
-// The fixed-response models name their one response instead of "Linear Phase".
-std::string FilterTypeWord(const documents::Document& document, int type) {
-  const auto& model = static_cast<const documents::FilterDocument&>(document).Model();
-  if (type == model.default_filter_type && !model.fixed_filter_text.empty())
-    return std::string(model.fixed_filter_text);
-  return std::string(words::kFilterType[static_cast<std::size_t>(type)]);
-}
-
-}  // namespace
-
 bool IsWholeNumber(SettingKind kind) { return kind != SettingKind::kCutoff; }
 
 bool HasWords(SettingKind kind) {
   return kind == SettingKind::kOutputMode || !WordsOf(kind).empty();
 }
 
-Limits LimitsOf(SettingKind kind, const documents::Document& document, int channel) {
+Limits LimitsOf(SettingKind kind, const Document& document, int channel) {
   switch (kind) {
     case SettingKind::kAddress: return {0, kMaxAddress};
-    case SettingKind::kCutoff: return FieldsOf(document).cutoff_limits(document, channel);
+    case SettingKind::kCutoff: {
+      const CutoffRange range = document.FieldTable().form_cutoff_range(document, channel);
+      return {range.min_hz, range.max_hz};
+    }
     case SettingKind::kPacerClock: return {0, kMaxPacerClock};
-    case SettingKind::kOutputMode: return {0, static_cast<double>(words::kOwnOutputModes.size())};
+    case SettingKind::kOutputMode: return {0, words::kOutputModes - 1};
     case SettingKind::kChannelNumber: return {0, kMaxChannelNumber};
     case SettingKind::kBiteSelector: return {0, kMaxBiteSelector};
     default: return {0, static_cast<double>(WordsOf(kind).size()) - 1};
   }
 }
 
-std::string WordOf(SettingKind kind, const documents::Document& document, int channel, double value) {
+std::string WordOf(SettingKind kind, const Document& document, int channel, double value) {
   const Limits limits = LimitsOf(kind, document, channel);
   if (!HasWords(kind)) return Number(kind, value);
   if (!(value >= limits.min && value <= limits.max)) return Number(kind, value) + " (no such entry)";
   const int index = static_cast<int>(value);
-  if (kind == SettingKind::kOutputMode) return OutputModeWord(document, index);
+  if (kind == SettingKind::kOutputMode)
+    return words::OutputModeWord(document.Identity().model_number, index);
   if (kind == SettingKind::kFilterType) return FilterTypeWord(document, index);
   return std::string(WordsOf(kind)[static_cast<std::size_t>(index)]);
 }
 
-}  // namespace qrv500::cli
+}  // namespace qrv500::documents

@@ -1,0 +1,141 @@
+// A family's document fields as data, one table per family (filter/filter_field_table.h,
+// straingage/strain_gage_field_table.h). Each entry holds what the program knows of one
+// field: the document member and the name that the load corrections give it, its key in
+// exported files, its label in the form, what its value means (SettingKind: the list
+// words and limits, see setting_kind.h) and whether a module read fills it. The load
+// corrections, the tools' show, export, import and verify, and the forms' lists all read
+// these tables, so a field's words and limits are written once.
+//
+// Contract: entries are in the forms' order; a channel field comes after any field its
+// limits depend on (the filter type before the cut-off). get and set take the family's
+// document and a channel 0 to channels - 1 (ignored by module-wide fields); set converts
+// to the member's type and expects a value inside the field's limits.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <span>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "document/field_correction.h"
+#include "document/module_identity.h"
+#include "document/setting_kind.h"
+
+namespace qrv500::documents {
+
+class Document;
+
+enum class FieldScope { kModule, kChannel };  // kModule: one value for the whole module
+enum class ReadBack { kRead, kNotRead };      // does ReadModule fill it?
+enum class LoadCheck { kChecked, kKept };     // does a load replace a value outside its limits?
+
+struct FieldEntry {
+  std::string_view member;  // "m_nGain": the document member, as load corrections name it
+  std::string_view key;     // "gain": in exported files and in verify's report
+  std::string_view label;   // "Gain": as the form heads it
+  SettingKind kind;
+  FieldScope scope;
+  ReadBack read_back = ReadBack::kRead;
+  LoadCheck load_check = LoadCheck::kChecked;
+  double (*get)(const Document& document, int channel);
+  void (*set)(Document& document, int channel, double value);
+
+  constexpr FieldEntry NotReadBack() const {
+    FieldEntry entry = *this;
+    entry.read_back = ReadBack::kNotRead;
+    return entry;
+  }
+  constexpr FieldEntry KeptOnLoad() const {
+    FieldEntry entry = *this;
+    entry.load_check = LoadCheck::kKept;
+    return entry;
+  }
+};
+
+struct FamilyFieldTable {
+  int channels;
+  std::span<const FieldEntry> fields;  // in the forms' order
+  // The range of cut-offs that the form lets through on a channel.
+  CutoffRange (*form_cutoff_range)(const Document& document, int channel);
+  // Whether the drivers can take the cut-off hz on a channel; a load replaces the others.
+  bool (*drivers_take_cutoff)(const Document& document, int channel, double hz);
+};
+
+// How files and reports name one value: "coupling", "channels[3].gain".
+std::string FieldPath(const FieldEntry& field, int channel);
+
+// Calls visit(field, channel) for every value of the document: the module's own
+// fields with channel 0, the channel fields channel by channel in table order.
+template <class Visit>
+void ForEachValue(const FamilyFieldTable& family, Visit&& visit) {
+  for (const FieldEntry& field : family.fields)
+    if (field.scope == FieldScope::kModule) visit(field, 0);
+  for (int channel = 0; channel < family.channels; ++channel)
+    for (const FieldEntry& field : family.fields)
+      if (field.scope == FieldScope::kChannel) visit(field, channel);
+}
+
+// Replaces every value of loaded that a checked field refuses (an index outside its
+// limits, a cut-off the drivers cannot take) by the same value of fresh, a document of
+// the same model with its "New" values, and reports each, field by field in table order.
+std::vector<FieldCorrection> CorrectFields(const FamilyFieldTable& family, Document& loaded,
+                                           const Document& fresh);
+
+namespace field_access {
+
+template <class Member>
+struct MemberType;
+template <class Holder, class Value>
+struct MemberType<Value Holder::*> {
+  using Type = Value;
+};
+
+template <class T>
+struct IsArray : std::false_type {};
+template <class T, std::size_t N>
+struct IsArray<std::array<T, N>> : std::true_type {};
+
+template <class Value>
+double ValueAt(const Value& value, int channel) {
+  if constexpr (IsArray<Value>::value)
+    return static_cast<double>(value[static_cast<std::size_t>(channel)]);
+  else
+    return static_cast<double>(value);
+}
+
+template <class Value>
+void AssignAt(Value& value, int channel, double assigned) {
+  if constexpr (IsArray<Value>::value)
+    value[static_cast<std::size_t>(channel)] =
+        static_cast<typename Value::value_type>(assigned);
+  else
+    value = static_cast<Value>(assigned);
+}
+
+}  // namespace field_access
+
+// The entry of the member `Member` of the family's document class Owner.
+template <class Owner, auto Member>
+constexpr FieldEntry Field(std::string_view member, std::string_view key, std::string_view label,
+                           SettingKind kind) {
+  using Value = typename field_access::MemberType<decltype(Member)>::Type;
+  constexpr bool per_channel = field_access::IsArray<Value>::value;
+  return {member,
+          key,
+          label,
+          kind,
+          per_channel ? FieldScope::kChannel : FieldScope::kModule,
+          ReadBack::kRead,
+          LoadCheck::kChecked,
+          [](const Document& document, int channel) {
+            return field_access::ValueAt(static_cast<const Owner&>(document).*Member, channel);
+          },
+          [](Document& document, int channel, double value) {
+            field_access::AssignAt(static_cast<Owner&>(document).*Member, channel, value);
+          }};
+}
+
+}  // namespace qrv500::documents
