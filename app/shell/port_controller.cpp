@@ -1,0 +1,102 @@
+#include "shell/port_controller.h"
+
+#include <QCoreApplication>
+#include <QMessageBox>
+#include <QMetaObject>
+
+#include "docview/chassis_worker.h"
+#include "qrv500wcom.h"
+#include "shell/port_failure.h"
+#include "shell/select_com_dialog.h"
+
+namespace kelvo {
+
+namespace {
+
+const QString kPortKey = QStringLiteral("Comm/Port");
+constexpr int kNoPort = -1;
+
+}  // namespace
+
+PortController::PortController(QWidget* window, ChassisWorker& worker, QSettings& settings,
+                               PortDevices& devices, QObject* parent)
+    : QObject(parent), window_(window), worker_(worker), settings_(settings), devices_(devices) {}
+
+int PortController::StoredPort() const { return settings_.value(kPortKey, kNoPort).toInt(); }
+
+void PortController::StorePort(int port) { settings_.setValue(kPortKey, port); }
+
+int PortController::ChoosePort(int preselected) {
+  SelectComDialog dialog(devices_, window_);
+  dialog.SetPortIndex(preselected);
+  dialog.exec();
+  return dialog.PortIndex();
+}
+
+void PortController::StartUp() {
+  if (running_) return;
+  running_ = true;
+  int port = StoredPort();
+  if (port == kNoPort) {
+    port = ChoosePort(kNoPort);
+    StorePort(port);
+  }
+  Open(port);
+}
+
+void PortController::SelectPort() {
+  if (running_) return;
+  running_ = true;
+  worker_.Run(this, nullptr, tr("Closing the port"), [] { return TerminateQRV500Communication(); },
+              [this](int) {
+                // The dialog's loop must not run inside the worker's report of the close.
+                QMetaObject::invokeMethod(this, [this] {
+                  const int port = ChoosePort(StoredPort());
+                  StorePort(port);
+                  Open(port);
+                }, Qt::QueuedConnection);
+              });
+}
+
+void PortController::Close() {
+  worker_.Run(this, nullptr, tr("Closing the port"), [] { return TerminateQRV500Communication(); }, {});
+  worker_.WaitUntilIdle();
+}
+
+void PortController::Open(int port) {
+  worker_.Run(this, nullptr, tr("Opening %1").arg(PortDevices::ComName(port)),
+              [port, assignments = devices_.Assignments()] {
+                PortDevices::Apply(assignments);
+                return InitializeQRV500Communication(port);
+              },
+              [this, port](int status) {
+                QMetaObject::invokeMethod(this, [this, port, status] { Opened(port, status); },
+                                          Qt::QueuedConnection);
+              });
+}
+
+void PortController::Opened(int port, int status) {
+  if (status == 0) return Finish(status);
+  if (!AskRetry(port, status)) return Finish(status);
+  const int chosen = ChoosePort(port);
+  StorePort(chosen);
+  Open(chosen);
+}
+
+bool PortController::AskRetry(int port, int status) {
+  const QString device = devices_.DeviceFor(port);
+  QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(),
+                  tr("Error Initializing COM port"), QMessageBox::Retry | QMessageBox::Cancel,
+                  window_);
+  box.setDefaultButton(QMessageBox::Retry);
+  box.setEscapeButton(QMessageBox::Cancel);
+  box.setInformativeText(DescribePortFailure(port, device, status, InspectDevice(device)));
+  return box.exec() == QMessageBox::Retry;
+}
+
+void PortController::Finish(int status) {
+  running_ = false;
+  emit finished(status);
+}
+
+}  // namespace kelvo

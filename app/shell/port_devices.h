@@ -1,0 +1,64 @@
+// Which device each COM index opens. The link opens the device named by QRV500_COM<n> for
+// COMn, else /dev/ttyS<n-1>. The user may map an index to another device (a USB adapter,
+// a network line); the mapping is kept in the settings and reaches the link through that
+// variable before each open. A variable that was already set when the program started,
+// by the user or by --simulate, wins over the settings.
+#pragma once
+
+#include <QByteArray>
+#include <QSettings>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <vector>
+
+namespace kelvo {
+
+// COM1 to COM4: the indexes the Select COM dialog offers.
+inline constexpr int kComPortCount = 4;
+
+// One variable of the link, as the next open must see it.
+struct DeviceAssignment {
+  QByteArray variable;
+  QByteArray device;  // empty: unset, so that the link opens the index's default
+};
+
+class PortDevices {
+ public:
+  // Takes the environment of this moment as the user's own: construct it before any
+  // open has applied a mapping.
+  explicit PortDevices(QSettings& settings);
+
+  static QString ComName(int index);        // "COM1" for 0; "no port" for -1
+  static QString VariableName(int index);   // "QRV500_COM1" for 0
+  static QString DefaultDevice(int index);  // "/dev/ttyS0" for 0
+
+  // True when the environment names index's device, so that the settings do not apply.
+  bool IsSetByEnvironment(int index) const;
+  // The user's mapping of a COM index; empty when it opens its default.
+  QString Mapped(int index) const;
+  // Keeps device as index's mapping; an empty name or the default removes it.
+  void SetMapped(int index, const QString& device);
+  // The device that port index opens; empty for a negative index.
+  QString DeviceFor(int index) const;
+
+  // The variables of the COM indexes that the environment leaves to the settings.
+  std::vector<DeviceAssignment> Assignments() const;
+  // Sets them in this process's environment. Call it on the thread that opens the port,
+  // just before the open, so that no other thread reads the environment meanwhile.
+  static void Apply(const std::vector<DeviceAssignment>& assignments);
+
+  // The serial devices under root (normally /dev) that a user may pick: USB and ACM
+  // adapters, on-board UARTs of small boards, Bluetooth lines, and the stable names of
+  // /dev/serial/by-id; sorted, numbers in numeric order.
+  static QStringList FoundSerialDevices(const QString& root = QStringLiteral("/dev"));
+
+ private:
+  static QString SettingsKey(int index);
+
+  QSettings& settings_;
+  std::array<QString, kComPortCount> environment_;
+};
+
+}  // namespace kelvo

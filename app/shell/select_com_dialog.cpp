@@ -1,0 +1,76 @@
+#include "shell/select_com_dialog.h"
+
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace kelvo {
+
+SelectComDialog::SelectComDialog(PortDevices& devices, QWidget* parent)
+    : QDialog(parent), devices_(devices) {
+  setWindowTitle(tr("Select COM"));
+  const QStringList found = PortDevices::FoundSerialDevices();
+
+  auto* rows = new QGridLayout;
+  for (int index = 0; index < kComPortCount; ++index) {
+    auto* button = new QRadioButton(PortDevices::ComName(index), this);
+    buttons_.addButton(button, index);
+    rows->addWidget(button, index, 0);
+    device_boxes_[index] = MakeDeviceBox(index, found);
+    rows->addWidget(device_boxes_[index], index, 1);
+  }
+  rows->setColumnStretch(1, 1);
+
+  auto* hint = new QLabel(
+      tr("Beside each port, the device it opens. Pick another serial device or type one "
+         "(such as /dev/ttyUSB0 or tcp://host:port)."),
+      this);
+  hint->setWordWrap(true);
+
+  auto* ok = new QDialogButtonBox(QDialogButtonBox::Ok, this);
+  connect(ok, &QDialogButtonBox::accepted, this, &SelectComDialog::accept);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(rows);
+  layout->addWidget(hint);
+  layout->addWidget(ok);
+}
+
+QComboBox* SelectComDialog::MakeDeviceBox(int index, const QStringList& found) {
+  auto* box = new QComboBox(this);
+  box->setObjectName(QStringLiteral("device%1").arg(index + 1));
+  box->setAccessibleName(tr("Device of %1").arg(PortDevices::ComName(index)));
+  box->setEditable(true);
+  box->setInsertPolicy(QComboBox::NoInsert);
+  box->setMinimumContentsLength(24);
+  if (devices_.IsSetByEnvironment(index)) {
+    box->addItem(devices_.DeviceFor(index));
+    box->setEnabled(false);
+    box->setToolTip(tr("Set by the environment variable %1").arg(PortDevices::VariableName(index)));
+    return box;
+  }
+  box->addItem(PortDevices::DefaultDevice(index));
+  box->addItems(found);
+  box->setCurrentText(devices_.DeviceFor(index));
+  return box;
+}
+
+void SelectComDialog::SetPortIndex(int index) {
+  // An exclusive group keeps one button checked; only a non-exclusive one lets go of it.
+  buttons_.setExclusive(false);
+  for (QAbstractButton* button : buttons_.buttons()) button->setChecked(buttons_.id(button) == index);
+  buttons_.setExclusive(true);
+  port_index_ = index;
+}
+
+void SelectComDialog::accept() {
+  port_index_ = buttons_.checkedId();
+  for (int index = 0; index < kComPortCount; ++index)
+    if (!devices_.IsSetByEnvironment(index)) devices_.SetMapped(index, device_boxes_[index]->currentText());
+  QDialog::accept();
+}
+
+}  // namespace kelvo

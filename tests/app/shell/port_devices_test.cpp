@@ -1,0 +1,140 @@
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <grp.h>
+#include <unistd.h>
+
+#include <memory>
+
+#include "shell/port_devices.h"
+#include "shell/port_failure.h"
+
+using namespace kelvo;
+
+class PortDevicesTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    for (int index = 0; index < kComPortCount; ++index)
+      qunsetenv(PortDevices::VariableName(index).toLatin1());
+    folder_ = std::make_unique<QTemporaryDir>();
+    settings_ = std::make_unique<QSettings>(folder_->filePath("kelvo.conf"), QSettings::IniFormat);
+  }
+
+  void TheEnvironmentWinsOverTheSettings_data() {
+    QTest::addColumn<QByteArray>("environment");
+    QTest::addColumn<QString>("mapped");
+    QTest::addColumn<QString>("device");
+    QTest::addColumn<bool>("assigned");
+    QTest::newRow("default") << QByteArray() << QString() << "/dev/ttyS1" << true;
+    QTest::newRow("mapped") << QByteArray() << "/dev/ttyUSB0" << "/dev/ttyUSB0" << true;
+    QTest::newRow("network line") << QByteArray() << "rfc2217://lab:2217" << "rfc2217://lab:2217" << true;
+    QTest::newRow("environment") << QByteArray("/dev/pts/3") << QString() << "/dev/pts/3" << false;
+    QTest::newRow("environment over mapping") << QByteArray("/dev/pts/3") << "/dev/ttyUSB0" << "/dev/pts/3" << false;
+  }
+  void TheEnvironmentWinsOverTheSettings() {
+    QFETCH(QByteArray, environment);
+    QFETCH(QString, mapped);
+    QFETCH(QString, device);
+    QFETCH(bool, assigned);
+    if (!environment.isEmpty()) qputenv("QRV500_COM2", environment);
+    if (!mapped.isEmpty()) settings_->setValue("Comm/COM2", mapped);
+    PortDevices devices(*settings_);
+    QCOMPARE(devices.DeviceFor(1), device);
+    QCOMPARE(devices.IsSetByEnvironment(1), !assigned);
+
+    const auto assignments = devices.Assignments();
+    const auto com2 = std::find_if(assignments.begin(), assignments.end(),
+                                   [](const DeviceAssignment& a) { return a.variable == "QRV500_COM2"; });
+    QCOMPARE(com2 != assignments.end(), assigned);
+
+    // What an open sees after the assignments were applied.
+    PortDevices::Apply(assignments);
+    QCOMPARE(qEnvironmentVariable("QRV500_COM2", "/dev/ttyS1"), device);
+  }
+
+  void AMappingMadeLaterIsNotTakenForTheEnvironment() {
+    settings_->setValue("Comm/COM1", "/dev/ttyUSB3");
+    PortDevices devices(*settings_);
+    PortDevices::Apply(devices.Assignments());
+    devices.SetMapped(0, QString());
+    PortDevices::Apply(devices.Assignments());
+    QVERIFY(!qEnvironmentVariableIsSet("QRV500_COM1"));
+    QCOMPARE(devices.DeviceFor(0), QStringLiteral("/dev/ttyS0"));
+  }
+
+  void SettingTheDefaultRemovesTheMapping() {
+    PortDevices devices(*settings_);
+    devices.SetMapped(3, "  /dev/ttyACM0 ");
+    QCOMPARE(settings_->value("Comm/COM4").toString(), QStringLiteral("/dev/ttyACM0"));
+    devices.SetMapped(3, "/dev/ttyS3");
+    QVERIFY(!settings_->contains("Comm/COM4"));
+  }
+
+  void FindsSerialAdaptersInNumericOrder() {
+    QTemporaryDir dev;
+    QVERIFY(QDir(dev.path()).mkpath("serial/by-id"));
+    for (const char* name : {"ttyUSB10", "ttyUSB2", "ttyACM0", "ttyS0", "null", "ttyAMA0", "rfcomm1",
+                             "serial/by-id/usb-FTDI_FT232R-if00-port0"}) {
+      QFile file(dev.filePath(name));
+      QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    const QString root = dev.path() + '/';
+    QCOMPARE(PortDevices::FoundSerialDevices(dev.path()),
+             (QStringList{root + "rfcomm1", root + "serial/by-id/usb-FTDI_FT232R-if00-port0",
+                          root + "ttyACM0", root + "ttyAMA0", root + "ttyUSB2", root + "ttyUSB10"}));
+  }
+
+  void DescribesAFailedOpen_data() {
+    QTest::addColumn<int>("port");
+    QTest::addColumn<QString>("device");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<bool>("denied");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("missing device") << 0 << "/dev/ttyS0" << -14 << false
+        << "COM1 opens /dev/ttyS0.\nSERIAL COMMUNICATION ERROR: No 8250\nThe device does not exist.";
+    QTest::newRow("in use") << 1 << "/dev/ttyUSB0" << -3 << false
+        << "COM2 opens /dev/ttyUSB0.\nSERIAL COMMUNICATION ERROR: In Use\nThe device is in use by another program.";
+    QTest::newRow("permission refused") << 1 << "/dev/ttyUSB0" << -3 << true
+        << "COM2 opens /dev/ttyUSB0.\nSERIAL COMMUNICATION ERROR: In Use\nPermission denied: you must be a "
+           "member of the group \"dialout\" to use /dev/ttyUSB0 (sudo usermod -aG dialout $USER, then log in again).";
+    QTest::newRow("nothing selected") << -1 << QString() << -14 << false
+        << "No COM port is selected.\nSERIAL COMMUNICATION ERROR: No 8250";
+    QTest::newRow("other status") << 3 << "tcp://lab:4001" << -24 << false
+        << "COM4 opens tcp://lab:4001.\nSERIAL COMMUNICATION ERROR: Not Supported";
+  }
+  void DescribesAFailedOpen() {
+    QFETCH(int, port);
+    QFETCH(QString, device);
+    QFETCH(int, status);
+    QFETCH(bool, denied);
+    QFETCH(QString, expected);
+    QCOMPARE(DescribePortFailure(port, device, status, {denied, "dialout"}), expected);
+  }
+
+  void InspectsTheDevicesGroup() {
+    QTemporaryDir dev;
+    const QString path = dev.filePath("ttyUSB0");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    const gid_t gid = ::getegid();
+    const group* own = ::getgrgid(gid);
+    QVERIFY(own != nullptr);
+    const DeviceAccess access = InspectDevice(path);
+    QCOMPARE(access.group, QString::fromLocal8Bit(own->gr_name));
+    QVERIFY(!access.permission_denied);
+    QCOMPARE(InspectDevice("tcp://lab:4001").group, QString());
+    QCOMPARE(InspectDevice(dev.filePath("missing")).group, QString());
+  }
+
+ private:
+  std::unique_ptr<QTemporaryDir> folder_;
+  std::unique_ptr<QSettings> settings_;
+};
+
+QTEST_MAIN(PortDevicesTest)
+#include "port_devices_test.moc"
