@@ -11,6 +11,7 @@
 
 #include "docview/chassis_worker.h"
 #include "modal_script.h"
+#include "scratch_settings.h"
 #include "qrv500wcom.h"
 #include "qrv540w.h"
 #include "shell/port_controller.h"
@@ -42,8 +43,8 @@ class PortControllerTest : public QObject {
     for (int index = 0; index < kComPortCount; ++index)
       qputenv(PortDevices::VariableName(index).toLatin1(), "/nonexistent/kelvo-com");
     chassis_ = std::make_unique<qrv500::test::SimulatedChassis>("", qrv500::test::SimulatedChassis::Unpaced(), kLivePort);
-    folder_ = std::make_unique<QTemporaryDir>();
-    settings_ = std::make_unique<QSettings>(folder_->filePath("kelvo.conf"), QSettings::IniFormat);
+    scratch_ = std::make_unique<test::ScratchSettings>();
+    settings_ = &scratch_->Get();
     worker_ = std::make_unique<ChassisWorker>();
     window_ = std::make_unique<QWidget>();
     window_->show();
@@ -57,8 +58,8 @@ class PortControllerTest : public QObject {
     worker_.reset();
     window_.reset();
     chassis_.reset();
-    for (int index = 0; index < kComPortCount; ++index)
-      qunsetenv(PortDevices::VariableName(index).toLatin1());
+    scratch_.reset();
+    test::ClearComVariables();
   }
 
   void StartUpFollowsTheStoredPortAndTheUsersAnswers_data() {
@@ -221,8 +222,8 @@ class PortControllerTest : public QObject {
   }
 
   std::unique_ptr<qrv500::test::SimulatedChassis> chassis_;
-  std::unique_ptr<QTemporaryDir> folder_;
-  std::unique_ptr<QSettings> settings_;
+  std::unique_ptr<test::ScratchSettings> scratch_;
+  QSettings* settings_ = nullptr;
   std::unique_ptr<ChassisWorker> worker_;
   std::unique_ptr<QWidget> window_;
   std::unique_ptr<PortDevices> devices_;

@@ -9,6 +9,7 @@
 
 #include <memory>
 
+#include "scratch_settings.h"
 #include "shell/port_devices.h"
 #include "shell/select_com_dialog.h"
 
@@ -53,10 +54,9 @@ class SelectComDialogTest : public QObject {
 
  private slots:
   void init() {
-    for (int index = 0; index < kComPortCount; ++index)
-      qunsetenv(PortDevices::VariableName(index).toLatin1());
-    folder_ = std::make_unique<QTemporaryDir>();
-    settings_ = std::make_unique<QSettings>(folder_->filePath("kelvo.conf"), QSettings::IniFormat);
+    test::ClearComVariables();
+    scratch_ = std::make_unique<test::ScratchSettings>();
+    settings_ = &scratch_->Get();
   }
 
   void HasOnlyTheFourPortsAndOk() {
@@ -141,8 +141,8 @@ class SelectComDialogTest : public QObject {
   }
 
  private:
-  std::unique_ptr<QTemporaryDir> folder_;
-  std::unique_ptr<QSettings> settings_;
+  std::unique_ptr<test::ScratchSettings> scratch_;
+  QSettings* settings_ = nullptr;
 };
 
 QTEST_MAIN(SelectComDialogTest)
