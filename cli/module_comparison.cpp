@@ -4,8 +4,6 @@
 #include <cmath>
 
 #include "document/field_table.h"
-#include "filter_read_back.h"
-#include "strain_gage_read_back.h"
 
 namespace qrv500::cli {
 namespace {
@@ -21,24 +19,12 @@ bool SameCutoff(double expected, double reported) {
   return std::fabs(expected - reported) <= kRelativeTolerance * std::max(1.0, std::fabs(expected));
 }
 
-using ExpectedCutoffs = std::vector<std::optional<double>>;
-
-ExpectedCutoffs ReadBackCutoffs(const documents::Document& document) {
-  if (const auto* filter = dynamic_cast<const documents::FilterDocument*>(&document)) {
-    const auto cutoffs = FilterReadBackCutoffs(*filter);
-    return {cutoffs.begin(), cutoffs.end()};
-  }
-  const auto cutoffs =
-      StrainGageReadBackCutoffs(static_cast<const documents::StrainGageDocument&>(document));
-  return {cutoffs.begin(), cutoffs.end()};
-}
-
 }  // namespace
 
 std::vector<FieldDifference> CompareWithModule(const documents::Document& file,
                                                const documents::Document& module) {
   const documents::FamilyFieldTable& family = file.FieldTable();
-  const ExpectedCutoffs expected_cutoffs = ReadBackCutoffs(file);
+  const auto expected_cutoffs = family.read_back_cutoffs(file);
   std::vector<FieldDifference> differences;
   ForEachValue(family, [&](const FieldEntry& field, int channel) {
     if (field.read_back == ReadBack::kNotRead) return;

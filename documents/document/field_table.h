@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -62,6 +63,9 @@ struct FamilyFieldTable {
   CutoffRange (*form_cutoff_range)(const Document& document, int channel);
   // Whether the drivers can take the cut-off hz on a channel; a load replaces the others.
   bool (*drivers_take_cutoff)(const Document& document, int channel, double hz);
+  // The cut-off each channel reads back after the document was programmed, at the
+  // module's resolution; nullopt where the document does not decide it.
+  std::vector<std::optional<double>> (*read_back_cutoffs)(const Document& document);
 };
 
 // How files and reports name one value: "coupling", "channels[3].gain".

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "filter/filter_document.h"
+#include "module_arithmetic/frequency_synthesis.h"
 
 namespace qrv500::documents {
 namespace {
@@ -36,9 +37,43 @@ CutoffRange FormCutoffRange(const Document& document, int channel) {
 
 bool DriversTakeCutoff(const Document&, int, double hz) { return std::isfinite(hz) && hz >= 0.0; }
 
+constexpr int kGenerators = 8;  // clock sources 0 to 7; 8 to 11 are external inputs
+
+struct Generator {
+  std::optional<std::uint32_t> word;
+  double divisor = 0.0;
+};
+
+// A channel reads back the frequency word and the prescaler of the generator it selects,
+// as the last channel of the program sequence on that generator left them; a channel on
+// an external clock reports nothing that the document decides.
+std::vector<std::optional<double>> ReadBackCutoffs(const Document& document) {
+  const auto& filter = static_cast<const FilterDocument&>(document);
+  // The program sequence runs channels 0 to 7, so the last channel on a generator wins.
+  std::array<Generator, kGenerators> generators{};
+  for (std::size_t c = 0; c < kFilterChannels; ++c) {
+    const int source = filter.m_nClockSource[c];
+    if (source < 0 || source >= kGenerators) continue;
+    const double clock = filter::ClockRatio(filter.m_nFilterType[c]) * filter.m_dFc[c];
+    auto& generator = generators[static_cast<std::size_t>(source)];
+    generator.word = filter::SynthesisWord(clock);
+    generator.divisor =
+        filter::kPrescalerDivisors[static_cast<std::size_t>(filter::PrescalerCode(clock))];
+  }
+  std::vector<std::optional<double>> cutoffs(kFilterChannels);
+  for (std::size_t c = 0; c < kFilterChannels; ++c) {
+    const int source = filter.m_nClockSource[c];
+    if (source < 0 || source >= kGenerators) continue;
+    const auto& generator = generators[static_cast<std::size_t>(source)];
+    cutoffs[c] = filter::CutoffOfWord(*generator.word, generator.divisor,
+                                      filter::ClockRatio(filter.m_nFilterType[c]));
+  }
+  return cutoffs;
+}
+
 }  // namespace
 
 const FamilyFieldTable kFilterFieldTable{kFilterChannels, kFields, FormCutoffRange,
-                                         DriversTakeCutoff};
+                                         DriversTakeCutoff, ReadBackCutoffs};
 
 }  // namespace qrv500::documents

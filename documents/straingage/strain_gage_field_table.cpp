@@ -1,7 +1,6 @@
 #include "straingage/strain_gage_field_table.h"
 
-#include <cmath>
-
+#include "module_arithmetic/cutoff_code.h"
 #include "straingage/strain_gage_document.h"
 
 namespace qrv500::documents {
@@ -9,8 +8,6 @@ namespace {
 
 using D = StrainGageDocument;
 using K = SettingKind;
-
-constexpr double kCutoffCodeLimit = 4096.0;  // the module takes a 12-bit code
 
 constexpr std::array kFields{
     Field<D, &D::m_nChassisAddress>("m_nChassisAddress", "chassis_address", "Chassis Address", K::kAddress).NotReadBack().KeptOnLoad(),
@@ -34,15 +31,26 @@ CutoffRange FormCutoffRange(const Document& document, int) {
   return static_cast<const StrainGageDocument&>(document).Model().cutoff_range;
 }
 
-// Negative, infinite and NaN cut-offs have no code at all.
+double ScaleOf(const Document& document) {
+  return CutoffScale(static_cast<const StrainGageDocument&>(document).Model());
+}
+
 bool DriversTakeCutoff(const Document& document, int, double hz) {
-  const double scale = static_cast<const StrainGageDocument&>(document).Model().cutoff_scale;
-  return std::isfinite(hz) && hz >= 0.0 && hz * 16.0 / scale < kCutoffCodeLimit;
+  return strain::HasCutoffCode(hz, ScaleOf(document));
+}
+
+// The code that the document's value gives, which the module reports to four steps.
+std::vector<std::optional<double>> ReadBackCutoffs(const Document& document) {
+  const auto& strain_gage = static_cast<const StrainGageDocument&>(document);
+  std::vector<std::optional<double>> cutoffs;
+  for (const double hz : strain_gage.m_dFc)
+    cutoffs.push_back(strain::ReportedCutoff(hz, ScaleOf(document)));
+  return cutoffs;
 }
 
 }  // namespace
 
 const FamilyFieldTable kStrainGageFieldTable{kStrainGageChannels, kFields, FormCutoffRange,
-                                             DriversTakeCutoff};
+                                             DriversTakeCutoff, ReadBackCutoffs};
 
 }  // namespace qrv500::documents

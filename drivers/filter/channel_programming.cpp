@@ -4,7 +4,7 @@
 
 #include "clock_select_register.h"
 #include "filter_registers.h"
-#include "frequency_synthesis.h"
+#include "module_arithmetic/frequency_synthesis.h"
 #include "group_register.h"
 #include "qrv52xw.h"
 #include "register_images.h"
@@ -91,8 +91,7 @@ int Program52xChannel(int chassis_address, int board_number, int module_type, in
   group = PlaceGainAndFilterType(group, PositionOf(channel), gain, filter_type);
   const int group_status =
       Program52xGainFilterTypeReference(chassis_address, board_number, module_type, channel);
-  const double filter_clock_hz = kFilterTypes[static_cast<std::size_t>(filter_type)].clock_ratio *
-                                 cutoff_hz;
+  const double filter_clock_hz = ClockRatio(filter_type) * cutoff_hz;
   const int clock_status = Program52xClockSource(chassis_address, board_number, module_type,
                                                  channel, clock_source, filter_clock_hz);
   if (!IsGenerator(clock_source)) return FirstFailure({group_status, clock_status});
@@ -125,6 +124,6 @@ int Get52xChannel(int chassis_address, int board_number, int module_type, int ch
   const int status = FirstFailure({group_status, clock_status, word_status});
   if (status == kStatusOk && IsGenerator(*clock_source))
     *cutoff_hz = CutoffOfWord(static_cast<std::uint32_t>(word), Images().prescaler_divisor,
-                              kFilterTypes[static_cast<std::size_t>(type)].clock_ratio);
+                              ClockRatio(type));
   return status;
 }

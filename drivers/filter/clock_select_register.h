@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "bit_field.h"
+#include "module_arithmetic/bit_field.h"
 
 namespace qrv500::filter {
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "bit_field.h"
+#include "module_arithmetic/bit_field.h"
 #include "module_register.h"
 
 namespace qrv500::filter {

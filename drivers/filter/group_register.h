@@ -7,7 +7,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "bit_field.h"
+#include "module_arithmetic/bit_field.h"
+#include "module_arithmetic/frequency_synthesis.h"
 #include "gain_codes.h"
 
 namespace qrv500::filter {
@@ -37,13 +38,13 @@ inline constexpr std::array<GroupPosition, kChannelsPerGroup> kGroupPositions{{
     {{{23, 8, 9, 10}}, 11},
 }};
 
-// By filter type index: Elliptic sets the channel's bit, Linear Phase clears it; the
-// filter clock is the ratio times the cut-off.
+// By filter type index: Elliptic sets the channel's bit, Linear Phase clears it (the
+// clock ratios are in frequency_synthesis.h).
 struct FilterType {
   bool sets_bit;
-  double clock_ratio;
 };
-inline constexpr std::array<FilterType, 2> kFilterTypes{{{true, 50.0}, {false, 100.0}}};
+inline constexpr std::array<FilterType, 2> kFilterTypes{{{true}, {false}}};
+static_assert(kFilterTypes.size() == kClockRatios.size());
 
 constexpr bool IsFilterType(int index) {
   return index >= 0 && index < static_cast<int>(kFilterTypes.size());

@@ -1,5 +1,5 @@
 // The Fc register: one channel's cut-off per command, no image.
-#include "cutoff_code.h"
+#include "module_arithmetic/cutoff_code.h"
 #include "little_endian.h"
 #include "module_register.h"
 #include "qrv53xw.h"

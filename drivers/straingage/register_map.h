@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "bit_field.h"
+#include "module_arithmetic/bit_field.h"
 #include "gain_codes.h"
 #include "indexed_setting.h"
 #include "module_register.h"

@@ -1,13 +1,23 @@
-// A channel's filter clock: the prescaler that divides a clock generator's output and
-// the generator's 32-bit frequency word. Pure arithmetic, in IEEE double.
+// A filter channel's clock: the clock-to-cut-off ratio of its filter type, the prescaler
+// that divides a clock generator's output, and the generator's 32-bit frequency word.
+//
+// Contract: pure functions of their arguments, in IEEE double, no state and no I/O; the
+// filter driver programs and reads the modules with them, and the documents and tools
+// predict from them what a module reports. Frequencies are in Hz.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
-#include "bit_field.h"
+#include "module_arithmetic/bit_field.h"
 
 namespace qrv500::filter {
+
+// Filter clock = ratio * cut-off, by filter type index: 0 Elliptic 50, 1 Linear Phase 100.
+inline constexpr std::array<double, 2> kClockRatios{50.0, 100.0};
+
+// The ratio of filter type index filter_type; any index but 0 has the Linear Phase ratio.
+constexpr double ClockRatio(int filter_type) { return kClockRatios[filter_type == 0 ? 0 : 1]; }
 
 // By prescaler code 0 to 3.
 inline constexpr std::array<double, 4> kPrescalerDivisors{1.0, 16.0, 256.0, 4096.0};

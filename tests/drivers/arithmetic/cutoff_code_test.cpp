@@ -1,4 +1,4 @@
-#include "cutoff_code.h"
+#include "module_arithmetic/cutoff_code.h"
 
 #include <gtest/gtest.h>
 
@@ -97,6 +97,43 @@ TEST(StrainGageCutoff, EveryCodeReadBackProgramsTheSameCode) {
     }
   }
 }
+
+// What the documents and tools predict must be what the driver decodes from the module.
+TEST(StrainGageCutoff, ReportedCutoffIsWhatTheReadWordGives) {
+  for (double scale : {k531Scale, k533Scale}) {
+    for (double hz : {0.0, 0.9, 1.25, 1000.0, 1000.3125, 1001.0, 1279.6875, 185.17, 47220.0}) {
+      SCOPED_TRACE("scale " + std::to_string(scale) + ", " + std::to_string(hz) + " Hz");
+      EXPECT_EQ(ReportedCutoff(hz, scale),
+                CutoffOfReadWord(ModuleReadWord(CutoffCode(hz, scale)), scale));
+    }
+  }
+  EXPECT_EQ(ReportedCutoff(1000.9375, k531Scale), 1000.0);  // code 3203 reports 3200
+}
+
+struct CodeFitCase {
+  const char* name;
+  double cutoff_hz;
+  double scale;
+  bool fits;
+};
+
+class StrainGageCutoffFits : public ::testing::TestWithParam<CodeFitCase> {};
+
+TEST_P(StrainGageCutoffFits, OnlyBelowCode4096) {
+  EXPECT_EQ(HasCutoffCode(GetParam().cutoff_hz, GetParam().scale), GetParam().fits);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , StrainGageCutoffFits,
+    ::testing::Values(CodeFitCase{"Zero", 0.0, k531Scale, true},
+                      CodeFitCase{"TopCode", 1279.6875, k531Scale, true},
+                      CodeFitCase{"Code4096", 1280.0, k531Scale, false},
+                      CodeFitCase{"Top533", 47390.0, k533Scale, true},
+                      CodeFitCase{"Above533", 47410.0, k533Scale, false},
+                      CodeFitCase{"Negative", -0.1, k531Scale, false},
+                      CodeFitCase{"NotANumber", std::nan(""), k531Scale, false},
+                      CodeFitCase{"Infinite", kInf, k533Scale, false}),
+    test::CaseName());
 
 }  // namespace
 }  // namespace qrv500::strain

@@ -1,4 +1,4 @@
-#include "frequency_synthesis.h"
+#include "module_arithmetic/frequency_synthesis.h"
 
 #include <cmath>
 

@@ -1,5 +1,10 @@
-// The Fc register: the cut-off code that the module is written with and the word it
-// reads back. Pure arithmetic, no I/O.
+// A strain gage module's cut-off: its scale by module type, the 12-bit cut-off code that
+// the Fc register is written with, and the word it reads back.
+//
+// Contract: pure functions of their arguments, no state and no I/O; the strain gage
+// driver programs and reads the modules with them, and the documents and tools decide
+// from them which cut-offs a module can take and what it then reports. Frequencies are
+// in Hz.
 #pragma once
 
 #include <array>
@@ -7,7 +12,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "bit_field.h"
+#include "module_arithmetic/bit_field.h"
 
 namespace qrv500::strain {
 
@@ -45,12 +50,24 @@ static_assert(kFcWriteCode.Mask() == 0x00FFF000);
 static_assert(kFcReadCode.Mask() == 0x3FFC);
 
 // The scale of a 531 to 534 type code, nullopt for any other type.
-std::optional<double> FcScaleOf(int module_type);
+constexpr std::optional<double> FcScaleOf(int module_type) {
+  for (const FcScale& entry : kFcScales)
+    if (entry.module_type == module_type) return entry.scale;
+  return std::nullopt;
+}
 
 // Integer part of cutoff_hz * 16 / scale, its low 12 bits; 0 for a negative or
 // non-finite result. A result within a millionth of a step below a whole code counts
 // as that code, so that a cut-off read back programs the code it was read from.
 std::uint32_t CutoffCode(double cutoff_hz, double scale);
+
+// Whether cutoff_hz has a code of its own on a module of that scale: finite, not
+// negative and below code 4096, so that CutoffCode does not wrap it.
+bool HasCutoffCode(double cutoff_hz, double scale);
+
+// The cut-off that a module programmed with cutoff_hz reports: its code without the two
+// lowest bits, which the read word leaves out.
+double ReportedCutoff(double cutoff_hz, double scale);
 
 // The word that programs `channel` (0-3) to `code`.
 std::uint32_t FcWriteWord(int channel, std::uint32_t code);

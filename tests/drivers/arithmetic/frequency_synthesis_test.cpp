@@ -1,4 +1,4 @@
-#include "frequency_synthesis.h"
+#include "module_arithmetic/frequency_synthesis.h"
 
 #include <gtest/gtest.h>
 
@@ -215,6 +215,14 @@ TEST(FilterSynthesisProperty, EveryWordDecodesWithinOneSearchStep) {
     EXPECT_NEAR(CutoffOfWord(word, kPrescalerDivisors[PrescalerCode(f)], 1.0), f,
                 step / scale);
   }
+}
+
+TEST(FilterClockRatio, FiftyForEllipticHundredOtherwise) {
+  EXPECT_EQ(ClockRatio(0), 50.0);
+  EXPECT_EQ(ClockRatio(1), 100.0);
+  // Only a file or a module gives other indexes; they are not Elliptic.
+  EXPECT_EQ(ClockRatio(-1), 100.0);
+  EXPECT_EQ(ClockRatio(2), 100.0);
 }
 
 }  // namespace
