@@ -1,6 +1,7 @@
 #include "module_scan.h"
 
 #include "filter/filter_model.h"
+#include "qrv500_status.h"
 #include "qrv52xw.h"
 #include "qrv53xw.h"
 #include "status_messages.h"
@@ -10,8 +11,8 @@
 namespace qrv500::cli {
 namespace {
 
-constexpr int kTimeout = -43;
-constexpr int kBoardTypeMismatch = -88;  // error answer 34
+constexpr int kTimeout = QRV500_STATUS_NO_ANSWER;
+constexpr int kBoardTypeMismatch = QRV500_STATUS_CHASSIS_ERROR(34);
 
 bool IsFilterModel(const documents::ModuleIdentity& model) {
   for (const auto& filter : documents::kFilterModels)

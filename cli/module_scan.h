@@ -8,10 +8,11 @@
 #include <vector>
 
 #include "document/module_identity.h"
+#include "qrv500_status.h"
 
 namespace qrv500::cli {
 
-inline constexpr int kNoBoardInSlot = -87;  // error answer 33
+inline constexpr int kNoBoardInSlot = QRV500_STATUS_CHASSIS_ERROR(33);
 
 struct BoardFinding {
   int board_number;

@@ -7,9 +7,9 @@ namespace {
 // A chassis error answer with error number e gives -54 - e; numbers above 39 have no
 // text of their own. Error number 40 lands on position 94, which is the reset's
 // completion text: shown for a failure it would read as success.
-constexpr int kFirstChassisErrorCode = -54;
-constexpr int kFirstUnnamedChassisErrorCode = -54 - 40;
-constexpr int kLastChassisErrorCode = -54 - 255;
+constexpr int kFirstChassisErrorCode = QRV500_STATUS_CHASSIS_ERROR(0);
+constexpr int kFirstUnnamedChassisErrorCode = QRV500_STATUS_CHASSIS_ERROR(40);
+constexpr int kLastChassisErrorCode = QRV500_STATUS_CHASSIS_ERROR(255);
 
 }  // namespace
 

@@ -5,13 +5,15 @@
 #include <string>
 #include <string_view>
 
+#include "qrv500_status.h"
+
 namespace qrv500::documents {
 
-inline constexpr int kStatusOk = 0;
-inline constexpr int kStatusCouldNotZero = -50;
-inline constexpr int kStatusTimeExceededAbort = -51;
-inline constexpr int kStatusMacroZeroAbort = -52;
-inline constexpr int kStatusMicroZeroAbort = -53;
+inline constexpr int kStatusOk = QRV500_STATUS_OK;
+inline constexpr int kStatusCouldNotZero = QRV500_STATUS_COULD_NOT_ZERO;
+inline constexpr int kStatusTimeExceededAbort = QRV500_STATUS_TIME_EXCEEDED_ABORT;
+inline constexpr int kStatusMacroZeroAbort = QRV500_STATUS_MACRO_ZERO_ABORT;
+inline constexpr int kStatusMicroZeroAbort = QRV500_STATUS_MICRO_ZERO_ABORT;
 
 // Positions the automatic zero procedure shows directly, not as returned codes.
 inline constexpr int kAutoZeroInProgressChannel0 = 45;  // channel c at 45 + c

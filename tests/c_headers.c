@@ -3,6 +3,10 @@
 #include "qrv52xw.h"
 #include "qrv53xw.h"
 #include "qrv540w.h"
+#include "qrv500_status.h"
+
+_Static_assert(QRV500_STATUS_CHASSIS_ERROR(32) == QRV500_STATUS_INVALID_COMMAND,
+               "the drivers' refusal is the chassis's Invalid Command");
 
 int main(void) {
   /* Referencing one export of each library proves the C declarations link. */

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <span>
 
+#include "qrv500_status.h"
+
 namespace qrv500::driver {
 
 struct ModuleAddress {
@@ -15,10 +17,10 @@ struct ModuleAddress {
   int module_type;
 };
 
-inline constexpr int kStatusOk = 0;
-inline constexpr int kStatusTimeout = -43;
-inline constexpr int kStatusImproperResponse = -44;
-inline constexpr int kStatusErrorAnswerBase = -54;  // error answer e gives -54 - e
+inline constexpr int kStatusOk = QRV500_STATUS_OK;
+inline constexpr int kStatusTimeout = QRV500_STATUS_NO_ANSWER;
+inline constexpr int kStatusImproperResponse = QRV500_STATUS_IMPROPER_ANSWER;
+inline constexpr int kStatusErrorAnswerBase = QRV500_STATUS_CHASSIS_ERROR_BASE;  // e: -54 - e
 inline constexpr std::uint8_t kErrorAnswerCommand = 150;
 inline constexpr std::uint8_t kAnswerBit = 0x80;
 inline constexpr double AnswerTimeout = 1.0;  // seconds

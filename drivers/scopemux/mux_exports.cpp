@@ -3,6 +3,7 @@
 #include <span>
 
 #include "module_transaction.h"
+#include "qrv500_status.h"
 #include "qrv540w.h"
 
 namespace driver = qrv500::driver;
@@ -17,9 +18,6 @@ constexpr int kDiagnosticsChassis = 0;
 constexpr std::uint8_t kMuxSyncEnable = 28;
 constexpr std::uint8_t kMuxChannelSequence = 29;
 constexpr std::uint8_t kDiagnosticMode = 31;
-
-// The link's own refusal of a bad length or a missing buffer ("Invalid Buffer Size").
-constexpr int kStatusInvalidBufferSize = -4;
 
 driver::ModuleAddress Multiplexer(int chassis_address) {
   return {chassis_address, kBoardNumber, kModuleType};
@@ -38,7 +36,7 @@ int Program540MuxSyncEnable(int chassis_address, int enable) {
 
 int Program540MuxChannelSequence(int chassis_address, signed char count,
                                  const unsigned char* sequence) {
-  if (count < 0 || (count > 0 && sequence == nullptr)) return kStatusInvalidBufferSize;
+  if (count < 0 || (count > 0 && sequence == nullptr)) return QRV500_STATUS_INVALID_BUFFER_SIZE;  // as the link refuses it
   return driver::ModuleCommand(
       Multiplexer(chassis_address), kMuxChannelSequence,
       std::span<const std::uint8_t>(sequence, static_cast<std::size_t>(count)));

@@ -1,19 +1,21 @@
-// Status codes of the link, in the numbering shared with the program's status texts.
+// Status codes of the link, by their names in the shared status numbering.
 #pragma once
+
+#include "qrv500_status.h"
 
 namespace qrv500::link {
 
-inline constexpr int kStatusOk = 0;
-inline constexpr int kStatusGeneralError = -1;
-inline constexpr int kStatusInUse = -3;
-inline constexpr int kStatusInvalidBufferSize = -4;
-inline constexpr int kStatusNoMemory = -5;
-inline constexpr int kStatusBufferEmpty = -8;
-inline constexpr int kStatusBufferFull = -9;
-inline constexpr int kStatusDeviceNotPresent = -14;
-inline constexpr int kStatusNotSupported = -24;
-inline constexpr int kStatusIllegalBaudRate = -25;
-inline constexpr int kStatusIllegalParity = -26;
-inline constexpr int kStatusIllegalStopBits = -28;
+inline constexpr int kStatusOk = QRV500_STATUS_OK;
+inline constexpr int kStatusGeneralError = QRV500_STATUS_GENERAL_ERROR;
+inline constexpr int kStatusInUse = QRV500_STATUS_IN_USE;
+inline constexpr int kStatusInvalidBufferSize = QRV500_STATUS_INVALID_BUFFER_SIZE;
+inline constexpr int kStatusNoMemory = QRV500_STATUS_NO_MEMORY;
+inline constexpr int kStatusBufferEmpty = QRV500_STATUS_BUFFER_EMPTY;
+inline constexpr int kStatusBufferFull = QRV500_STATUS_BUFFER_FULL;
+inline constexpr int kStatusDeviceNotPresent = QRV500_STATUS_DEVICE_NOT_PRESENT;
+inline constexpr int kStatusNotSupported = QRV500_STATUS_NOT_SUPPORTED;
+inline constexpr int kStatusIllegalBaudRate = QRV500_STATUS_ILLEGAL_BAUD_RATE;
+inline constexpr int kStatusIllegalParity = QRV500_STATUS_ILLEGAL_PARITY;
+inline constexpr int kStatusIllegalStopBits = QRV500_STATUS_ILLEGAL_STOP_BITS;
 
 }  // namespace qrv500::link

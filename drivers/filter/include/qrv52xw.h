@@ -32,12 +32,13 @@
 #define QRV52XW_H
 
 #include "qrv500_api.h"
+#include "qrv500_status.h"
 
 QRV500_EXTERN_C_BEGIN
 
 /* An index, channel or clock source outside the ranges above (except the channels
  * above 7 that ordinals 11 to 14 accept): nothing is sent and this is returned. */
-#define QRV52X_INVALID_ARGUMENT (-86)
+#define QRV52X_INVALID_ARGUMENT QRV500_STATUS_INVALID_COMMAND
 
 /* Program52xClockSource: the channel cannot use the clock source; nothing is sent. */
 #define QRV52X_SOURCE_NOT_USABLE 1

@@ -10,6 +10,7 @@
 #define QRV540W_H
 
 #include "qrv500_api.h"
+#include "qrv500_status.h"
 
 QRV500_EXTERN_C_BEGIN
 

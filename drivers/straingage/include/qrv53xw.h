@@ -25,12 +25,13 @@
 #define QRV53XW_H
 
 #include "qrv500_api.h"
+#include "qrv500_status.h"
 
 QRV500_EXTERN_C_BEGIN
 
 /* An index, channel or (for the Fc functions) module type outside the ranges above:
  * nothing is sent and this is returned. */
-#define QRV53X_INVALID_ARGUMENT (-86)
+#define QRV53X_INVALID_ARGUMENT QRV500_STATUS_INVALID_COMMAND
 
 /* Gain register. A channel other than 0-3 resends the copy unchanged. */
 QRV500_API int Program53xGain(int chassis_address, int board_number, int module_type,
