@@ -5,7 +5,7 @@
 namespace qrv500::cli {
 
 std::optional<BusPiece> FrameSplitter::Feed(std::uint8_t byte) {
-  if (byte == kFrameStartByte && !pending_.empty() && !InFrame()) {
+  if (byte == link::kFrameStartByte && !pending_.empty() && !InFrame()) {
     BusPiece noise{BusPiece::Kind::kNoise, std::exchange(pending_, Bytes{byte})};
     return noise;
   }
@@ -22,8 +22,8 @@ std::optional<BusPiece> FrameSplitter::Flush() {
 }
 
 bool FrameSplitter::FrameComplete() const {
-  if (pending_.size() <= kFrameLengthOffset) return false;
-  return pending_.size() == kFrameOverhead + pending_[kFrameLengthOffset];
+  if (pending_.size() <= link::kFrameLengthOffset) return false;
+  return pending_.size() == kFrameOverhead + pending_[link::kFrameLengthOffset];
 }
 
 }  // namespace qrv500::cli

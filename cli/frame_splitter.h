@@ -8,6 +8,8 @@
 #include <optional>
 #include <vector>
 
+#include "frame_layout.h"
+
 namespace qrv500::cli {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -22,9 +24,7 @@ struct BusPiece {
   Bytes bytes;
 };
 
-inline constexpr std::uint8_t kFrameStartByte = 155;
-inline constexpr std::size_t kFrameLengthOffset = 5;
-inline constexpr std::size_t kFrameOverhead = 8;  // start, 4 header bytes, length, 2 CRC
+inline constexpr std::size_t kFrameOverhead = link::kFrameHeaderSize + link::kFrameCrcSize;
 
 class FrameSplitter {
  public:
@@ -36,7 +36,7 @@ class FrameSplitter {
   std::optional<BusPiece> Flush();
 
  private:
-  bool InFrame() const { return !pending_.empty() && pending_.front() == kFrameStartByte; }
+  bool InFrame() const { return !pending_.empty() && pending_.front() == link::kFrameStartByte; }
   bool FrameComplete() const;
 
   Bytes pending_;

@@ -1,18 +1,11 @@
-// The frame layout shared by both directions: start byte, five header bytes, N data
-// bytes, CRC low byte, CRC high byte.
+// The link's frame buffers, sized by the frame layout.
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
+
+#include "frame_layout.h"
 
 namespace qrv500::link {
-
-inline constexpr std::uint8_t kFrameStartByte = 155;
-inline constexpr std::size_t kFrameCommandOffset = 4;
-inline constexpr std::size_t kFrameLengthOffset = 5;
-inline constexpr std::size_t kFrameHeaderSize = 6;  // start byte up to the length byte
-inline constexpr std::size_t kFrameCrcSize = 2;
-inline constexpr std::size_t kMaxFrameDataLength = 255;
 
 inline constexpr std::size_t kTransmitBufferSize = 1000;
 inline constexpr std::size_t kReceiveBufferSize = 100;

@@ -8,14 +8,16 @@
 #include <span>
 #include <vector>
 
+#include "frame_layout.h"
+
 namespace qrv500::sim {
 
 using Bytes = std::vector<std::uint8_t>;
 
-inline constexpr std::uint8_t kStartByte = 155;
-inline constexpr std::size_t kHeaderLength = 6;  // start byte to length byte
-inline constexpr std::size_t kCrcLength = 2;
-inline constexpr std::size_t kLengthOffset = 5;
+inline constexpr std::uint8_t kStartByte = link::kFrameStartByte;
+inline constexpr std::size_t kHeaderLength = link::kFrameHeaderSize;  // start byte to length byte
+inline constexpr std::size_t kCrcLength = link::kFrameCrcSize;
+inline constexpr std::size_t kLengthOffset = link::kFrameLengthOffset;
 inline constexpr std::uint8_t kAnswerBit = 0x80;
 inline constexpr std::uint8_t kErrorAnswerCommand = 150;
 
