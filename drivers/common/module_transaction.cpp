@@ -1,8 +1,6 @@
 #include "module_transaction.h"
 
-#include <chrono>
 #include <ctime>
-#include <thread>
 
 #include "qrv500wcom.h"
 
@@ -12,28 +10,26 @@ std::array<std::uint8_t, kAnswerBufferSize> ModuleAnswerBuffer{};
 
 namespace {
 
-// A poll that returns 0 found no byte or took one of an unfinished frame; the link
-// does not say which, so every such poll is followed by a pause. At 9600 baud a byte
-// arrives every 1.04 ms, so a pause of half that keeps up with the line and holds an
-// answer back by at most one pause, while waiting costs almost no processor time. A
-// sleep is itself costly (it overshoots by about 0.1 ms and costs some 15 us of
-// processor time on a virtual machine), which is why it is not shorter.
-constexpr auto kIdlePollPause = std::chrono::microseconds(500);
-
 int PollLink() { return GetQRV500Communication(ModuleAnswerBuffer.data()); }
 
+std::time_t CalendarNow() { return std::time(nullptr); }
+
 bool TimedOut(std::time_t start) {
-  return std::difftime(std::time(nullptr), start) > AnswerTimeout;
+  return std::difftime(AnswerWaitClock()(), start) > AnswerTimeout;
 }
 
 }  // namespace
 
+CalendarClock& AnswerWaitClock() {
+  static CalendarClock clock = &CalendarNow;
+  return clock;
+}
+
 int WaitForModuleAnswer() {
-  const std::time_t start = std::time(nullptr);
+  const std::time_t start = AnswerWaitClock()();
   int r = PollLink();
   while (r == 0) {
     if (TimedOut(start)) return kStatusTimeout;
-    std::this_thread::sleep_for(kIdlePollPause);
     r = PollLink();
   }
   if (r != 1) return r;

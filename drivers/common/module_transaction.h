@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <ctime>
 #include <span>
 
 #include "qrv500_status.h"
@@ -32,12 +33,18 @@ inline constexpr std::size_t kAnswerCommandOffset = 4;
 inline constexpr std::size_t kAnswerDataOffset = 6;
 extern std::array<std::uint8_t, kAnswerBufferSize> ModuleAnswerBuffer;
 
+// The whole-second calendar clock that times the answer wait: std::time unless a test
+// puts a clock of its own here.
+using CalendarClock = std::time_t (*)();
+CalendarClock& AnswerWaitClock();
+
 // Polls the link, one received byte per poll, until an answer frame is complete.
 // Returns 0 (the frame is in ModuleAnswerBuffer), -43 once the whole-second calendar
 // clock has moved on by more than AnswerTimeout (more than 1 and at most 2 s),
 // -54 - e for an error answer with error number e (0 to 255), or the link's own
-// negative status at once (-24 when no port is open). Waiting costs almost no
-// processor time.
+// negative status at once (-24 when no port is open). The link sleeps in each poll
+// that finds no byte, until one comes, so waiting costs almost no processor time and
+// an answer is taken as fast as the line brings it.
 int WaitForModuleAnswer();
 
 // Sends command with data (0 to 255 bytes) to the module and waits for its answer.

@@ -4,8 +4,9 @@
  * Owns the one serial port of the process and the frame protocol: start byte 155,
  * chassis address, board number, module type, command byte, length N, N data bytes,
  * CRC-16/X-25 low byte then high byte. Every status is 0 for success or a negative
- * code of the system's status numbering; no function blocks or sleeps. The state is
- * process-wide and unlocked: one call at a time, from one thread.
+ * code of the system's status numbering. Only GetQRV500Communication waits, and only
+ * briefly (below). The state is process-wide and unlocked: one call at a time, from one
+ * thread.
  *
  * Port index i opens the device named by the environment variable QRV500_COM<i+1>
  * when it is set and not empty (QRV500_COM1 is COM1), else /dev/ttyS<i>.
@@ -30,8 +31,10 @@ QRV500_API int InitializeQRV500Communication(int port);
  * Returns 0 when no port is open or the open had failed. */
 QRV500_API int TerminateQRV500Communication(void);
 
-/* Ordinal 3. Takes at most one received byte, without waiting, and steps the frame
- * receiver with it.
+/* Ordinal 3. Takes at most one received byte and steps the frame receiver with it.
+ * When no byte has arrived it waits for one, at most 10 ms, and returns 0 if none
+ * came; a byte that has arrived is taken at once. A caller polling for an answer in a
+ * loop therefore sleeps until the bytes come, without a pause of its own.
  * buffer: must not be NULL and must hold 100 bytes; when a frame completes it receives
  * offsets 0 to 5+N of the frame (start byte, header, length at offset 5, data from
  * offset 6; no CRC). The bytes behind those are not touched.

@@ -15,10 +15,17 @@ struct CommPortDevice;
 // Receives one line of text (no line end) from Dump.
 using PrintRoutine = void (*)(const char* line);
 
+// How long ReadByte waits for a byte when none has arrived. A caller that polls for an
+// answer then sleeps in the system until a byte comes instead of spinning, and is never
+// held back once one has.
+inline constexpr int kInputWaitMs = 10;
+
 // The 24 slots, in the driver's fixed order. Every operation takes the port first and
 // returns a status (0 or negative) unless it says otherwise.
 struct CommOperations {
-  int (*ReadByte)(CommPort& port);  // 0 to 255, or -8 when nothing is waiting
+  // 0 to 255, or -8 when no byte has come within kInputWaitMs. The only operation that
+  // waits.
+  int (*ReadByte)(CommPort& port);
   int (*Reserved1)(CommPort& port);
   int (*WriteByte)(CommPort& port, int byte);
   int (*ClosePort)(CommPort& port);  // releases the record: the port is gone afterwards

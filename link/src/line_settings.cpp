@@ -85,7 +85,9 @@ void MakeRawLine(termios& settings) {
   settings.c_lflag &= ~kLocalFlagsOff;
   settings.c_cflag &= ~static_cast<tcflag_t>(CRTSCTS);
   settings.c_cflag |= CLOCAL | CREAD;
-  settings.c_cc[VMIN] = 0;
+  // With the descriptor non-blocking, a read of an empty queue fails with EAGAIN, and
+  // end of file means the line has gone.
+  settings.c_cc[VMIN] = 1;
   settings.c_cc[VTIME] = 0;
   settings.c_cc[VSTART] = kXonCharacter;
   settings.c_cc[VSTOP] = kXoffCharacter;

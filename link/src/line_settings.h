@@ -16,7 +16,8 @@ struct LineParameters {
 
 // Raw binary line: no echo, no line editing, no translation, parity checking off,
 // receiver on, modem control lines ignored, no flow control in either direction, reads
-// that return at once with what has arrived.
+// that return at once with what has arrived (the descriptor is non-blocking), or with
+// end of file only when the line has gone.
 void MakeRawLine(termios& settings);
 
 // Writes character size, parity, stop bits and (for a standard rate) the speed into

@@ -1,6 +1,7 @@
 #include "serial_device.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <linux/serial.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
@@ -78,28 +79,44 @@ void SetModemLine(int fd, unsigned long request, int line) {
   System().ioctl(fd, request, &line);
 }
 
-int ReadBlock(CommPort& port, std::uint8_t* buffer, std::size_t capacity) {
-  port.transfer_count = 0;
-  QueueCounts counts;
-  if (const int status = QueryDevice(port, counts); status != kStatusOk) return status;
-  if (counts.input == 0) return kStatusBufferEmpty;
-  const std::size_t wanted = std::min(capacity, counts.input);
-  if (wanted == 0) return kStatusOk;
-  const ssize_t got = System().read(port.device->fd, buffer, wanted);
+// One read of whatever has arrived, into the port's input buffer.
+int FillInput(CommPort& port) {
+  CommPortDevice& device = *port.device;
+  const std::span<std::uint8_t> room = device.input.Room();
+  const ssize_t got = System().read(device.fd, room.data(), room.size());
   if (got > 0) {
-    port.transfer_count = static_cast<std::size_t>(got);
+    device.input.Added(static_cast<std::size_t>(got));
     return kStatusOk;
   }
   if (got < 0 && (errno == EAGAIN || errno == EINTR)) return kStatusBufferEmpty;
-  // End of file while bytes are said to wait: the device is gone.
+  // End of file on a raw line whose reads do not wait: the device is gone.
   port.status = got == 0 ? kStatusGeneralError : MapSystemError();
   return port.status;
 }
 
+// True when the device has something to say (bytes, or a hang-up) within timeout_ms.
+bool AwaitInput(int fd, int timeout_ms) {
+  pollfd watch{fd, POLLIN, 0};
+  return System().poll(&watch, 1, timeout_ms) > 0;
+}
+
+int ReadBlock(CommPort& port, std::uint8_t* buffer, std::size_t capacity) {
+  port.transfer_count = 0;
+  CommPortDevice& device = *port.device;
+  GatherLineErrors(device);
+  if (device.input.empty())
+    if (const int status = FillInput(port); status != kStatusOk) return status;
+  port.transfer_count = device.input.TakeInto(buffer, capacity);
+  return kStatusOk;
+}
+
 int ReadByte(CommPort& port) {
-  std::uint8_t byte = 0;
-  const int status = port.operations.ReadBlock(port, &byte, 1);
-  return status == kStatusOk ? byte : status;
+  CommPortDevice& device = *port.device;
+  if (device.input.empty()) {
+    if (!AwaitInput(device.fd, kInputWaitMs)) return kStatusBufferEmpty;
+    if (const int status = FillInput(port); status != kStatusOk) return status;
+  }
+  return device.input.Take();
 }
 
 int WriteBlock(CommPort& port, const std::uint8_t* bytes, std::size_t count) {
@@ -121,7 +138,7 @@ int WriteBlock(CommPort& port, const std::uint8_t* bytes, std::size_t count) {
 int ReceiveCount(CommPort& port) {
   QueueCounts counts;
   if (const int status = QueryDevice(port, counts); status != kStatusOk) return status;
-  return static_cast<int>(counts.input);
+  return static_cast<int>(port.device->input.size() + counts.input);
 }
 
 int ApplyLineSettings(const CommPortDevice& device, long baud) {

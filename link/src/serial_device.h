@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "comm_port.h"
+#include "input_buffer.h"
 
 namespace qrv500::link {
 
@@ -33,6 +34,7 @@ struct CommPortDevice {
   std::uint32_t line_errors = 0;  // OR of every LineError seen since the open; only grows
   LineErrorCounts error_counts;   // the counters as last seen
   int fd = -1;
+  InputBuffer input;  // read from the device, not yet taken: part of the input queue
 };
 
 // Opens the device of port.port_index into port.device (which must exist) and prepares,

@@ -18,6 +18,7 @@ const SystemCalls kRealSystemCalls{
     ::tcgetattr,
     ::tcsetattr,
     ::flock,
+    ::poll,
 };
 
 SystemCalls& System() {

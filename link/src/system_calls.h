@@ -1,7 +1,8 @@
-// The system calls of the serial device, as one replaceable table: tests put faults here
+// The system calls of the link's devices, as one replaceable table: tests put faults here
 // that a pty cannot show (modem-line ioctls, a refused line setting, EIO).
 #pragma once
 
+#include <poll.h>
 #include <sys/types.h>
 #include <termios.h>
 
@@ -18,6 +19,7 @@ struct SystemCalls {
   int (*tcgetattr)(int fd, termios* settings);
   int (*tcsetattr)(int fd, int when, const termios* settings);
   int (*flock)(int fd, int operation);
+  int (*poll)(pollfd* fds, nfds_t count, int timeout_ms);
 };
 
 // The real calls.

@@ -12,8 +12,9 @@ constexpr long long kBitsPerCharacter = 10;
 
 Clock::duration CharacterTime(unsigned baud) {
   if (baud == 0) return Clock::duration::zero();
-  return std::chrono::duration_cast<Clock::duration>(
-      std::chrono::nanoseconds(kBitsPerCharacter * 1'000'000'000LL / baud));
+  // Rounded up to the clock's tick, so that a paced line is never faster than the real one.
+  const long long nanoseconds = (kBitsPerCharacter * 1'000'000'000LL + baud - 1) / baud;
+  return std::chrono::ceil<Clock::duration>(std::chrono::nanoseconds(nanoseconds));
 }
 
 AnswerSchedule ScheduleAnswer(const Bytes& bytes, Clock::time_point start, unsigned baud,

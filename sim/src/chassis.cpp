@@ -72,7 +72,9 @@ Frame Chassis::AnswerAt(const Frame& request, const Addressed& addressed) {
 void Chassis::Receive(std::span<const std::uint8_t> bytes, Clock::time_point now) {
   const Clock::duration character = CharacterTime(options_.baud);
   for (std::uint8_t byte : bytes) {
-    last_arrival_ = std::max(now, last_arrival_ + character);
+    // A byte starts when it was read or when its predecessor ended, whichever is later,
+    // and has arrived once its ten bits are through.
+    last_arrival_ = std::max(now, last_arrival_) + character;
     if (auto event = receiver_.Step(byte, last_arrival_)) OnEvent(*event, last_arrival_);
   }
 }

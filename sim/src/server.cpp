@@ -1,6 +1,7 @@
 #include "qrv500sim/server.h"
 
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -15,7 +16,7 @@ namespace {
 
 // After a read error (a device that went away) the line is polled again only this late,
 // so a broken line cannot spin the thread.
-constexpr int kFailingLineRetryMs = 20;
+constexpr Clock::duration kFailingLineRetry = std::chrono::milliseconds(20);
 
 void WriteAll(int fd, const Bytes& bytes) {
   std::size_t done = 0;
@@ -54,25 +55,36 @@ void Server::With(const std::function<void(Chassis&)>& f) {
   f(chassis_);
 }
 
-int Server::PollTimeoutMs() const {
-  const int retry = line_failing_ ? kFailingLineRetryMs : -1;
-  const std::optional<Clock::time_point> next = chassis_.NextDue();
-  if (!next) return retry;
-  const auto wait = std::chrono::ceil<std::chrono::milliseconds>(*next - Clock::now());
-  const int due = static_cast<int>(std::max<std::chrono::milliseconds::rep>(wait.count(), 0));
-  return retry < 0 ? due : std::min(due, retry);
+std::optional<Clock::duration> Server::PollTimeout() const {
+  std::optional<Clock::duration> timeout;
+  if (line_failing_) timeout = kFailingLineRetry;
+  if (const std::optional<Clock::time_point> next = chassis_.NextDue()) {
+    const Clock::duration due = std::max(*next - Clock::now(), Clock::duration::zero());
+    timeout = timeout ? std::min(*timeout, due) : due;
+  }
+  return timeout;
 }
 
 void Server::Run() {
+  // The pacing is only as exact as the thread's wake-ups; the default slack of 50 us
+  // would make every byte late.
+  prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
   while (!stop_) {
-    int timeout;
+    std::optional<Clock::duration> timeout;
     {
       std::lock_guard lock(mutex_);
-      timeout = PollTimeoutMs();
+      timeout = PollTimeout();
     }
     std::array<pollfd, 2> fds{{{wake_fd_, POLLIN, 0}, {line_failing_ ? -1 : line_.Descriptor(), POLLIN, 0}}};
     line_failing_ = false;
-    if (poll(fds.data(), fds.size(), timeout) < 0 && errno != EINTR) break;
+    timespec wait{};
+    if (timeout) {
+      const auto seconds = std::chrono::floor<std::chrono::seconds>(*timeout);
+      wait.tv_sec = static_cast<time_t>(seconds.count());
+      wait.tv_nsec = static_cast<long>(std::chrono::nanoseconds(*timeout - seconds).count());
+    }
+    if (ppoll(fds.data(), fds.size(), timeout ? &wait : nullptr, nullptr) < 0 && errno != EINTR)
+      break;
     if (fds[1].revents != 0) ReadLine();
     WriteDue();
   }

@@ -30,7 +30,7 @@ int FakeIoctl(int fd, unsigned long request, void* argument) {
   SystemFaults& f = current_faults;
   switch (request) {
     case FIONREAD:
-      return FakeQueueCount(fd, request, argument, f.input_count_error, f.input_waiting);
+      return FakeQueueCount(fd, request, argument, f.input_count_error, std::nullopt);
     case TIOCOUTQ:
       return FakeQueueCount(fd, request, argument, f.output_count_error, f.output_waiting);
     case TIOCMBIS:
@@ -59,6 +59,7 @@ const link::SystemCalls kFaultySystemCalls{
     [](int fd, void* buffer, std::size_t size) -> ssize_t {
       ++current_faults.read_calls;
       if (current_faults.read_end_of_file) return 0;
+      if (current_faults.read_error != 0) return Refuse(current_faults.read_error);
       return kRealSystemCalls.read(fd, buffer, size);
     },
     kRealSystemCalls.write,
@@ -72,6 +73,12 @@ const link::SystemCalls kFaultySystemCalls{
     [](int fd, int operation) {
       if (current_faults.flock_error != 0) return Refuse(current_faults.flock_error);
       return kRealSystemCalls.flock(fd, operation);
+    },
+    [](pollfd* fds, nfds_t count, int timeout_ms) {
+      if (!current_faults.read_end_of_file && current_faults.read_error == 0)
+        return kRealSystemCalls.poll(fds, count, timeout_ms);
+      for (nfds_t i = 0; i < count; ++i) fds[i].revents = POLLIN | POLLERR;
+      return static_cast<int>(count);
     },
 };
 

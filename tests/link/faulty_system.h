@@ -1,5 +1,5 @@
 // Faults a pty cannot show, put into the link's system-call table: refused calls, EIO
-// on the queue counts, an output queue that is partly full, modem lines and error
+// on the queue counts and reads, an output queue that is partly full, modem lines and error
 // counters. Everything not named here goes to the real calls.
 #pragma once
 
@@ -28,8 +28,9 @@ struct SystemFaults {
   int input_count_error = 0;   // errno of FIONREAD
   int output_count_error = 0;  // errno of TIOCOUTQ
   std::optional<int> output_waiting;  // what TIOCOUTQ reports
-  std::optional<int> input_waiting;   // what FIONREAD reports
   bool read_end_of_file = false;      // read() returns 0
+  int read_error = 0;                 // errno of a failed read()
+  // A device whose reads fail or end polls readable at once, as a failed line does.
   std::optional<serial_icounter_struct> error_counters;  // what TIOCGICOUNT reports
   std::vector<ModemLineRequest> modem_requests;          // every modem-line change, in order
   int modem_error = ENOTTY;  // errno of the modem-line ioctls; 0 lets them succeed

@@ -72,14 +72,15 @@ TEST(LinkRawLine, TurnsOffEverythingThatWouldAlterOrHoldBackBytes) {
   settings.c_oflag = OPOST | ONLCR;
   settings.c_lflag = ECHO | ICANON | ISIG | IEXTEN;
   settings.c_cflag = CRTSCTS | HUPCL;
-  settings.c_cc[VMIN] = 1;
+  settings.c_cc[VMIN] = 4;
   settings.c_cc[VTIME] = 5;
   MakeRawLine(settings);
   EXPECT_EQ(settings.c_iflag, 0u);
   EXPECT_EQ(settings.c_oflag & OPOST, 0u);
   EXPECT_EQ(settings.c_lflag & (ECHO | ICANON | ISIG | IEXTEN), 0u);
   EXPECT_EQ(settings.c_cflag, static_cast<tcflag_t>(HUPCL | CLOCAL | CREAD));
-  EXPECT_EQ(settings.c_cc[VMIN], 0);
+  // With VMIN 0 an empty queue would read as end of file, that is as a line gone.
+  EXPECT_EQ(settings.c_cc[VMIN], 1);
   EXPECT_EQ(settings.c_cc[VTIME], 0);
   EXPECT_EQ(settings.c_cc[VSTART], 17);
   EXPECT_EQ(settings.c_cc[VSTOP], 19);

@@ -155,7 +155,8 @@ TEST_F(LinkInterfacePty, InputWaitingBehindAnAnswerIsDropped) {
   AnswerBuffer buffer = Untouched();
   EXPECT_EQ(StepThrough(kAnswer.size(), buffer), CompletesOnLast(kAnswer.size()));
   EXPECT_EQ(pty_.InputWaiting(), 0);
-  EXPECT_EQ(GetQRV500Communication(buffer.data()), 0);
+  // Had the late frame survived in the link, its last byte would complete it.
+  EXPECT_EQ(StepThrough(late.size(), buffer), std::vector<int>(late.size(), 0));
 }
 
 TEST_F(LinkInterfacePty, SendLeavesTheReceiverAndTheInputAlone) {
@@ -163,7 +164,6 @@ TEST_F(LinkInterfacePty, SendLeavesTheReceiverAndTheInputAlone) {
   AnswerBuffer buffer = Untouched();
   EXPECT_EQ(StepThrough(2, buffer), (std::vector<int>(2, 0)));
   ASSERT_EQ(Send({}), 0);
-  EXPECT_EQ(pty_.InputWaiting(), 2);
   pty_.Send(Bytes(kAnswer.begin() + 4, kAnswer.end()));
   EXPECT_EQ(StepThrough(kAnswer.size() - 2, buffer), CompletesOnLast(kAnswer.size() - 2));
 }
@@ -296,7 +296,7 @@ TEST_F(LinkInterfaceFaults, FullOutputQueueGivesBufferFull) {
 
 TEST_F(LinkInterfaceFaults, PortErrorsPassThroughGet) {
   ASSERT_EQ(InitializeQRV500Communication(0), 0);
-  faults().input_count_error = EIO;
+  faults().read_error = EIO;
   AnswerBuffer buffer = Untouched();
   EXPECT_EQ(GetQRV500Communication(buffer.data()), -1);
   EXPECT_EQ(buffer, Untouched());

@@ -81,21 +81,43 @@ TEST_F(LinkSerialPortFaults, DeviceWithoutModemLinesIsNoError) {
 TEST_F(LinkSerialPortFaults, QueueCountsThatFailGiveAPortError) {
   OpenPort port(0);
   ASSERT_EQ(port->status, 0);
-  pty_.Send({1, 2, 3});
-  faults().input_count_error = EIO;
   std::uint8_t buffer[8];
-  EXPECT_EQ(port.ops().ReadBlock(*port, buffer, sizeof buffer), -1);
-  EXPECT_EQ(port->transfer_count, 0u);
-  EXPECT_EQ(port.ops().ReadByte(*port), -1);
+  faults().input_count_error = EIO;
   EXPECT_EQ(port.ops().ReceiveCount(*port), -1);
   EXPECT_EQ(port.ops().WriteBlock(*port, buffer, 1), -1);
   EXPECT_EQ(port->status, -1);
-  EXPECT_EQ(faults().read_calls, 0);
 
   faults().input_count_error = 0;
   faults().output_count_error = EIO;
   EXPECT_EQ(port.ops().WriteBlock(*port, buffer, 1), -1);
   EXPECT_EQ(port->transfer_count, 0u);
+}
+
+TEST_F(LinkSerialPortFaults, ReadsThatFailGiveAPortError) {
+  OpenPort port(0);
+  ASSERT_EQ(port->status, 0);
+  pty_.Send({1, 2, 3});
+  faults().read_error = EIO;
+  std::uint8_t buffer[8];
+  EXPECT_EQ(port.ops().ReadBlock(*port, buffer, sizeof buffer), -1);
+  EXPECT_EQ(port->transfer_count, 0u);
+  EXPECT_EQ(port.ops().ReadByte(*port), -1);
+  EXPECT_EQ(port->status, -1);
+  // The bytes are still there for a read that works.
+  faults().read_error = 0;
+  EXPECT_EQ(port.ops().ReadByte(*port), 1);
+}
+
+// Everything that has arrived comes in with one read; the bytes are then handed out
+// without another system call.
+TEST_F(LinkSerialPortFaults, OneReadTakesEverythingThatHasArrived) {
+  OpenPort port(0);
+  ASSERT_EQ(port->status, 0);
+  pty_.Send({10, 11, 12, 13, 14});
+  for (int expected = 10; expected <= 14; ++expected) EXPECT_EQ(port.ops().ReadByte(*port), expected);
+  EXPECT_EQ(faults().read_calls, 1);
+  EXPECT_EQ(port.ops().ReadByte(*port), -8);
+  EXPECT_EQ(faults().read_calls, 1);  // waited for the device, without reading it
 }
 
 TEST_F(LinkSerialPortFaults, WritesFitTheRoomLeftInTheOutputQueue) {
@@ -130,10 +152,9 @@ TEST_F(LinkSerialPortFaults, WritesFitTheRoomLeftInTheOutputQueue) {
   }
 }
 
-TEST_F(LinkSerialPortFaults, EndOfFileWhileBytesWaitIsAnErrorNotALoop) {
+TEST_F(LinkSerialPortFaults, EndOfFileIsAnErrorNotALoop) {
   OpenPort port(0);
   ASSERT_EQ(port->status, 0);
-  faults().input_waiting = 5;
   faults().read_end_of_file = true;
   EXPECT_EQ(port.ops().ReadByte(*port), -1);
   EXPECT_EQ(link::FlushInput(*port), -1);

@@ -68,7 +68,7 @@ TEST_F(LinkSerialPort, OpensTheNamedDeviceRawAt9600WithoutAnyFlowControl) {
   EXPECT_EQ(line.c_cflag & (CSIZE | PARENB | CSTOPB | CRTSCTS), static_cast<tcflag_t>(CS8));
   EXPECT_EQ(line.c_cflag & (CLOCAL | CREAD), static_cast<tcflag_t>(CLOCAL | CREAD));
   EXPECT_EQ(cfgetospeed(&line), static_cast<speed_t>(B9600));
-  EXPECT_EQ(line.c_cc[VMIN], 0);
+  EXPECT_EQ(line.c_cc[VMIN], 1);
   EXPECT_EQ(line.c_cc[VTIME], 0);
 }
 

@@ -74,8 +74,8 @@ TEST_F(SimChassisStream, SurvivesGarbageTruncatedAndStalledFramesAndAnswersTheNe
 TEST_F(SimChassisStream, ARequestArrivesWhenItsLastByteWouldHaveAtTheBaudRate) {
   sim::Chassis chassis(sim::ParseRack(""), Paced(9600));
   const Clock::duration character = sim::CharacterTime(9600);
-  chassis.Receive(gain_write_, t0_);  // 12 bytes: the last arrives 11 characters on
-  const Clock::time_point last_in = t0_ + 11 * character;
+  chassis.Receive(gain_write_, t0_);  // 12 bytes: the last has arrived 12 characters on
+  const Clock::time_point last_in = t0_ + 12 * character;
   EXPECT_TRUE(chassis.TakeDue(last_in).empty());
   const auto writes = Everything(chassis);
   ASSERT_EQ(writes.size(), gain_answer_.size());
@@ -83,6 +83,39 @@ TEST_F(SimChassisStream, ARequestArrivesWhenItsLastByteWouldHaveAtTheBaudRate) {
     SCOPED_TRACE(i);
     EXPECT_EQ(writes[i].when, last_in + static_cast<long long>(i + 1) * character);
     EXPECT_EQ(writes[i].bytes, Bytes{gain_answer_[i]});
+  }
+}
+
+// Where a request's bytes are read in two pieces, its last byte has arrived ten bit
+// times after the later of the second read and the end of the first piece.
+TEST_F(SimChassisStream, EachByteTakesItsCharacterTimeFromTheEndOfTheOneBefore) {
+  struct Case {
+    const char* name;
+    unsigned baud;
+    long long second_read;  // characters after t0
+    long long last_in;      // characters after t0
+  };
+  const Case cases[] = {
+      {"SecondReadWhileTheFirstIsStillOnTheLine", 1200, 2, 12},
+      {"SecondReadAsTheFirstEnds", 9600, 6, 12},
+      {"SecondReadAfterAnIdleLine", 115200, 40, 46},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sim::Chassis chassis(sim::ParseRack(""), Paced(c.baud));
+    const Clock::duration character = sim::CharacterTime(c.baud);
+    chassis.Receive(std::span(gain_write_).first(6), t0_);
+    chassis.Receive(std::span(gain_write_).subspan(6), t0_ + c.second_read * character);
+    ASSERT_EQ(chassis.NextDue(), t0_ + (c.last_in + 1) * character);
+  }
+}
+
+TEST(SimCharacterTime, IsTenBitTimesNeverShorter) {
+  for (const unsigned baud : {1200u, 9600u, 19200u, 38400u, 115200u}) {
+    SCOPED_TRACE(baud);
+    const std::chrono::duration<double> thousand = 1000 * sim::CharacterTime(baud);
+    EXPECT_GE(thousand.count(), 10'000.0 / baud);
+    EXPECT_LT(thousand.count(), 10'000.0 / baud + 1e-6);
   }
 }
 

@@ -55,8 +55,20 @@ TEST(SimServer, PacesTheLineAtTheBaudRate) {
   const Bytes read = Frame(0, 2, 24, 48);  // 8 bytes in, 16 bytes out
   const auto start = std::chrono::steady_clock::now();
   ASSERT_TRUE(pc.Transact(read).has_value());
-  // 23 characters at least: 7 after the first request byte, 16 of answer.
-  EXPECT_GE(std::chrono::steady_clock::now() - start, 23 * sim::CharacterTime(2400));
+  // 24 characters at least: 8 of request, 16 of answer.
+  EXPECT_GE(std::chrono::steady_clock::now() - start, 24 * sim::CharacterTime(2400));
+}
+
+TEST(SimServer, ATwentyByteExchangeTakesTwentyCharacterTimes) {
+  sim::Options options;
+  options.baud = 1200;
+  SimulatedChassis chassis("0:2=531", options);
+  PtyClient pc(chassis.DevicePath());
+  const Bytes write = Frame(0, 2, 24, 36, LittleEndian32(0x00020400));  // 12 bytes in, 8 out
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(pc.Transact(write), Answer(write));
+  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+  EXPECT_GE(took.count(), 20 * 10 / 1200.0);
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ class Chassis {
   explicit Chassis(const Rack& rack = ParseRack(""), Options options = {});
 
   // Bytes read from the line at `now`. At a baud rate each byte counts as arrived one
-  // character time after the one before it (or after `now`, whichever is later).
+  // character time after the later of `now` and the end of the byte before it.
   void Receive(std::span<const std::uint8_t> bytes, Clock::time_point now);
 
   // The answer writes due by `now`, oldest first, taken out of the queue.

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -30,7 +31,8 @@ class Server {
   void Run();
   void ReadLine();
   void WriteDue();
-  int PollTimeoutMs() const;
+  // How long the line may sleep: until the next answer byte is due; none = until input.
+  std::optional<Clock::duration> PollTimeout() const;
 
   SerialLine line_;
   std::mutex mutex_;

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <string>
+#include <vector>
 
 #include "failed_open_fixture.h"
 #include "link_fixture.h"
@@ -92,14 +95,68 @@ TEST_F(TransactionTest, ErrorAnswerWinsOverTheCommandCheck) {
   EXPECT_EQ(ModuleCommand(kModule, 43, data), -61);
 }
 
-TEST_F(TransactionTest, NoAnswerTimesOutAfterMoreThanOneAndAtMostTwoSeconds) {
-  peer().Expect(Request(58), {});
-  const auto start = Clock::now();
-  EXPECT_EQ(ModuleCommand(kModule, 58), kStatusTimeout);
-  const std::chrono::duration<double> waited = Clock::now() - start;
-  EXPECT_GT(waited.count(), 1.0);
-  // Whole seconds, plus one pause and the scheduling of a busy test machine.
-  EXPECT_LE(waited.count(), 2.2);
+// A calendar clock that reads out a script, one reading per look, and then stays at
+// its last reading.
+class ScriptedCalendar {
+ public:
+  static void Play(std::vector<std::time_t> readings) {
+    readings_ = std::move(readings);
+    looks_ = 0;
+  }
+  static std::time_t Now() {
+    const std::size_t at = std::min(looks_, readings_.size() - 1);
+    ++looks_;
+    return readings_[at];
+  }
+  static std::size_t Looks() { return looks_; }
+
+ private:
+  static inline std::vector<std::time_t> readings_{0};
+  static inline std::size_t looks_ = 0;
+};
+
+class TransactionClockTest : public TransactionTest {
+ protected:
+  void SetUp() override {
+    TransactionTest::SetUp();
+    AnswerWaitClock() = &ScriptedCalendar::Now;
+  }
+  void TearDown() override {
+    AnswerWaitClock() = real_clock_;
+    TransactionTest::TearDown();
+  }
+
+ private:
+  CalendarClock real_clock_ = AnswerWaitClock();
+};
+
+// The clock counts whole seconds and the wait must have lasted more than one: it ends
+// at the first reading two seconds on, whatever came before.
+TEST_F(TransactionClockTest, NoAnswerTimesOutAtTheFirstReadingTwoSecondsOn) {
+  struct Case {
+    const char* name;
+    std::vector<std::time_t> readings;  // the start first
+    std::size_t looks;                  // readings taken until the time-out
+  };
+  const Case cases[] = {
+      {"OneSecondOnIsNotEnough", {100, 100, 101, 101, 101, 102, 103}, 6},
+      {"StraightToTwoSecondsOn", {100, 102}, 2},
+      {"ASkippedSecond", {100, 100, 103}, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    peer().Expect(Request(58), {});
+    ScriptedCalendar::Play(c.readings);
+    EXPECT_EQ(ModuleCommand(kModule, 58), kStatusTimeout);
+    EXPECT_EQ(ScriptedCalendar::Looks(), c.looks);
+  }
+}
+
+TEST_F(TransactionClockTest, AnAnswerOneSecondOnIsStillTaken) {
+  peer().ExpectAnswer(Request(61), {0x2C, 0x01});
+  ScriptedCalendar::Play({100, 101});
+  EXPECT_EQ(ModuleCommand(kModule, 61), kStatusOk);
+  EXPECT_EQ(AnswerBytes(), (Bytes{0x2C, 0x01}));
 }
 
 TEST_F(TransactionTest, GarbageAroundTheAnswerIsSkipped) {
