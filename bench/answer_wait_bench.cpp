@@ -1,0 +1,160 @@
+// The documents' program and read sequences of a 521 and a 531 against the simulated
+// chassis at several line rates, each side by side with a reference client that sends
+// the same requests and polls for the answers without pause, and a wait for an answer
+// that never comes.
+#include <benchmark/benchmark.h>
+
+#include <ctime>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "document_types.h"
+#include "qrv500wcom.h"
+#include "qrv52xw.h"
+#include "reference_client.h"
+#include "simulated_chassis.h"
+#include "traffic_recorder.h"
+
+namespace {
+
+using qrv500::bench::Traffic;
+
+constexpr const char* kRack = "0:0=521,0:1=531";
+constexpr unsigned kRates[] = {9600, 19200, 38400, 115200};
+
+struct Sequence {
+  const char* name;
+  int model;
+  int board;
+  bool program;
+};
+
+constexpr Sequence kSequences[] = {
+    {"Program521", 521, 0, true},
+    {"Read521", 521, 0, false},
+    {"Program531", 531, 1, true},
+    {"Read531", 531, 1, false},
+};
+
+int RunSequence(const Sequence& sequence) {
+  const std::unique_ptr<qrv500::documents::Document> document =
+      qrv500::documents::NewDocument(sequence.model);
+  document->SetModuleAddress(0, sequence.board);
+  return sequence.program ? document->ProgramModule() : document->ReadModule();
+}
+
+double CpuSeconds(clockid_t clock) {
+  timespec now{};
+  clock_gettime(clock, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// Wall time, the calling thread's processor time and the whole process's (which
+// includes the simulator's own thread).
+struct Times {
+  double wall = 0;
+  double thread_cpu = 0;
+  double process_cpu = 0;
+};
+
+template <typename Operation>
+bool Measure(Times& times, Operation operation) {
+  const double wall_start = CpuSeconds(CLOCK_MONOTONIC);
+  const double thread_start = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+  const double process_start = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+  const bool ok = operation();
+  times.wall += CpuSeconds(CLOCK_MONOTONIC) - wall_start;
+  times.thread_cpu += CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - thread_start;
+  times.process_cpu += CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - process_start;
+  return ok;
+}
+
+qrv500::sim::Options PacedAt(unsigned baud) {
+  qrv500::sim::Options options;
+  options.baud = baud;
+  options.latency = std::chrono::milliseconds(0);
+  return options;
+}
+
+// One iteration runs the sequence through the link, then the reference client's replay
+// of the same requests on a chassis of its own.
+void SequenceAtRate(benchmark::State& state, const Sequence& sequence, unsigned baud) {
+  const Traffic traffic = qrv500::bench::RecordTraffic(kRack, [&] { return RunSequence(sequence); });
+  if (traffic.requests.empty()) {
+    state.SkipWithError("the sequence failed against the simulator");
+    return;
+  }
+  qrv500::test::SimulatedChassis project_chassis(kRack, PacedAt(baud), 0);
+  qrv500::test::SimulatedChassis reference_chassis(kRack, PacedAt(baud), 1);
+  qrv500::bench::ReferenceClient reference(reference_chassis.DevicePath());
+  if (InitializeQRV500Communication(0) != 0) {
+    state.SkipWithError("the simulator's pty did not open");
+    return;
+  }
+  Times project;
+  Times replay;
+  for (auto _ : state) {
+    if (!Measure(project, [&] { return RunSequence(sequence) == 0; }) ||
+        !Measure(replay, [&] { return reference.Replay(traffic.requests); })) {
+      state.SkipWithError("a call failed");
+      break;
+    }
+  }
+  TerminateQRV500Communication();
+  const double line_minimum = static_cast<double>(state.iterations()) *
+                              static_cast<double>(traffic.line_bytes) * 10.0 / baud;
+  state.counters["line_bytes"] = static_cast<double>(traffic.line_bytes);
+  state.counters["vs_line"] = project.wall / line_minimum;
+  state.counters["vs_reference"] = project.wall / replay.wall;
+  state.counters["reference_vs_line"] = replay.wall / line_minimum;
+  state.counters["cpu_share"] = project.thread_cpu / project.wall;
+  state.counters["process_cpu_share"] = project.process_cpu / project.wall;
+}
+
+void WaitForAnAnswerThatNeverComes(benchmark::State& state) {
+  qrv500::sim::Options options;
+  options.faults.drop_every = 1;
+  qrv500::test::SimulatedChassis chassis("0:0=521", options);
+  if (InitializeQRV500Communication(0) != 0) {
+    state.SkipWithError("the simulator's pty did not open");
+    return;
+  }
+  Times times;
+  int value = 0;
+  for (auto _ : state) {
+    if (!Measure(times, [&] { return Get52xPacerClock(0, 0, 12, &value) == -43; })) {
+      state.SkipWithError("the wait did not time out");
+      break;
+    }
+  }
+  TerminateQRV500Communication();
+  state.counters["cpu_share"] = times.thread_cpu / times.wall;
+}
+
+void RegisterAll() {
+  for (const unsigned baud : kRates) {
+    for (const Sequence& sequence : kSequences) {
+      const std::string name = std::string(sequence.name) + "/" + std::to_string(baud);
+      benchmark::RegisterBenchmark(name.c_str(), SequenceAtRate, sequence, baud)
+          ->Iterations(baud == 9600 ? 5 : 10)
+          ->Unit(benchmark::kMillisecond)
+          ->UseRealTime();
+    }
+  }
+  benchmark::RegisterBenchmark("WaitForAnAnswerThatNeverComes", WaitForAnAnswerThatNeverComes)
+      ->Iterations(3)
+      ->Unit(benchmark::kMillisecond)
+      ->UseRealTime();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  RegisterAll();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
