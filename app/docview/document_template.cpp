@@ -6,6 +6,7 @@
 #include <array>
 
 #include "forms/filter_form.h"
+#include "forms/strain_gage_form.h"
 
 namespace kelvo {
 
@@ -17,6 +18,23 @@ const std::array kTemplates = {
                      "\nQRV521\nQRV-521 Multi-channel Low-pass Filter\nQRV-521 Files (*.521)\n.521"
                      "\nKelvo500-521.Document\nKelvora500-QRV521 Document",
                      &MakeFilterForm},
+    DocumentTemplate{123, 531,
+                     "\nQRV531\nQRV-531 Multi-channel Strain Gage Controller\nQRV-531 Files (*.531)"
+                     "\n.531\nKelvo500-531.Document\nKelvora500-QRV531 Document",
+                     &MakeStrainGageForm},
+    DocumentTemplate{124, 532,
+                     "\nQRV532\nQRV-532 Multi-channel Strain Gage Controller\nQRV-532 Files (*.532)"
+                     "\n.532\nKelvo500-532.Document\nKelvora500-QRV532 Document",
+                     &MakeStrainGageForm},
+    // "Fles" and "Kelv500" are the registered strings of these two types.
+    DocumentTemplate{125, 533,
+                     "\nQRV533\nQRV-533 Multi-channel Strain Gage Controller\nQRV-533 Fles (*.533)"
+                     "\n.533\nKelv500-533.Document\nKelvora500-QRV533 Document",
+                     &MakeStrainGageForm},
+    DocumentTemplate{126, 534,
+                     "\nQRV534\nQRV-534 Multi-channel Strain Gage Controller\nQRV-534 Fles (*.534)"
+                     "\n.534\nKelv500-534.Document\nKelvora500-QRV534 Document",
+                     &MakeStrainGageForm},
 };
 
 }  // namespace

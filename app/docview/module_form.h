@@ -1,5 +1,6 @@
 // The base of the module forms: what the child window and the main window ask of the
-// form in them, whatever its model.
+// form in them, whatever its model. A form is disabled while the worker has a job on
+// its document.
 #pragma once
 
 #include <QKeySequence>

@@ -1,0 +1,28 @@
+#include "forms/status_line.h"
+
+#include "status_messages.h"
+
+namespace kelvo {
+
+StatusLine::StatusLine(QWidget* parent) : QLabel(parent) {
+  setAlignment(Qt::AlignCenter);
+  setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  // The form is disabled while its operation runs; its progress must stay readable.
+  QPalette readable = palette();
+  readable.setColor(QPalette::Disabled, QPalette::WindowText,
+                    readable.color(QPalette::Active, QPalette::WindowText));
+  setPalette(readable);
+}
+
+void StatusLine::ShowStatus(int code) { setText(StatusText(code)); }
+
+void StatusLine::ShowPosition(int position) { setText(StatusPositionText(position)); }
+
+QString StatusText(int code) { return QString::fromStdString(qrv500::documents::StatusText(code)); }
+
+QString StatusPositionText(int position) {
+  const std::string_view text = qrv500::documents::StatusMessages.at(position);
+  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace kelvo

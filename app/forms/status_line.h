@@ -1,0 +1,26 @@
+// The one line of text along the bottom of a module form that reports each operation.
+#pragma once
+
+#include <QLabel>
+
+namespace kelvo {
+
+class StatusLine : public QLabel {
+  Q_OBJECT
+
+ public:
+  explicit StatusLine(QWidget* parent = nullptr);
+
+  // The text of a status code; 0 gives "MODULE PROGRAMMED SUCCESSFULLY".
+  void ShowStatus(int code);
+  // The text at a position of the status table that is shown by position, not as a
+  // returned code (the automatic zero's progress texts).
+  void ShowPosition(int position);
+};
+
+// The text of a status code, as the status line shows it.
+QString StatusText(int code);
+// The text at a position of the status table (0 to 94).
+QString StatusPositionText(int position);
+
+}  // namespace kelvo
