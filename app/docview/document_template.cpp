@@ -18,6 +18,34 @@ const std::array kTemplates = {
                      "\nQRV521\nQRV-521 Multi-channel Low-pass Filter\nQRV-521 Files (*.521)\n.521"
                      "\nKelvo500-521.Document\nKelvora500-QRV521 Document",
                      &MakeFilterForm},
+    DocumentTemplate{116, 523,
+                     "\nQRV523\nQRV-523 Multi-channel Low-pass Filter\nQRV-523 Files (*.523)\n.523"
+                     "\nKelvo500-523.Document\nKelvora500-QRV523 Document",
+                     &MakeFilterForm},
+    DocumentTemplate{117, 524,
+                     "\nQRV524\nQRV-524 Multi-channel Low-pass Filter\nQRV-524 Files (*.524)\n.524"
+                     "\nKelvo500-524.Document\nKelvora500-QRV524 Document",
+                     &MakeFilterForm},
+    DocumentTemplate{118, 525,
+                     "\nQRV525\nQRV-525 Multi-channel Low-pass Filter\nQRV-525 Files (*.525)\n.525"
+                     "\nKelvo500-525.Document\nKelvora500-QRV525 Document",
+                     &MakeFilterForm},
+    DocumentTemplate{119, 526,
+                     "\nQRV526\nQRV-526 Multi-channel Low-pass Filter\nQRV-526 Files (*.526)\n.526"
+                     "\nKelvo500-526.Document\nKelvora500-QRV526 Document",
+                     &MakeFilterForm},
+    DocumentTemplate{120, 527,
+                     "\nQRV527\nQRV-527 Multi-channel Low-pass Filter\nQRV-527 Files (*.527)\n.527"
+                     "\nKelvo500-527.Document\nKelvora500-QRV527 Document",
+                     &MakeFilterForm},
+    DocumentTemplate{121, 528,
+                     "\nQRV528\nQRV-528 Multi-channel Low-pass Filter\nQRV-528 Files (*.528)\n.528"
+                     "\nKelvo500-528.Document\nKelvora500-QRV528 Document",
+                     &MakeFilterForm},
+    DocumentTemplate{122, 529,
+                     "\nQRV529\nQRV-529 Multi-channel Low-pass Filter\nQRV-529 Files (*.529)\n.529"
+                     "\nKelvo500-529.Document\nKelvora500-QRV529 Document",
+                     &MakeFilterForm},
     DocumentTemplate{123, 531,
                      "\nQRV531\nQRV-531 Multi-channel Strain Gage Controller\nQRV-531 Files (*.531)"
                      "\n.531\nKelvo500-531.Document\nKelvora500-QRV531 Document",

@@ -19,11 +19,13 @@ class ModuleForm : public QWidget {
   Q_OBJECT
 
  public:
-  // A command of the "&Same" menu: its text ("Gain"), its key (F3) and what it does.
+  // A command of the "&Same" menu: its text ("Gain"), its key (F3), what it does and
+  // its command id (32775).
   struct Command {
     QString text;
     QKeySequence shortcut;
     std::function<void()> run;
+    int id = 0;
   };
 
   ModuleForm(DocumentOwner& owner, ChassisWorker& worker, QWidget* parent = nullptr);

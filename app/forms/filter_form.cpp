@@ -1,33 +1,614 @@
 #include "forms/filter_form.h"
 
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
-#include <QVBoxLayout>
+#include <QLineEdit>
+#include <QMetaObject>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QWheelEvent>
 
+#include "docview/chassis_worker.h"
 #include "docview/document_owner.h"
-#include "docview/document_template.h"
-#include "docview/module_form.h"
+#include "filter/filter_documents.h"
+#include "forms/clock_source_entries.h"
+#include "forms/dialog_units.h"
+#include "forms/form_number.h"
+#include "status_messages.h"
 
 namespace kelvo {
 
 namespace {
 
-// Stands in until the filter form is built.
-class PendingFilterForm : public ModuleForm {
- public:
-  using ModuleForm::ModuleForm;
+namespace tpl = filter_template;
+using qrv500::documents::FilterCutoffRange;
+using qrv500::documents::FilterDocument;
+using qrv500::documents::kFilterChannels;
 
-  void OnInitialUpdate() override { emit captionChanged(Owner().Template().FileNewName()); }
-  void UpdateDocumentFromForm() override {}
-  void FillForm() override {}
-  QList<Command> SameCommands() override { return {}; }
-  void OnGetParameters() override {}
-  QSize FormSize() const override { return {400, 300}; }
-};
+constexpr int kPacerClockMin = 0;
+constexpr int kPacerClockMax = 255;
+// Sources 8 to 11, and no selection (-1), have no cut-off field.
+constexpr int kExternalClockBit = 8;
+
+QString Text(std::string_view text) {
+  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString ChannelName(int channel) { return QStringLiteral("Channel %1").arg(channel); }
+
+bool HasIndex(std::span<const std::string_view> entries, int index) {
+  return index >= 0 && index < static_cast<int>(entries.size());
+}
+
+void AddEntries(QComboBox& list, std::span<const std::string_view> entries) {
+  for (const std::string_view entry : entries) list.addItem(Text(entry));
+}
+
+QList<int> Selections(const std::array<QComboBox*, kFilterChannels>& lists) {
+  QList<int> selections;
+  for (const QComboBox* list : lists) selections.append(list->currentIndex());
+  return selections;
+}
 
 }  // namespace
 
+FilterForm::FilterForm(DocumentOwner& owner, ChassisWorker& worker, QWidget* parent)
+    : ModuleForm(owner, worker, parent),
+      model_(Document().Model()),
+      form_model_(*FindFilterFormModel(model_.identity.model_number)) {
+  BuildControls();
+  PlaceControls();
+  connect(&worker, &ChassisWorker::ownerBusyChanged, this, &FilterForm::OnOwnerBusyChanged);
+  // A read in any window of the document shows in all of them.
+  connect(&owner, &DocumentOwner::contentsChanged, this, &FilterForm::FillForm);
+  OnOwnerBusyChanged(&owner, worker.IsBusyWith(&owner));
+}
+
+FilterDocument& FilterForm::Document() const { return Owner().DocumentAs<FilterDocument>(); }
+
+bool FilterForm::HasFilterTypeLists() const { return model_.fixed_filter_text.empty(); }
+
+QSize FilterForm::FormSize() const {
+  return DialogUnits(font()).Size(form_model_.width_units, form_model_.height_units);
+}
+
+// --- building ---------------------------------------------------------------------
+
+void FilterForm::Place(QWidget* widget, const tpl::DialogRect& rect,
+                       const tpl::DialogRect& origin) {
+  placements_.push_back({widget, rect, origin});
+}
+
+QWidget* FilterForm::MakeControl(const tpl::Control& control, QWidget* parent,
+                                 const tpl::DialogRect& origin) {
+  QWidget* widget = nullptr;
+  QString text = Text(control.text);
+  switch (control.kind) {
+    case tpl::Kind::Text:
+    case tpl::Kind::Heading:
+      widget = new QLabel(text, parent);
+      break;
+    case tpl::Kind::Edit:
+      widget = new QLineEdit(parent);
+      break;
+    case tpl::Kind::NumberEdit: {
+      auto* edit = new QLineEdit(parent);
+      edit->setAlignment(Qt::AlignRight);
+      widget = edit;
+      break;
+    }
+    case tpl::Kind::Button:
+      widget = new QPushButton(text, parent);
+      break;
+    case tpl::Kind::ModelRadio:
+      text = QString::number(model_.identity.model_number) + text;
+      widget = new QRadioButton(text, parent);
+      break;
+    case tpl::Kind::Radio:
+      widget = new QRadioButton(text, parent);
+      break;
+    case tpl::Kind::List:
+      widget = new QComboBox(parent);
+      break;
+    case tpl::Kind::StatusLine: {
+      auto* line = new QLabel(parent);
+      line->setAlignment(Qt::AlignCenter);
+      line->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+      widget = line;
+      break;
+    }
+  }
+  widget->setAccessibleName(control.name.empty() ? text : Text(control.name));
+  if (control.id != tpl::kNoId) controls_.insert(control.id, widget);
+  Place(widget, control.rect, origin);
+  return widget;
+}
+
+// Widgets are made in tab order: the top of the form, the channel rows, the groups.
+void FilterForm::BuildControls() {
+  QLabel* last_label = nullptr;
+  for (const tpl::Control& control : tpl::kTopControls) {
+    QWidget* widget = MakeControl(control, this, {});
+    if (auto* edit = qobject_cast<QLineEdit*>(widget); edit && last_label)
+      last_label->setBuddy(edit);
+    last_label = qobject_cast<QLabel*>(widget);
+  }
+  chassis_address_ = qobject_cast<QLineEdit*>(Control(tpl::id::kChassisAddress));
+  board_number_ = qobject_cast<QLineEdit*>(Control(tpl::id::kBoardNumber));
+  connect(chassis_address_, &QLineEdit::textEdited, this, &ModuleForm::edited);
+  connect(board_number_, &QLineEdit::textEdited, this, &ModuleForm::edited);
+  connect(qobject_cast<QPushButton*>(Control(tpl::id::kOk)), &QPushButton::clicked, this,
+          &FilterForm::OnOk);
+  connect(qobject_cast<QPushButton*>(Control(tpl::id::kApply)), &QPushButton::clicked, this,
+          &FilterForm::OnApply);
+  connect(qobject_cast<QPushButton*>(Control(tpl::id::kCancel)), &QPushButton::clicked, this,
+          &FilterForm::OnCancel);
+
+  for (const tpl::Column& column : tpl::kHeadedColumns)
+    MakeControl({tpl::kNoId, tpl::Kind::Heading, column.heading,
+                 {column.x, tpl::kHeadingTop, column.width, tpl::kHeadingHeight}},
+                this, {});
+
+  for (int channel = 0; channel < kFilterChannels; ++channel) BuildChannelRow(channel);
+  BuildGroups();
+  status_line_ = qobject_cast<QLabel*>(MakeControl(tpl::kStatusLine, this, {}));
+}
+
+void FilterForm::BuildChannelRow(int channel) {
+  const tpl::ChannelRowIds& ids = tpl::kChannelRows[static_cast<std::size_t>(channel)];
+  ChannelRow& row = rows_[static_cast<std::size_t>(channel)];
+  const QString name = ChannelName(channel);
+  const auto named = [&](const tpl::Column& column) {
+    return name + QLatin1Char(' ') + Text(column.heading);
+  };
+
+  row.label = new QLabel(name, this);
+  controls_.insert(ids.label, row.label);
+  Place(row.label, tpl::RowRect(tpl::kRowLabelColumn, channel));
+
+  row.gain = new QComboBox(this);
+  AddEntries(*row.gain, filter_words::kGain);
+  row.gain->setAccessibleName(named(tpl::kGainColumn));
+  controls_.insert(ids.gain, row.gain);
+  Place(row.gain, tpl::RowRect(tpl::kGainColumn, channel));
+  connect(row.gain, &QComboBox::activated, this, &ModuleForm::edited);
+
+  if (HasFilterTypeLists()) {
+    row.filter_type = new QComboBox(this);
+    AddEntries(*row.filter_type, filter_words::kFilterType);
+    row.filter_type->setAccessibleName(named(tpl::kFilterTypeColumn));
+    controls_.insert(ids.filter_type, row.filter_type);
+    Place(row.filter_type, tpl::RowRect(tpl::kFilterTypeColumn, channel));
+    connect(row.filter_type, &QComboBox::activated, this, [this, channel] {
+      OnFilterTypeActivated(channel);
+      emit edited();
+    });
+  } else {
+    row.fixed_filter_text = new QLabel(Text(model_.fixed_filter_text), this);
+    row.fixed_filter_text->setAlignment(Qt::AlignCenter);
+    row.fixed_filter_text->setAccessibleName(named(tpl::kFixedFilterTextColumn));
+    row.fixed_filter_text->setAccessibleDescription(row.fixed_filter_text->text());
+    Place(row.fixed_filter_text, tpl::RowRect(tpl::kFixedFilterTextColumn, channel));
+  }
+
+  row.clock_source = new QComboBox(this);
+  const int entries = kClockSourceLists[static_cast<std::size_t>(channel)].entries;
+  for (int entry = 0; entry < entries; ++entry)
+    row.clock_source->addItem(Text(ClockSourceEntryText(channel, entry)));
+  row.clock_source->setAccessibleName(named(tpl::kClockSourceColumn));
+  row.clock_source->installEventFilter(this);
+  controls_.insert(ids.clock_source, row.clock_source);
+  Place(row.clock_source, tpl::RowRect(tpl::kClockSourceColumn, channel));
+  connect(row.clock_source, &QComboBox::activated, this, [this, channel] {
+    OnClockSourceActivated(channel);
+    emit edited();
+  });
+
+  row.fc = new QLineEdit(this);
+  row.fc->setAlignment(Qt::AlignRight);
+  row.fc->setAccessibleName(named(tpl::kFcColumn));
+  controls_.insert(ids.fc, row.fc);
+  Place(row.fc, tpl::RowRect(tpl::kFcColumn, channel));
+  connect(row.fc, &QLineEdit::textChanged, this, &FilterForm::OnFcTextChanged);
+  connect(row.fc, &QLineEdit::textEdited, this, &ModuleForm::edited);
+}
+
+void FilterForm::BuildGroups() {
+  for (const tpl::Group& group : tpl::kGroups) {
+    auto* box = new QGroupBox(Text(group.title), this);
+    box->setAccessibleName(box->title());
+    Place(box, group.rect);
+    for (const tpl::Control& control : group.controls) MakeControl(control, box, group.rect);
+  }
+  const auto button_group = [this](std::initializer_list<int> ids) {
+    auto* buttons = new QButtonGroup(this);
+    int index = 0;
+    for (const int id : ids) buttons->addButton(qobject_cast<QAbstractButton*>(Control(id)), index++);
+    connect(buttons, &QButtonGroup::buttonClicked, this, &ModuleForm::edited);
+    return buttons;
+  };
+  coupling_ = button_group({tpl::id::kDc, tpl::id::kAc});
+  reference_a_ = button_group({tpl::id::kReferenceAGround, tpl::id::kReferenceAMinus});
+  reference_b_ = button_group({tpl::id::kReferenceBGround, tpl::id::kReferenceBMinus});
+  output_mode_ =
+      button_group({tpl::id::kOutputParallel, tpl::id::kOutputMultiplex, tpl::id::kOutputScope});
+
+  pacer_clock_ = qobject_cast<QLineEdit*>(Control(tpl::id::kPacerClock));
+  connect(pacer_clock_, &QLineEdit::textChanged, this, &FilterForm::OnPacerClockTextChanged);
+  connect(pacer_clock_, &QLineEdit::textEdited, this, &ModuleForm::edited);
+
+  output_channel_ = qobject_cast<QComboBox*>(Control(tpl::id::kOutputChannel));
+  for (int channel = 0; channel < tpl::kOutputChannels; ++channel)
+    output_channel_->addItem(QString::number(channel));
+  connect(output_channel_, &QComboBox::activated, this, &ModuleForm::edited);
+}
+
+// Dialog units of the form's font, so the form keeps its proportions at any font size.
+void FilterForm::PlaceControls() {
+  const DialogUnits units(font());
+  for (const Placement& placement : placements_) {
+    const tpl::DialogRect& r = placement.rect;
+    placement.widget->setGeometry(
+        units.Rect(r.x - placement.origin.x, r.y - placement.origin.y, r.width, r.height));
+  }
+  setMinimumSize(FormSize());
+  resize(FormSize());
+  updateGeometry();
+}
+
+void FilterForm::changeEvent(QEvent* event) {
+  ModuleForm::changeEvent(event);
+  if (event->type() == QEvent::FontChange) PlaceControls();
+}
+
+// --- the document's values in the controls -----------------------------------------
+
+void FilterForm::OnInitialUpdate() {
+  emit captionChanged(Text(model_.identity.caption));
+  m_bUpdating = true;
+  FillForm();
+}
+
+void FilterForm::SelectEntry(QComboBox& list, int entry, int fallback) {
+  list.setCurrentIndex(entry >= 0 && entry < list.count() ? entry : fallback);
+}
+
+int FilterForm::DocumentFilterType(int channel) const {
+  const int type = Document().m_nFilterType[static_cast<std::size_t>(channel)];
+  return HasIndex(filter_words::kFilterType, type) ? type : model_.default_filter_type;
+}
+
+int FilterForm::ListFilterType(int channel) const {
+  const auto c = static_cast<std::size_t>(channel);
+  return HasFilterTypeLists() ? rows_[c].filter_type->currentIndex() : m_nChannelFilterType[c];
+}
+
+// A value without an entry (only a file or a module can give one) shows as the field's
+// "New" value, so that nothing the form sends back is an index the drivers refuse.
+void FilterForm::FillForm() {
+  if (busy_) return;
+  FilterDocument& document = Document();
+  for (int type = 0; type < 2; ++type) {
+    const auto range = FilterCutoffRange(model_, type);
+    m_dMinFc[static_cast<std::size_t>(type)] = range.min_hz;
+    m_dMaxFc[static_cast<std::size_t>(type)] = range.max_hz;
+  }
+  chassis_address_->setText(FormatInteger(document.m_nChassisAddress));
+  board_number_->setText(FormatInteger(document.m_nBoardNumber));
+
+  for (int channel = 0; channel < kFilterChannels; ++channel) {
+    const auto c = static_cast<std::size_t>(channel);
+    ChannelRow& row = rows_[c];
+    SelectEntry(*row.gain, document.m_nGain[c], 0);
+    if (HasFilterTypeLists())
+      SelectEntry(*row.filter_type, document.m_nFilterType[c], model_.default_filter_type);
+    else
+      m_nChannelFilterType[c] = DocumentFilterType(channel);
+    // An empty entry counts as none: the channel's own clock, as a pick of it would.
+    const int source = document.m_nClockSource[c];
+    const bool has_entry = source >= 0 && source < row.clock_source->count() &&
+                           !row.clock_source->itemText(source).isEmpty();
+    row.clock_source->setCurrentIndex(has_entry ? source : channel);
+  }
+
+  for (int channel = 0; channel < kFilterChannels; ++channel) {
+    const auto c = static_cast<std::size_t>(channel);
+    QLineEdit& fc = *rows_[c].fc;
+    const QString text = FormatFrequency(document.m_dFc[c]);
+    if (channel + 1 < kFilterChannels) {
+      fc.setText(text);
+      continue;
+    }
+    // Channel 7's change runs the one refresh with every control filled; an unchanged
+    // text gives no change notification, so refresh by hand then.
+    m_bUpdating = false;
+    if (fc.text() == text)
+      RefreshFcFields();
+    else
+      fc.setText(text);
+  }
+
+  coupling_->button(document.m_nCoupling != 0 ? 1 : 0)->setChecked(true);
+  reference_a_->button(document.m_nReferenceA != 0 ? 1 : 0)->setChecked(true);
+  reference_b_->button(document.m_nReferenceB != 0 ? 1 : 0)->setChecked(true);
+  const int mode = document.m_nOutputMode;
+  output_mode_->button(mode >= 0 && mode < output_mode_->buttons().size() ? mode : 0)
+      ->setChecked(true);
+  pacer_clock_->setText(FormatInteger(document.m_nPacerClock));
+  SelectEntry(*output_channel_, document.m_nOutputChannel, 0);
+}
+
+void FilterForm::UpdateDocumentFromForm() {
+  if (busy_) return;  // the worker has the document
+  FilterDocument& document = Document();
+  document.m_nChassisAddress = ParseLeadingInteger(chassis_address_->text());
+  document.m_nBoardNumber = ParseLeadingInteger(board_number_->text());
+  for (int channel = 0; channel < kFilterChannels; ++channel) {
+    const auto c = static_cast<std::size_t>(channel);
+    const ChannelRow& row = rows_[c];
+    document.m_nGain[c] = row.gain->currentIndex();
+    // The fixed-response models keep the document's filter types, but never send one
+    // the drivers refuse.
+    document.m_nFilterType[c] =
+        HasFilterTypeLists() ? row.filter_type->currentIndex() : DocumentFilterType(channel);
+    document.m_nClockSource[c] = row.clock_source->currentIndex();
+    document.m_dFc[c] = ParseLeadingDouble(row.fc->text());
+  }
+  document.m_nCoupling = coupling_->checkedId() == 0 ? 0 : 1;
+  document.m_nReferenceA = reference_a_->checkedId() == 0 ? 0 : 1;
+  document.m_nReferenceB = reference_b_->checkedId() == 0 ? 0 : 1;
+  if (const int mode = output_mode_->checkedId(); mode >= 0) document.m_nOutputMode = mode;
+  document.m_nPacerClock = ParseLeadingInteger(pacer_clock_->text());
+  document.m_nOutputChannel = output_channel_->currentIndex();
+}
+
+// --- the cut-off fields -------------------------------------------------------------
+
+double FilterForm::ClampFc(int channel, int filter_type) {
+  QLineEdit& fc = *rows_[static_cast<std::size_t>(channel)].fc;
+  const auto t = static_cast<std::size_t>(filter_type == 1 ? 1 : 0);
+  double v = ParseLeadingDouble(fc.text());
+  if (!(v >= m_dMinFc[t])) {
+    fc.setText(FormatFrequency(m_dMinFc[t]));
+    v = m_dMinFc[t];
+  }
+  if (v > m_dMaxFc[t]) {
+    fc.setText(FormatFrequency(m_dMaxFc[t]));
+    v = m_dMaxFc[t];
+  }
+  return v;
+}
+
+// A channel on the same clock entry as a lower channel follows it: its field is
+// disabled and shows the cut-off that the shared clock gives its own filter type. A
+// channel on an external clock has no field.
+void FilterForm::RefreshFcFields() {
+  m_bUpdating = true;
+  std::array<int, kFilterChannels> source{};
+  for (int k = 0; k < kFilterChannels; ++k) {
+    const auto c = static_cast<std::size_t>(k);
+    source[c] = rows_[c].clock_source->currentIndex();
+    if (HasFilterTypeLists()) m_nChannelFilterType[c] = rows_[c].filter_type->currentIndex();
+    rows_[c].fc->setHidden((source[c] & kExternalClockBit) != 0);
+  }
+  for (int k = 1; k < kFilterChannels; ++k) {
+    const auto c = static_cast<std::size_t>(k);
+    QLineEdit& fc = *rows_[c].fc;
+    fc.setEnabled(true);
+    for (int j = k - 1; j >= 0; --j) {
+      const auto m = static_cast<std::size_t>(j);
+      if (source[m] != source[c]) continue;
+      fc.setEnabled(false);
+      const double x = ParseLeadingDouble(rows_[m].fc->text()) *
+                       ClockToCutoffRatio(m_nChannelFilterType[m]) /
+                       ClockToCutoffRatio(m_nChannelFilterType[c]);
+      if (const QString text = FormatFrequency(x); text != fc.text()) fc.setText(text);
+      break;
+    }
+  }
+  m_bUpdating = false;
+}
+
+// --- control actions ----------------------------------------------------------------
+
+void FilterForm::OnOk() {
+  if (ActionsBlocked()) return;
+  UpdateDocumentFromForm();
+  ProgramFromForm([this] { emit closeDocumentRequested(); });
+}
+
+void FilterForm::OnApply() {
+  if (ActionsBlocked()) return;
+  UpdateDocumentFromForm();
+  ProgramFromForm({});
+}
+
+void FilterForm::OnCancel() {
+  if (ActionsBlocked()) return;
+  UpdateDocumentFromForm();
+  QMetaObject::invokeMethod(this, [this] { emit closeDocumentRequested(); }, Qt::QueuedConnection);
+}
+
+void FilterForm::OnFilterTypeActivated(int channel) {
+  if (ActionsBlocked()) return;
+  ClampFc(channel, rows_[static_cast<std::size_t>(channel)].filter_type->currentIndex());
+  RefreshFcFields();
+}
+
+void FilterForm::OnClockSourceActivated(int channel) {
+  if (ActionsBlocked()) return;
+  QComboBox& list = *rows_[static_cast<std::size_t>(channel)].clock_source;
+  if (list.currentText().isEmpty()) list.setCurrentIndex(channel);
+  RefreshFcFields();
+}
+
+void FilterForm::OnFcTextChanged() {
+  if (ActionsBlocked()) return;
+  RefreshFcFields();
+}
+
+void FilterForm::OnPacerClockTextChanged() {
+  if (ActionsBlocked()) return;
+  const int n = ParseLeadingInteger(pacer_clock_->text());
+  if (n < kPacerClockMin)
+    pacer_clock_->setText(FormatInteger(kPacerClockMin));
+  else if (n > kPacerClockMax)
+    pacer_clock_->setText(FormatInteger(kPacerClockMax));
+}
+
+// A step with the arrow keys or the wheel passes over the empty entries: landing on
+// one would select the channel's own entry again and leave the list stuck there.
+void FilterForm::StepClockSource(QComboBox& list, int channel, int step) {
+  int entry = list.currentIndex();
+  do entry += step;
+  while (entry >= 0 && entry < list.count() && list.itemText(entry).isEmpty());
+  if (entry < 0 || entry >= list.count()) return;
+  list.setCurrentIndex(entry);
+  OnClockSourceActivated(channel);
+  emit edited();
+}
+
+bool FilterForm::eventFilter(QObject* watched, QEvent* event) {
+  for (int channel = 0; channel < kFilterChannels; ++channel) {
+    QComboBox& list = *rows_[static_cast<std::size_t>(channel)].clock_source;
+    if (watched != &list) continue;
+    int step = 0;
+    if (event->type() == QEvent::KeyPress) {
+      const auto* key = static_cast<QKeyEvent*>(event);
+      if (key->modifiers() & (Qt::AltModifier | Qt::ControlModifier)) break;
+      switch (key->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_PageUp:
+          step = -1;
+          break;
+        case Qt::Key_Down:
+        case Qt::Key_PageDown:
+          step = 1;
+          break;
+        default:
+          break;
+      }
+    } else if (event->type() == QEvent::Wheel) {
+      const int delta = static_cast<QWheelEvent*>(event)->angleDelta().y();
+      step = delta > 0 ? -1 : delta < 0 ? 1 : 0;
+    }
+    if (step == 0) break;
+    StepClockSource(list, channel, step);
+    return true;
+  }
+  return ModuleForm::eventFilter(watched, event);
+}
+
+// --- operations ---------------------------------------------------------------------
+
+void FilterForm::SetStatus(const QString& text) { status_line_->setText(text); }
+
+void FilterForm::OnOwnerBusyChanged(DocumentOwner* owner, bool busy) {
+  if (owner != &Owner()) return;
+  busy_ = busy;
+  setEnabled(!busy);
+}
+
+void FilterForm::ProgramFromForm(std::function<void()> after) {
+  FilterDocument& document = Document();
+  for (int channel = 0; channel < kFilterChannels; ++channel)
+    document.m_dFc[static_cast<std::size_t>(channel)] =
+        ClampFc(channel, HasFilterTypeLists() ? ListFilterType(channel)
+                                              : DocumentFilterType(channel));
+  const QString what = tr("Programming the module...");
+  SetStatus(what);
+  Worker().Run(this, &Owner(), what, [&document] { return document.ProgramModule(); },
+               [this, after = std::move(after)](int status) {
+                 busy_ = false;
+                 SetStatus(QString::fromStdString(qrv500::documents::StatusText(status)));
+                 Owner().Refresh();
+                 if (after) after();
+               });
+}
+
+void FilterForm::OnGetParameters() {
+  if (busy_) return;
+  FilterDocument& document = Document();
+  const QString what = tr("Reading the module...");
+  SetStatus(what);
+  Worker().Run(this, &Owner(), what, [&document] { return document.ReadModule(); },
+               [this](int status) {
+                 busy_ = false;
+                 if (status != qrv500::documents::kStatusOk) {
+                   SetStatus(QString::fromStdString(qrv500::documents::StatusText(status)));
+                 } else {
+                   SetStatus(Text(qrv500::documents::kModuleReadSuccessfully));
+                   emit Owner().contentsChanged();  // fills this form and the others
+                 }
+                 Owner().Refresh();
+               });
+}
+
+// --- the Same commands --------------------------------------------------------------
+
+std::array<QComboBox*, 8> FilterForm::Lists(QComboBox* ChannelRow::*column) const {
+  std::array<QComboBox*, 8> lists{};
+  for (std::size_t c = 0; c < lists.size(); ++c) lists[c] = rows_[c].*column;
+  return lists;
+}
+
+QList<ModuleForm::Command> FilterForm::SameCommands() {
+  QList<Command> commands{{tr("Gain"), {}, [this] { OnSameGain(); }, form_model_.same_gain_command}};
+  if (form_model_.same_filter_type_command)
+    commands.append({tr("Filter Type"), {}, [this] { OnSameFilterType(); },
+                     *form_model_.same_filter_type_command});
+  commands.append({tr("Clock Source"), {}, [this] { OnSameClockSource(); },
+                   form_model_.same_clock_source_command});
+  // F3, F4 and, on the 521, F5, in menu order.
+  for (int i = 0; i < commands.size(); ++i)
+    commands[i].shortcut = QKeySequence(Qt::Key_F3 + i);
+  return commands;
+}
+
+void FilterForm::OnSameGain() {
+  if (busy_) return;
+  const auto lists = Lists(&ChannelRow::gain);
+  const QList<int> before = Selections(lists);
+  FilterDocument& document = Document();
+  document.m_nGain[0] = lists[0]->currentIndex();
+  document.SetSameGain();
+  for (std::size_t c = 0; c < lists.size(); ++c) lists[c]->setCurrentIndex(document.m_nGain[c]);
+  if (Selections(lists) != before) emit edited();
+}
+
+void FilterForm::OnSameFilterType() {
+  auto* document = dynamic_cast<qrv500::documents::CQRV521Doc*>(&Document());
+  if (busy_ || !document || !HasFilterTypeLists()) return;
+  const auto lists = Lists(&ChannelRow::filter_type);
+  const QList<int> before = Selections(lists);
+  document->m_nFilterType[0] = lists[0]->currentIndex();
+  document->SetSameFilterType();
+  for (std::size_t c = 1; c < lists.size(); ++c)
+    lists[c]->setCurrentIndex(document->m_nFilterType[c]);
+  RefreshFcFields();
+  if (Selections(lists) != before) emit edited();
+}
+
+void FilterForm::OnSameClockSource() {
+  if (busy_) return;
+  const auto lists = Lists(&ChannelRow::clock_source);
+  const QList<int> before = Selections(lists);
+  FilterDocument& document = Document();
+  document.m_nClockSource[0] = lists[0]->currentIndex();
+  document.SetSameClockSource();
+  for (std::size_t c = 1; c < lists.size(); ++c)
+    lists[c]->setCurrentIndex(document.m_nClockSource[c]);
+  RefreshFcFields();
+  if (Selections(lists) != before) emit edited();
+}
+
 ModuleForm* MakeFilterForm(DocumentOwner& owner, ChassisWorker& worker, QWidget* parent) {
-  return new PendingFilterForm(owner, worker, parent);
+  return new FilterForm(owner, worker, parent);
 }
 
 }  // namespace kelvo
