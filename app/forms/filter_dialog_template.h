@@ -164,7 +164,4 @@ inline constexpr std::array kGroups{
 inline constexpr Control kStatusLine{id::kStatusLine, Kind::StatusLine, "", {13, 233, 338, 11},
                                      "Status"};
 
-// Entries of the output connector channel list: "0" to "7".
-inline constexpr int kOutputChannels = 8;
-
 }  // namespace kelvo::filter_template

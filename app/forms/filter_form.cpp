@@ -15,6 +15,7 @@
 
 #include "docview/chassis_worker.h"
 #include "docview/document_owner.h"
+#include "document/setting_kind.h"
 #include "filter/filter_documents.h"
 #include "forms/clock_source_entries.h"
 #include "forms/dialog_units.h"
@@ -30,8 +31,6 @@ using qrv500::documents::FilterCutoffRange;
 using qrv500::documents::FilterDocument;
 using qrv500::documents::kFilterChannels;
 
-constexpr int kPacerClockMin = 0;
-constexpr int kPacerClockMax = 255;
 // Sources 8 to 11, and no selection (-1), have no cut-off field.
 constexpr int kExternalClockBit = 8;
 
@@ -243,8 +242,7 @@ void FilterForm::BuildGroups() {
   connect(pacer_clock_, &QLineEdit::textEdited, this, &ModuleForm::edited);
 
   output_channel_ = qobject_cast<QComboBox*>(Control(tpl::id::kOutputChannel));
-  for (int channel = 0; channel < tpl::kOutputChannels; ++channel)
-    output_channel_->addItem(QString::number(channel));
+  AddEntries(*output_channel_, filter_words::kOutputChannel);
   connect(output_channel_, &QComboBox::activated, this, &ModuleForm::edited);
 }
 
@@ -454,11 +452,13 @@ void FilterForm::OnFcTextChanged() {
 
 void FilterForm::OnPacerClockTextChanged() {
   if (ActionsBlocked()) return;
+  const auto limits = qrv500::documents::LimitsOf(qrv500::documents::SettingKind::kPacerClock,
+                                                  Document(), 0);
   const int n = ParseLeadingInteger(pacer_clock_->text());
-  if (n < kPacerClockMin)
-    pacer_clock_->setText(FormatInteger(kPacerClockMin));
-  else if (n > kPacerClockMax)
-    pacer_clock_->setText(FormatInteger(kPacerClockMax));
+  if (n < limits.min)
+    pacer_clock_->setText(FormatInteger(static_cast<int>(limits.min)));
+  else if (n > limits.max)
+    pacer_clock_->setText(FormatInteger(static_cast<int>(limits.max)));
 }
 
 // A step with the arrow keys or the wheel passes over the empty entries: landing on

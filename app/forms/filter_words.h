@@ -1,23 +1,24 @@
-// The words of the filter forms' lists and buttons, in list order (entry i = index i).
-// The one place where the forms take them from the shared word table.
+// The words of the filter forms' lists and buttons, in list order (entry i = index i),
+// as the documents' field tables give them.
 #pragma once
 
 #include <span>
 #include <string_view>
 
-#include "../../cli/setting_words.h"
+#include "document/setting_words.h"
 
 namespace kelvo::filter_words {
 
-inline constexpr std::span<const std::string_view> kGain = qrv500::cli::words::kGain;
-inline constexpr std::span<const std::string_view> kFilterType = qrv500::cli::words::kFilterType;
-inline constexpr std::span<const std::string_view> kClockSource =
-    qrv500::cli::words::kClockSource;
-inline constexpr std::span<const std::string_view> kCoupling = qrv500::cli::words::kCoupling;
-inline constexpr std::span<const std::string_view> kReference = qrv500::cli::words::kReference;
+namespace words = qrv500::documents::words;
+
+inline constexpr std::span<const std::string_view> kGain = words::kGain;
+inline constexpr std::span<const std::string_view> kFilterType = words::kFilterType;
+inline constexpr std::span<const std::string_view> kClockSource = words::kClockSource;
+inline constexpr std::span<const std::string_view> kCoupling = words::kCoupling;
+inline constexpr std::span<const std::string_view> kReference = words::kReference;
+inline constexpr std::span<const std::string_view> kOutputChannel = words::kChannelNumber;
 // After the model number: "521 Parallel", "521 Multiplex".
-inline constexpr std::span<const std::string_view> kOwnOutputModes =
-    qrv500::cli::words::kOwnOutputModes;
-inline constexpr std::string_view kScopeOutputMode = qrv500::cli::words::kScopeOutputMode;
+inline constexpr std::span<const std::string_view> kOwnOutputModes = words::kOwnOutputModes;
+inline constexpr std::string_view kScopeOutputMode = words::kScopeOutputMode;
 
 }  // namespace kelvo::filter_words
