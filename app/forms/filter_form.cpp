@@ -20,6 +20,7 @@
 #include "forms/clock_source_entries.h"
 #include "forms/dialog_units.h"
 #include "forms/form_number.h"
+#include "module_arithmetic/frequency_synthesis.h"
 #include "status_messages.h"
 
 namespace kelvo {
@@ -403,8 +404,8 @@ void FilterForm::RefreshFcFields() {
       if (source[m] != source[c]) continue;
       fc.setEnabled(false);
       const double x = ParseLeadingDouble(rows_[m].fc->text()) *
-                       ClockToCutoffRatio(m_nChannelFilterType[m]) /
-                       ClockToCutoffRatio(m_nChannelFilterType[c]);
+                       qrv500::filter::ClockRatio(m_nChannelFilterType[m]) /
+                       qrv500::filter::ClockRatio(m_nChannelFilterType[c]);
       if (const QString text = FormatFrequency(x); text != fc.text()) fc.setText(text);
       break;
     }

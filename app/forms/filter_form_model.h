@@ -5,7 +5,6 @@
 #include <array>
 #include <optional>
 
-#include "filter/filter_model.h"
 
 namespace kelvo {
 
@@ -35,11 +34,6 @@ constexpr const FilterFormModel* FindFilterFormModel(int model_number) {
   for (const FilterFormModel& model : kFilterFormModels)
     if (model.model_number == model_number) return &model;
   return nullptr;
-}
-
-// Filter clock = ratio x cut-off: 50 for Elliptic, 100 for every other index.
-constexpr double ClockToCutoffRatio(int filter_type) {
-  return filter_type == qrv500::documents::kElliptic ? 50.0 : 100.0;
 }
 
 }  // namespace kelvo

@@ -21,7 +21,7 @@
 #include "filter/filter_documents.h"
 #include "forms/dialog_units.h"
 #include "forms/filter_form.h"
-#include "frequency_synthesis.h"
+#include "module_arithmetic/frequency_synthesis.h"
 #include "qrv500wcom.h"
 #include "simulated_chassis.h"
 
@@ -522,7 +522,7 @@ void FilterFormTest::clampsHoldCutoffsInTheirRange() {
   WaitIdle();
   QCOMPARE(Status(), "MODULE PROGRAMMED SUCCESSFULLY");
   QCOMPARE(Register(kFrequencyWordRegister + channel), Word(sentHz));
-  QCOMPARE(Document().m_dFc[channel], sentHz / (model == 521 ? 50.0 : 100.0));
+  QCOMPARE(Document().m_dFc[channel], sentHz / qrv500::filter::ClockRatio(model == 521 ? 0 : 1));
 }
 
 void FilterFormTest::pacerClockRule_data() {
