@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <memory>
 #include <vector>
 
@@ -126,9 +127,15 @@ void StrainGageForm::ConnectControls() {
     connect(row.enable, &QCheckBox::clicked, row.excitation, &QWidget::setVisible);
     connect(row.bypass, &QCheckBox::clicked, row.cutoff, &QWidget::setHidden);
   }
-  user_edits(dc_, &QRadioButton::clicked);
-  user_edits(ac_, &QRadioButton::clicked);
-  for (QRadioButton* mode : output_modes_) user_edits(mode, &QRadioButton::clicked);
+  // A click on the button already checked changes nothing.
+  const auto user_checks = [this](QRadioButton* button) {
+    connect(button, &QRadioButton::toggled, this, [this](bool checked) {
+      if (checked && !m_bUpdating) emit edited();
+    });
+  };
+  user_checks(dc_);
+  user_checks(ac_);
+  for (QRadioButton* mode : output_modes_) user_checks(mode);
   user_edits(output_channel_, &QComboBox::activated);
 }
 
@@ -159,6 +166,7 @@ void StrainGageForm::UpdateDocumentFromForm() {
 }
 
 void StrainGageForm::FillForm() {
+  const QScopedValueRollback updating(m_bUpdating, true);
   const docs::StrainGageDocument& document = Document();
   m_dMinFc = CutoffRangeOf(document).min_hz;
   m_dMaxFc = CutoffRangeOf(document).max_hz;

@@ -67,6 +67,8 @@ class StrainGageForm : public ModuleForm {
 
   double m_dMinFc;
   double m_dMaxFc;
+  // FillForm is changing the controls: their notifications are not the user's.
+  bool m_bUpdating = false;
 
   QLineEdit* chassis_address_ = nullptr;
   QLineEdit* board_number_ = nullptr;

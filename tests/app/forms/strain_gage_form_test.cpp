@@ -298,17 +298,27 @@ class StrainGageFormTest : public QObject {
     QVERIFY(bench.Owner().IsModified());
   }
 
+  void OkClosesOnlyAfterTheModuleAnswered_data() {
+    QTest::addColumn<bool>("answers");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("programmed") << true << "MODULE PROGRAMMED SUCCESSFULLY";
+    QTest::newRow("time-out closes all the same")
+        << false << "QRV-500 COMMUNICATION ERROR: Timeout";
+  }
   void OkClosesOnlyAfterTheModuleAnswered() {
+    QFETCH(bool, answers);
+    QFETCH(QString, status);
     FormOnChassis bench(531);
     bench.Shown();
+    if (!answers) bench.SetFaults({.drop_every = 1});
     Type(bench.Control<QLineEdit>(Channel(3, "Filter Fc")), "2000");
     QSignalSpy close(&bench.Form(), &ModuleForm::closeDocumentRequested);
     Click(bench.Control<QPushButton>("OK"));
     QVERIFY(close.isEmpty());
     QVERIFY(close.wait(10000));
-    QCOMPARE(bench.Status(), "MODULE PROGRAMMED SUCCESSFULLY");
+    QCOMPARE(bench.Status(), status);
     QCOMPARE(bench.Control<QLineEdit>(Channel(3, "Filter Fc"))->text(), "1275.00");
-    QVERIFY(bench.Owner().IsModified());
+    QCOMPARE(bench.Owner().IsModified(), answers);  // only a complete program marks it
   }
 
   void CancelTakesTheFormIntoTheDocumentAndSendsNothing() {
@@ -440,8 +450,12 @@ class StrainGageFormTest : public QObject {
     QFETCH(int, resets);
     FormOnChassis bench(534);
     bench.Shown();
+    Click(bench.Control<QPushButton>("Apply"));
+    QVERIFY(bench.WaitForStatus("MODULE PROGRAMMED SUCCESSFULLY"));
     if (!answers) bench.SetFaults({.drop_every = 1});
     Click(bench.Control<QPushButton>("Automatic Zero Reset Calibration"));
+    // The last outcome stays until the reset's own.
+    QCOMPARE(bench.Status(), "MODULE PROGRAMMED SUCCESSFULLY");
     QVERIFY(bench.WaitForStatus(status));
     int counted = -1;
     bench.Chassis([&](qrv500::sim::Module& m) { counted = int(m.AutoZeroResets()); });
@@ -540,6 +554,15 @@ class StrainGageFormTest : public QObject {
     if (auto* list = qobject_cast<QComboBox*>(widget)) Pick(list, 2);
     if (auto* button = qobject_cast<QAbstractButton*>(widget)) Click(button);
     QVERIFY(edited.count() >= 1);
+  }
+
+  void ClickingTheCheckedButtonIsNoEdit() {
+    FormOnChassis bench(531);
+    bench.Shown();
+    QSignalSpy edited(&bench.Form(), &ModuleForm::edited);
+    Click(bench.Control<QRadioButton>("DC"));
+    Click(bench.Control<QRadioButton>("531 Parallel"));
+    QCOMPARE(edited.count(), 0);
   }
 
   void ControlsAreNamedAndTabbedTopToBottom() {
