@@ -110,33 +110,38 @@ void StrainGageForm::ConnectControls() {
   connect(start_, &QPushButton::clicked, this, &StrainGageForm::OnStartAutoZero);
   connect(reset_auto_zero_, &QPushButton::clicked, this, &StrainGageForm::OnResetAutoZero);
 
-  // Every change a user makes marks the document; the form's own changes do not.
+  // Every change a user makes marks the document; the form's own changes do not, nor
+  // does a pick of the entry or button already chosen.
   const auto user_edits = [this](auto* control, auto user_signal) {
     connect(control, user_signal, this, &ModuleForm::edited);
   };
-  user_edits(chassis_address_, &QLineEdit::textEdited);
-  user_edits(board_number_, &QLineEdit::textEdited);
-  for (const ChannelRow& row : rows_) {
-    user_edits(row.gain, &QComboBox::activated);
-    user_edits(row.excitation, &QComboBox::activated);
-    user_edits(row.enable, &QCheckBox::clicked);
-    user_edits(row.cutoff, &QLineEdit::textEdited);
-    user_edits(row.bypass, &QCheckBox::clicked);
-    user_edits(row.calibration, &QComboBox::activated);
-    user_edits(row.auto_zero, &QCheckBox::clicked);
-    connect(row.enable, &QCheckBox::clicked, row.excitation, &QWidget::setVisible);
-    connect(row.bypass, &QCheckBox::clicked, row.cutoff, &QWidget::setHidden);
-  }
-  // A click on the button already checked changes nothing.
+  const auto user_picks = [this](QComboBox* list) {
+    connect(list, &QComboBox::currentIndexChanged, this, [this] {
+      if (!m_bUpdating) emit edited();
+    });
+  };
   const auto user_checks = [this](QRadioButton* button) {
     connect(button, &QRadioButton::toggled, this, [this](bool checked) {
       if (checked && !m_bUpdating) emit edited();
     });
   };
+  user_edits(chassis_address_, &QLineEdit::textEdited);
+  user_edits(board_number_, &QLineEdit::textEdited);
+  for (const ChannelRow& row : rows_) {
+    user_picks(row.gain);
+    user_picks(row.excitation);
+    user_edits(row.enable, &QCheckBox::clicked);
+    user_edits(row.cutoff, &QLineEdit::textEdited);
+    user_edits(row.bypass, &QCheckBox::clicked);
+    user_picks(row.calibration);
+    user_edits(row.auto_zero, &QCheckBox::clicked);
+    connect(row.enable, &QCheckBox::clicked, row.excitation, &QWidget::setVisible);
+    connect(row.bypass, &QCheckBox::clicked, row.cutoff, &QWidget::setHidden);
+  }
   user_checks(dc_);
   user_checks(ac_);
   for (QRadioButton* mode : output_modes_) user_checks(mode);
-  user_edits(output_channel_, &QComboBox::activated);
+  user_picks(output_channel_);
 }
 
 void StrainGageForm::OnInitialUpdate() {
@@ -304,10 +309,14 @@ void StrainGageForm::OnSameGain() {
   document.m_nGain[0] = rows_[0].gain->currentIndex();
   document.SetSameGain();
   bool changed = false;
-  for (int c = 0; c < kChannels; ++c) {
-    changed = changed || rows_[c].gain->currentIndex() != document.m_nGain[c];
-    SelectEntry(rows_[c].gain, document.m_nGain[c]);
+  {
+    const QScopedValueRollback updating(m_bUpdating, true);
+    for (int c = 0; c < kChannels; ++c) {
+      changed = changed || rows_[c].gain->currentIndex() != document.m_nGain[c];
+      SelectEntry(rows_[c].gain, document.m_nGain[c]);
+    }
   }
+  // The lists no longer show what the document's file holds.
   if (changed) emit edited();
 }
 

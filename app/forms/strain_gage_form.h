@@ -67,7 +67,7 @@ class StrainGageForm : public ModuleForm {
 
   double m_dMinFc;
   double m_dMaxFc;
-  // FillForm is changing the controls: their notifications are not the user's.
+  // The form is changing its own controls: their notifications are not the user's.
   bool m_bUpdating = false;
 
   QLineEdit* chassis_address_ = nullptr;

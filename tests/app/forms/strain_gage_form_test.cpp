@@ -556,12 +556,14 @@ class StrainGageFormTest : public QObject {
     QVERIFY(edited.count() >= 1);
   }
 
-  void ClickingTheCheckedButtonIsNoEdit() {
+  void PickingWhatIsChosenAlreadyIsNoEdit() {
     FormOnChassis bench(531);
     bench.Shown();
     QSignalSpy edited(&bench.Form(), &ModuleForm::edited);
     Click(bench.Control<QRadioButton>("DC"));
     Click(bench.Control<QRadioButton>("531 Parallel"));
+    Pick(bench.Control<QComboBox>(Channel(2, "Gain")), 0);
+    Pick(bench.Control<QComboBox>("Output Connector Channel"), 0);
     QCOMPARE(edited.count(), 0);
   }
 
