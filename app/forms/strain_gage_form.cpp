@@ -231,7 +231,7 @@ void StrainGageForm::ProgramFromForm(std::function<void()> then) {
   status_->clear();
   docs::StrainGageDocument& document = Document();
   Worker().Run(
-      this, &Owner(), tr("Programming the module"),
+      this, &Owner(), tr("Programming the module..."),
       [&document] { return document.ProgramModule(); },
       [this, then = std::move(then)](int status) {
         status_->ShowStatus(status);
@@ -268,7 +268,7 @@ void StrainGageForm::OnStartAutoZero() {
   auto failed_channel = std::make_shared<int>(0);
   docs::StrainGageDocument& document = Document();
   Worker().Run(
-      this, &Owner(), tr("Automatic zero calibration"),
+      this, &Owner(), tr("Calibrating the automatic zero..."),
       [&document, channels, failed_channel](const ChassisWorker::Report& report) {
         for (const int c : channels) {
           report(StatusPositionText(docs::kAutoZeroInProgressChannel0 + c));
@@ -292,7 +292,7 @@ void StrainGageForm::OnStartAutoZero() {
 void StrainGageForm::OnResetAutoZero() {
   docs::StrainGageDocument& document = Document();
   Worker().Run(
-      this, &Owner(), tr("Resetting the automatic zero"),
+      this, &Owner(), tr("Resetting the automatic zero..."),
       [&document] { return document.ResetAutoZero(); },
       [this](int status) {
         if (status == 0)
@@ -325,7 +325,7 @@ void StrainGageForm::OnGetParameters() {
   status_->clear();
   docs::StrainGageDocument& document = Document();
   Worker().Run(
-      this, &Owner(), tr("Reading the module"), [&document] { return document.ReadModule(); },
+      this, &Owner(), tr("Reading the module..."), [&document] { return document.ReadModule(); },
       [this](int status) {
         if (status == 0) {
           status_->setText(Latin1(docs::kModuleReadSuccessfully));
