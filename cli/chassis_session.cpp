@@ -22,7 +22,10 @@ std::string DeviceVariable(int port) { return "QRV500_COM" + std::to_string(port
 ChassisSession::ChassisSession(const CommonOptions& options, Console& console) {
   std::string device = options.device.empty() ? LinkDevice(options.port) : options.device;
   if (options.simulate) {
-    simulator_.emplace(SiblingProgram("qrv500-sim"), SimulatorOptions(options));
+    std::string error;
+    simulator_ = sim::SimulatorProcess::Start(sim::SiblingProgram("qrv500-sim"),
+                                              SimulatorOptions(options), error);
+    if (!simulator_) throw OperationFailed(error);
     device = simulator_->DevicePath();
     console.Progress("simulated chassis on " + device);
   }

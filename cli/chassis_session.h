@@ -3,6 +3,7 @@
 // on it. Everything is undone in reverse order when the session ends.
 #pragma once
 
+#include <memory>
 #include <optional>
 
 #include "common_options.h"
@@ -22,7 +23,7 @@ class ChassisSession {
   ChassisSession& operator=(const ChassisSession&) = delete;
 
  private:
-  std::optional<SimulatorProcess> simulator_;
+  std::unique_ptr<sim::SimulatorProcess> simulator_;
   std::optional<PtyRelay> monitor_;
 };
 

@@ -13,6 +13,8 @@
 
 namespace qrv500::cli {
 
+using sim::UniqueFd;
+
 class PtyRelay {
  public:
   using PieceSink = std::function<void(BusDirection, const BusPiece&)>;

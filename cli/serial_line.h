@@ -8,6 +8,8 @@
 
 namespace qrv500::cli {
 
+using sim::UniqueFd;
+
 // Throws ToolError (operation failed) naming the device and the reason.
 UniqueFd OpenChassisLine(const std::string& device_path);
 

@@ -22,11 +22,13 @@ class CliEndToEnd : public ToolFixture {
  protected:
   void SetUp() override {
     ToolFixture::SetUp();
-    simulator_.emplace(QRV500_SIM_PATH, std::vector<std::string>{});
+    std::string error;
+    simulator_ = sim::SimulatorProcess::Start(QRV500_SIM_PATH, {}, error);
+    ASSERT_TRUE(simulator_) << error;
     device_ = simulator_->DevicePath();
   }
 
-  std::optional<SimulatorProcess> simulator_;
+  std::unique_ptr<sim::SimulatorProcess> simulator_;
 };
 
 TEST_F(CliEndToEnd, ProgramVerifyAndSpotAnEditedField) {

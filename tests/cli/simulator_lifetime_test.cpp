@@ -4,8 +4,6 @@
 
 #include <signal.h>
 
-#include "simulator_process.h"
-#include "tool_error.h"
 #include "tool_fixture.h"
 
 namespace qrv500::cli::test {
@@ -47,33 +45,6 @@ TEST_F(CliSimulatorLifetime, EndsWhenTheToolIsKilled) {
   EXPECT_TRUE(ended);
   if (!ended) ::kill(simulator_, SIGKILL);  // a failure must not leave it running
 }
-
-struct StartFailure {
-  const char* name;
-  std::string program;
-  std::string message;
-};
-
-// Names the case in test listings.
-void PrintTo(const StartFailure& failure, std::ostream* out) { *out << failure.name; }
-
-class CliSimulatorStart : public ::testing::TestWithParam<StartFailure> {};
-
-TEST_P(CliSimulatorStart, FailsWithAReason) {
-  try {
-    SimulatorProcess simulator(GetParam().program, {});
-    FAIL() << "started " << GetParam().program;
-  } catch (const ToolError& error) {
-    EXPECT_EQ(error.Status(), ExitStatus::kOperationFailed);
-    EXPECT_THAT(error.what(), ::testing::HasSubstr(GetParam().message));
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Programs, CliSimulatorStart,
-    ::testing::Values(StartFailure{"Missing", "/nonexistent/qrv500-sim", "cannot start /nonexistent/qrv500-sim"},
-                      StartFailure{"EndsAtOnce", "/bin/false", "ended before naming its pty"}),
-    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace qrv500::cli::test

@@ -14,11 +14,9 @@
 #include <cstring>
 #include <filesystem>
 
-#include "tool_error.h"
-
 extern char** environ;
 
-namespace qrv500::cli {
+namespace qrv500::sim {
 namespace {
 
 constexpr int kStartTimeoutMs = 10000;
@@ -29,10 +27,10 @@ struct Pipe {
   UniqueFd write;
 };
 
+// An invalid pair when the system refuses.
 Pipe MakePipe() {
   int fds[2];
-  if (::pipe2(fds, O_CLOEXEC) != 0)
-    throw OperationFailed(std::string("cannot start the simulator: ") + std::strerror(errno));
+  if (::pipe2(fds, O_CLOEXEC) != 0) return {};
   return {UniqueFd(fds[0]), UniqueFd(fds[1])};
 }
 
@@ -75,9 +73,15 @@ std::string SiblingProgram(const std::string& name) {
   return (self.parent_path() / name).string();
 }
 
-SimulatorProcess::SimulatorProcess(const std::string& program, const std::vector<std::string>& options) {
+std::unique_ptr<SimulatorProcess> SimulatorProcess::Start(const std::string& program,
+                                                          const std::vector<std::string>& options,
+                                                          std::string& error) {
   Pipe input = MakePipe();
   Pipe output = MakePipe();
+  if (!input.read.Valid() || !output.read.Valid()) {
+    error = std::string("cannot start the simulator: ") + std::strerror(errno);
+    return nullptr;
+  }
   SpawnActions actions;
   actions.Dup(input.read.Get(), STDIN_FILENO);
   actions.Dup(output.write.Get(), STDOUT_FILENO);
@@ -86,20 +90,22 @@ SimulatorProcess::SimulatorProcess(const std::string& program, const std::vector
   std::vector<char*> argv;
   for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
-  const int rc = ::posix_spawn(&pid_, program.c_str(), actions.Get(), nullptr, argv.data(), environ);
-  if (rc != 0)
-    throw OperationFailed("cannot start " + program + ": " + std::strerror(rc));
-  process_.Reset(OpenPidFd(pid_));
-  input_ = std::move(input.write);
-  output_ = std::move(output.read);
+  std::unique_ptr<SimulatorProcess> simulator(new SimulatorProcess);
+  const int rc =
+      ::posix_spawn(&simulator->pid_, program.c_str(), actions.Get(), nullptr, argv.data(), environ);
+  if (rc != 0) {
+    simulator->pid_ = -1;
+    error = "cannot start " + program + ": " + std::strerror(rc);
+    return nullptr;
+  }
+  simulator->process_.Reset(OpenPidFd(simulator->pid_));
+  simulator->input_ = std::move(input.write);
+  simulator->output_ = std::move(output.read);
   output.write.Reset();  // so that the child's end shows as end of file
 
-  try {
-    device_path_ = ReadFirstLine();
-  } catch (...) {
-    Stop();
-    throw;
-  }
+  error = simulator->ReadFirstLine();
+  if (!error.empty()) return nullptr;  // the destructor stops it
+  return simulator;
 }
 
 SimulatorProcess::~SimulatorProcess() { Stop(); }
@@ -107,19 +113,18 @@ SimulatorProcess::~SimulatorProcess() { Stop(); }
 std::string SimulatorProcess::ReadFirstLine() {
   using Clock = std::chrono::steady_clock;
   const auto deadline = Clock::now() + std::chrono::milliseconds(kStartTimeoutMs);
-  std::string line;
   for (;;) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     pollfd fd{output_.Get(), POLLIN, 0};
     const int ready = ::poll(&fd, 1, static_cast<int>(std::max<long>(left.count(), 0)));
     if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0) throw OperationFailed("the simulator did not name its pty in time");
+    if (ready <= 0) return "the simulator did not name its pty in time";
     char c;
     const ssize_t count = ::read(output_.Get(), &c, 1);
     if (count < 0 && errno == EINTR) continue;
-    if (count <= 0) throw OperationFailed("the simulator ended before naming its pty");
-    if (c == '\n') return line;
-    line += c;
+    if (count <= 0) return "the simulator ended before naming its pty";
+    if (c == '\n') return {};
+    device_path_ += c;
   }
 }
 
@@ -134,4 +139,4 @@ void SimulatorProcess::Stop() {
   pid_ = -1;
 }
 
-}  // namespace qrv500::cli
+}  // namespace qrv500::sim

@@ -5,7 +5,7 @@
 
 #include <utility>
 
-namespace qrv500::cli {
+namespace qrv500::sim {
 
 class UniqueFd {
  public:
@@ -31,4 +31,4 @@ class UniqueFd {
   int fd_ = -1;
 };
 
-}  // namespace qrv500::cli
+}  // namespace qrv500::sim

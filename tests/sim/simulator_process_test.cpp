@@ -1,0 +1,53 @@
+// Starting and stopping the simulator program as a child, as --simulate does.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "simulator_process.h"
+
+namespace qrv500::sim {
+namespace {
+
+TEST(SimulatorProcess, NamesItsPtyAndIsGoneWhenReleased) {
+  std::string error;
+  auto simulator = SimulatorProcess::Start(QRV500_SIM_PROGRAM, {}, error);
+  ASSERT_TRUE(simulator) << error;
+  const std::filesystem::path device = simulator->DevicePath();
+  EXPECT_THAT(device.string(), ::testing::StartsWith("/dev/pts/"));
+  EXPECT_TRUE(std::filesystem::exists(device));
+  simulator.reset();
+  // Its pty goes with it, and nothing of it is left running.
+  EXPECT_FALSE(std::filesystem::exists(device));
+}
+
+struct StartFailure {
+  const char* name;
+  std::string program;
+  std::vector<std::string> options;
+  std::string message;
+};
+
+// Names the case in test listings.
+void PrintTo(const StartFailure& failure, std::ostream* out) { *out << failure.name; }
+
+class SimulatorStart : public ::testing::TestWithParam<StartFailure> {};
+
+TEST_P(SimulatorStart, FailsWithAReason) {
+  std::string error;
+  EXPECT_EQ(SimulatorProcess::Start(GetParam().program, GetParam().options, error), nullptr);
+  EXPECT_THAT(error, ::testing::HasSubstr(GetParam().message));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Programs, SimulatorStart,
+    ::testing::Values(
+        StartFailure{"Missing", "/nonexistent/qrv500-sim", {}, "cannot start /nonexistent/qrv500-sim"},
+        StartFailure{"EndsAtOnce", "/bin/false", {}, "ended before naming its pty"},
+        StartFailure{"RefusesItsOptions", QRV500_SIM_PROGRAM, {"--no-such-option"},
+                     "ended before naming its pty"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace qrv500::sim
