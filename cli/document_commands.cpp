@@ -6,7 +6,7 @@
 #include "commands.h"
 #include "document_files.h"
 #include "document_json.h"
-#include "document_text.h"
+#include "document/settings_sheet.h"
 #include "document_types.h"
 #include "model_list.h"
 #include "tool_error.h"
@@ -44,7 +44,7 @@ void RunShow(const FileOptions& options, ToolContext& context) {
     context.console.Result(DocumentToJson(*document, JsonValues::kWords).dump(kJsonIndent));
     return;
   }
-  for (const auto& line : DocumentText(*document)) context.console.Result(line);
+  for (const auto& line : documents::SettingsSheetLines(*document)) context.console.Result(line);
 }
 
 void RunExport(const FileOptions& options, ToolContext& context) {

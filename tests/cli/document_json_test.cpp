@@ -11,8 +11,8 @@
 namespace qrv500::cli {
 namespace {
 
-using test::FilledDocument;
-using test::Record;
+using documents::test::FilledDocument;
+using documents::test::Record;
 
 std::vector<int> AllModels() {
   std::vector<int> models;

@@ -17,6 +17,7 @@ namespace {
 
 using ::testing::HasSubstr;
 using ::testing::Not;
+using documents::test::FilledDocument;
 
 class CliEndToEnd : public ToolFixture {
  protected:

@@ -4,7 +4,7 @@
 #include "filter/filter_document.h"
 #include "straingage/strain_gage_document.h"
 
-namespace qrv500::cli::test {
+namespace qrv500::documents::test {
 namespace {
 
 // Channel c's own generator for c >= 2; External Clock 0 for channels 0 and 1.
@@ -65,4 +65,4 @@ std::vector<std::uint8_t> Record(documents::Document& document) {
   return archive.Stored();
 }
 
-}  // namespace qrv500::cli::test
+}  // namespace qrv500::documents::test

@@ -1,4 +1,4 @@
-#include "document_text.h"
+#include "document/settings_sheet.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -8,15 +8,15 @@
 #include "filter/filter_document.h"
 #include "straingage/strain_gage_document.h"
 
-namespace qrv500::cli {
+namespace qrv500::documents {
 namespace {
 
 using ::testing::Contains;
 using ::testing::MatchesRegex;
 
-TEST(CliDocumentText, NewFilterDocumentInTheFormsWords) {
-  auto document = documents::NewDocument(521);
-  const auto lines = DocumentText(*document);
+TEST(SettingsSheet, NewFilterDocumentInTheFormsWords) {
+  auto document = NewDocument(521);
+  const auto lines = SettingsSheetLines(*document);
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.front(), "QRV-521 Multi-channel Low-pass Filter");
   EXPECT_THAT(lines, Contains(MatchesRegex("Chassis Address +0")));
@@ -26,14 +26,14 @@ TEST(CliDocumentText, NewFilterDocumentInTheFormsWords) {
   EXPECT_THAT(lines, Contains(MatchesRegex("Ref\\. Voltage 4-7 +Ground")));
 }
 
-TEST(CliDocumentText, FixedResponseModelNamesItsResponse) {
-  auto document = documents::NewDocument(523);
-  EXPECT_THAT(DocumentText(*document), Contains(MatchesRegex("7 +1 +Butterworth +Clock 7 +1000\\.00")));
+TEST(SettingsSheet, FixedResponseModelNamesItsResponse) {
+  auto document = NewDocument(523);
+  EXPECT_THAT(SettingsSheetLines(*document), Contains(MatchesRegex("7 +1 +Butterworth +Clock 7 +1000\\.00")));
 }
 
-TEST(CliDocumentText, StrainGageRowsAndCardSettings) {
+TEST(SettingsSheet, StrainGageRowsAndCardSettings) {
   auto document = test::FilledDocument(533);
-  const auto lines = DocumentText(*document);
+  const auto lines = SettingsSheetLines(*document);
   // Channel 1: gain 100, 5 V, on, 500.38 Hz, bypassed, High shunt, not chosen for zero.
   EXPECT_THAT(lines, Contains(MatchesRegex("1 +100 +5 +On +500\\.38 +On +High +Off")));
   EXPECT_THAT(lines, Contains(MatchesRegex("Board Number +7")));
@@ -41,15 +41,27 @@ TEST(CliDocumentText, StrainGageRowsAndCardSettings) {
   EXPECT_THAT(lines, Contains(MatchesRegex("Output Connector +533 Multiplex")));
 }
 
-TEST(CliDocumentText, ValueOutsideTheListIsShownAsANumber) {
-  auto document = documents::NewDocument(521);
-  auto& filter = dynamic_cast<documents::FilterDocument&>(*document);
+TEST(SettingsSheet, ValueOutsideTheListIsShownAsANumber) {
+  auto document = NewDocument(521);
+  auto& filter = dynamic_cast<FilterDocument&>(*document);
   filter.m_nGain[2] = 12;
   filter.m_nOutputMode = -1;
-  const auto lines = DocumentText(*document);
+  const auto lines = SettingsSheetLines(*document);
   EXPECT_THAT(lines, Contains(MatchesRegex("2 +12 \\(no such entry\\) +Elliptic.*")));
   EXPECT_THAT(lines, Contains(MatchesRegex("Output Connector +-1 \\(no such entry\\)")));
 }
 
+TEST(SettingsSheet, TextIsTheLinesEachEndedAndUntrimmedOfNothing) {
+  auto document = test::FilledDocument(521);
+  const std::string sheet = SettingsSheet(*document);
+  std::string joined;
+  for (const auto& line : SettingsSheetLines(*document)) {
+    EXPECT_EQ(line.find_last_not_of(' ') + 1, line.size()) << "trailing space: " << line;
+    joined += line + "\n";
+  }
+  EXPECT_EQ(sheet, joined);
+  EXPECT_TRUE(sheet.starts_with("QRV-521 Multi-channel Low-pass Filter\n"));
+}
+
 }  // namespace
-}  // namespace qrv500::cli
+}  // namespace qrv500::documents

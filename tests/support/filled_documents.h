@@ -8,11 +8,11 @@
 
 #include "document/document.h"
 
-namespace qrv500::cli::test {
+namespace qrv500::documents::test {
 
 std::unique_ptr<documents::Document> FilledDocument(int model_number);
 
 // The binary record of the document.
 std::vector<std::uint8_t> Record(documents::Document& document);
 
-}  // namespace qrv500::cli::test
+}  // namespace qrv500::documents::test

@@ -1,14 +1,11 @@
-#include "document_text.h"
+#include "document/settings_sheet.h"
 
 #include <algorithm>
 
 #include "document/field_table.h"
 
-namespace qrv500::cli {
+namespace qrv500::documents {
 namespace {
-
-using documents::FieldEntry;
-using documents::FieldScope;
 
 constexpr std::size_t kColumnGap = 2;
 constexpr std::string_view kChannelHeading = "Channel";
@@ -25,7 +22,7 @@ std::string Trimmed(std::string line) {
 
 class TextBuilder {
  public:
-  TextBuilder(const documents::Document& document)
+  TextBuilder(const Document& document)
       : document_(document), family_(document.FieldTable()) {
     for (const FieldEntry& field : family_.fields)
       if (field.scope == FieldScope::kModule)
@@ -77,16 +74,22 @@ class TextBuilder {
     lines_.emplace_back();
   }
 
-  const documents::Document& document_;
-  const documents::FamilyFieldTable& family_;
+  const Document& document_;
+  const FamilyFieldTable& family_;
   std::size_t label_width_ = 0;
   std::vector<std::string> lines_;
 };
 
 }  // namespace
 
-std::vector<std::string> DocumentText(const documents::Document& document) {
+std::vector<std::string> SettingsSheetLines(const Document& document) {
   return TextBuilder(document).Build();
 }
 
-}  // namespace qrv500::cli
+std::string SettingsSheet(const Document& document) {
+  std::string sheet;
+  for (const std::string& line : SettingsSheetLines(document)) sheet += line + '\n';
+  return sheet;
+}
+
+}  // namespace qrv500::documents
