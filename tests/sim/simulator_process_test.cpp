@@ -3,12 +3,23 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "simulator_process.h"
 
 namespace qrv500::sim {
 namespace {
+
+// The processes this test has started and not yet reaped, across its threads.
+std::vector<std::string> OwnChildren() {
+  std::vector<std::string> children;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream list(task.path() / "children");
+    for (std::string pid; list >> pid;) children.push_back(pid);
+  }
+  return children;
+}
 
 TEST(SimulatorProcess, NamesItsPtyAndIsGoneWhenReleased) {
   std::string error;
@@ -17,9 +28,10 @@ TEST(SimulatorProcess, NamesItsPtyAndIsGoneWhenReleased) {
   const std::filesystem::path device = simulator->DevicePath();
   EXPECT_THAT(device.string(), ::testing::StartsWith("/dev/pts/"));
   EXPECT_TRUE(std::filesystem::exists(device));
+  EXPECT_EQ(OwnChildren().size(), 1u);
   simulator.reset();
-  // Its pty goes with it, and nothing of it is left running.
-  EXPECT_FALSE(std::filesystem::exists(device));
+  // Stopped and reaped before the release returns.
+  EXPECT_TRUE(OwnChildren().empty());
 }
 
 struct StartFailure {
