@@ -5,7 +5,7 @@
 #include <array>
 #include <string_view>
 
-#include "forms/filter_words.h"
+#include "document/setting_words.h"
 
 namespace kelvo {
 
@@ -35,7 +35,7 @@ constexpr std::string_view ClockSourceEntryText(int channel, int entry) {
   const ClockSourceList& list = kClockSourceLists[static_cast<std::size_t>(channel)];
   const bool usable = entry < kSharedGenerators || entry == list.own_generator ||
                       entry == kFirstExternalClock || entry == list.external_input;
-  return usable ? filter_words::kClockSource[static_cast<std::size_t>(entry)] : std::string_view();
+  return usable ? qrv500::documents::words::kClockSource[static_cast<std::size_t>(entry)] : std::string_view();
 }
 
 }  // namespace kelvo

@@ -68,6 +68,18 @@ struct Container {
   QWidget* widget;
 };
 
+// Each control keeps its rectangle and its box's corner in dialog units, for a later
+// placement at another font.
+constexpr const char* kRectProperty = "kelvoDialogRect";
+constexpr const char* kOriginProperty = "kelvoDialogOrigin";
+
+void Place(QWidget& widget, const DialogUnits& units) {
+  const QRect r = widget.property(kRectProperty).toRect();
+  const QPoint box = widget.property(kOriginProperty).toPoint();
+  const QPoint origin = units.Rect(box.x(), box.y(), 0, 0).topLeft();
+  widget.setGeometry(units.Rect(r.x(), r.y(), r.width(), r.height()).translated(-origin));
+}
+
 }  // namespace
 
 QHash<int, QWidget*> CreateDialogControls(std::span<const DialogControl> table, QWidget& form) {
@@ -80,12 +92,14 @@ QHash<int, QWidget*> CreateDialogControls(std::span<const DialogControl> table, 
     for (auto box = group_boxes.rbegin(); box != group_boxes.rend(); ++box) {
       if (!Contains(box->rect, control.rect)) continue;
       parent = box->widget;
-      origin = units.Rect(box->rect.x, box->rect.y, 0, 0).topLeft();
+      origin = {box->rect.x, box->rect.y};
       break;
     }
     QWidget* widget = CreateControl(control, parent);
     const DialogRect& r = control.rect;
-    widget->setGeometry(units.Rect(r.x, r.y, r.width, r.height).translated(-origin));
+    widget->setProperty(kRectProperty, QRect(r.x, r.y, r.width, r.height));
+    widget->setProperty(kOriginProperty, origin);
+    Place(*widget, units);
     if (control.name) {
       widget->setObjectName(QString::fromLatin1(control.name));
       widget->setAccessibleName(QString::fromLatin1(control.name));
@@ -96,6 +110,12 @@ QHash<int, QWidget*> CreateDialogControls(std::span<const DialogControl> table, 
     if (control.id != 0) by_id.insert(control.id, widget);
   }
   return by_id;
+}
+
+void PlaceDialogControls(QWidget& form) {
+  const DialogUnits units(form.font());
+  for (QWidget* widget : form.findChildren<QWidget*>())
+    if (widget->property(kRectProperty).isValid()) Place(*widget, units);
 }
 
 }  // namespace kelvo

@@ -46,4 +46,8 @@ struct DialogControl {
 // name.
 QHash<int, QWidget*> CreateDialogControls(std::span<const DialogControl> table, QWidget& form);
 
+// Places the controls that CreateDialogControls made on form again, in dialog units of
+// the form's font as it is now (after a font change).
+void PlaceDialogControls(QWidget& form);
+
 }  // namespace kelvo

@@ -4,22 +4,22 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QEvent>
-#include <QGroupBox>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMetaObject>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QWheelEvent>
 
 #include "docview/chassis_worker.h"
 #include "docview/document_owner.h"
 #include "document/setting_kind.h"
+#include "document/setting_words.h"
 #include "filter/filter_documents.h"
-#include "forms/clock_source_entries.h"
+#include "forms/dialog_control.h"
 #include "forms/dialog_units.h"
+#include "forms/filter_dialog_template.h"
 #include "forms/form_number.h"
+#include "forms/status_line.h"
 #include "module_arithmetic/frequency_synthesis.h"
 #include "status_messages.h"
 
@@ -27,7 +27,6 @@ namespace kelvo {
 
 namespace {
 
-namespace tpl = filter_template;
 using qrv500::documents::FilterCutoffRange;
 using qrv500::documents::FilterDocument;
 using qrv500::documents::kFilterChannels;
@@ -39,14 +38,8 @@ QString Text(std::string_view text) {
   return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-QString ChannelName(int channel) { return QStringLiteral("Channel %1").arg(channel); }
-
 bool HasIndex(std::span<const std::string_view> entries, int index) {
   return index >= 0 && index < static_cast<int>(entries.size());
-}
-
-void AddEntries(QComboBox& list, std::span<const std::string_view> entries) {
-  for (const std::string_view entry : entries) list.addItem(Text(entry));
 }
 
 QList<int> Selections(const std::array<QComboBox*, kFilterChannels>& lists) {
@@ -61,8 +54,9 @@ FilterForm::FilterForm(DocumentOwner& owner, ChassisWorker& worker, QWidget* par
     : ModuleForm(owner, worker, parent),
       model_(Document().Model()),
       form_model_(*FindFilterFormModel(model_.identity.model_number)) {
-  BuildControls();
-  PlaceControls();
+  controls_ = CreateDialogControls(MakeFilterDialogTemplate(model_).controls, *this);
+  ConnectControls();
+  SizeToTemplate();
   connect(&worker, &ChassisWorker::ownerBusyChanged, this, &FilterForm::OnOwnerBusyChanged);
   // A read in any window of the document shows in all of them.
   connect(&owner, &DocumentOwner::contentsChanged, this, &FilterForm::FillForm);
@@ -77,192 +71,78 @@ QSize FilterForm::FormSize() const {
   return DialogUnits(font()).Size(form_model_.width_units, form_model_.height_units);
 }
 
-// --- building ---------------------------------------------------------------------
+// --- controls -------------------------------------------------------------------------
 
-void FilterForm::Place(QWidget* widget, const tpl::DialogRect& rect,
-                       const tpl::DialogRect& origin) {
-  placements_.push_back({widget, rect, origin});
-}
-
-QWidget* FilterForm::MakeControl(const tpl::Control& control, QWidget* parent,
-                                 const tpl::DialogRect& origin) {
-  QWidget* widget = nullptr;
-  QString text = Text(control.text);
-  switch (control.kind) {
-    case tpl::Kind::Text:
-    case tpl::Kind::Heading:
-      widget = new QLabel(text, parent);
-      break;
-    case tpl::Kind::Edit:
-      widget = new QLineEdit(parent);
-      break;
-    case tpl::Kind::NumberEdit: {
-      auto* edit = new QLineEdit(parent);
-      edit->setAlignment(Qt::AlignRight);
-      widget = edit;
-      break;
-    }
-    case tpl::Kind::Button:
-      widget = new QPushButton(text, parent);
-      break;
-    case tpl::Kind::ModelRadio:
-      text = QString::number(model_.identity.model_number) + text;
-      widget = new QRadioButton(text, parent);
-      break;
-    case tpl::Kind::Radio:
-      widget = new QRadioButton(text, parent);
-      break;
-    case tpl::Kind::List:
-      widget = new QComboBox(parent);
-      break;
-    case tpl::Kind::StatusLine: {
-      auto* line = new QLabel(parent);
-      line->setAlignment(Qt::AlignCenter);
-      line->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-      widget = line;
-      break;
-    }
-  }
-  widget->setAccessibleName(control.name.empty() ? text : Text(control.name));
-  if (control.id != tpl::kNoId) controls_.insert(control.id, widget);
-  Place(widget, control.rect, origin);
-  return widget;
-}
-
-// Widgets are made in tab order: the top of the form, the channel rows, the groups.
-void FilterForm::BuildControls() {
-  QLabel* last_label = nullptr;
-  for (const tpl::Control& control : tpl::kTopControls) {
-    QWidget* widget = MakeControl(control, this, {});
-    if (auto* edit = qobject_cast<QLineEdit*>(widget); edit && last_label)
-      last_label->setBuddy(edit);
-    last_label = qobject_cast<QLabel*>(widget);
-  }
-  chassis_address_ = qobject_cast<QLineEdit*>(Control(tpl::id::kChassisAddress));
-  board_number_ = qobject_cast<QLineEdit*>(Control(tpl::id::kBoardNumber));
+void FilterForm::ConnectControls() {
+  chassis_address_ = ControlAs<QLineEdit>(filter_id::kChassisAddress);
+  board_number_ = ControlAs<QLineEdit>(filter_id::kBoardNumber);
   connect(chassis_address_, &QLineEdit::textEdited, this, &ModuleForm::edited);
   connect(board_number_, &QLineEdit::textEdited, this, &ModuleForm::edited);
-  connect(qobject_cast<QPushButton*>(Control(tpl::id::kOk)), &QPushButton::clicked, this,
-          &FilterForm::OnOk);
-  connect(qobject_cast<QPushButton*>(Control(tpl::id::kApply)), &QPushButton::clicked, this,
+  connect(ControlAs<QPushButton>(filter_id::kOk), &QPushButton::clicked, this, &FilterForm::OnOk);
+  connect(ControlAs<QPushButton>(filter_id::kApply), &QPushButton::clicked, this,
           &FilterForm::OnApply);
-  connect(qobject_cast<QPushButton*>(Control(tpl::id::kCancel)), &QPushButton::clicked, this,
+  connect(ControlAs<QPushButton>(filter_id::kCancel), &QPushButton::clicked, this,
           &FilterForm::OnCancel);
 
-  for (const tpl::Column& column : tpl::kHeadedColumns)
-    MakeControl({tpl::kNoId, tpl::Kind::Heading, column.heading,
-                 {column.x, tpl::kHeadingTop, column.width, tpl::kHeadingHeight}},
-                this, {});
+  for (int channel = 0; channel < kFilterChannels; ++channel) ConnectChannelRow(channel);
 
-  for (int channel = 0; channel < kFilterChannels; ++channel) BuildChannelRow(channel);
-  BuildGroups();
-  status_line_ = qobject_cast<QLabel*>(MakeControl(tpl::kStatusLine, this, {}));
+  coupling_ = ButtonGroup(filter_id::kCoupling);
+  reference_a_ = ButtonGroup(filter_id::kReferenceA);
+  reference_b_ = ButtonGroup(filter_id::kReferenceB);
+  output_mode_ = ButtonGroup(filter_id::kOutputModes);
+
+  pacer_clock_ = ControlAs<QLineEdit>(filter_id::kPacerClock);
+  connect(pacer_clock_, &QLineEdit::textChanged, this, &FilterForm::OnPacerClockTextChanged);
+  connect(pacer_clock_, &QLineEdit::textEdited, this, &ModuleForm::edited);
+  output_channel_ = ControlAs<QComboBox>(filter_id::kOutputChannel);
+  connect(output_channel_, &QComboBox::activated, this, &ModuleForm::edited);
+  status_line_ = ControlAs<StatusLine>(filter_id::kStatusLine);
 }
 
-void FilterForm::BuildChannelRow(int channel) {
-  const tpl::ChannelRowIds& ids = tpl::kChannelRows[static_cast<std::size_t>(channel)];
+void FilterForm::ConnectChannelRow(int channel) {
+  const FilterChannelIds& ids = kFilterChannelIds[static_cast<std::size_t>(channel)];
   ChannelRow& row = rows_[static_cast<std::size_t>(channel)];
-  const QString name = ChannelName(channel);
-  const auto named = [&](const tpl::Column& column) {
-    return name + QLatin1Char(' ') + Text(column.heading);
-  };
-
-  row.label = new QLabel(name, this);
-  controls_.insert(ids.label, row.label);
-  Place(row.label, tpl::RowRect(tpl::kRowLabelColumn, channel));
-
-  row.gain = new QComboBox(this);
-  AddEntries(*row.gain, filter_words::kGain);
-  row.gain->setAccessibleName(named(tpl::kGainColumn));
-  controls_.insert(ids.gain, row.gain);
-  Place(row.gain, tpl::RowRect(tpl::kGainColumn, channel));
+  row.gain = ControlAs<QComboBox>(ids.gain);
   connect(row.gain, &QComboBox::activated, this, &ModuleForm::edited);
-
   if (HasFilterTypeLists()) {
-    row.filter_type = new QComboBox(this);
-    AddEntries(*row.filter_type, filter_words::kFilterType);
-    row.filter_type->setAccessibleName(named(tpl::kFilterTypeColumn));
-    controls_.insert(ids.filter_type, row.filter_type);
-    Place(row.filter_type, tpl::RowRect(tpl::kFilterTypeColumn, channel));
+    row.filter_type = ControlAs<QComboBox>(ids.filter_type);
     connect(row.filter_type, &QComboBox::activated, this, [this, channel] {
       OnFilterTypeActivated(channel);
       emit edited();
     });
-  } else {
-    row.fixed_filter_text = new QLabel(Text(model_.fixed_filter_text), this);
-    row.fixed_filter_text->setAlignment(Qt::AlignCenter);
-    row.fixed_filter_text->setAccessibleName(named(tpl::kFixedFilterTextColumn));
-    row.fixed_filter_text->setAccessibleDescription(row.fixed_filter_text->text());
-    Place(row.fixed_filter_text, tpl::RowRect(tpl::kFixedFilterTextColumn, channel));
   }
-
-  row.clock_source = new QComboBox(this);
-  const int entries = kClockSourceLists[static_cast<std::size_t>(channel)].entries;
-  for (int entry = 0; entry < entries; ++entry)
-    row.clock_source->addItem(Text(ClockSourceEntryText(channel, entry)));
-  row.clock_source->setAccessibleName(named(tpl::kClockSourceColumn));
+  row.clock_source = ControlAs<QComboBox>(ids.clock_source);
   row.clock_source->installEventFilter(this);
-  controls_.insert(ids.clock_source, row.clock_source);
-  Place(row.clock_source, tpl::RowRect(tpl::kClockSourceColumn, channel));
   connect(row.clock_source, &QComboBox::activated, this, [this, channel] {
     OnClockSourceActivated(channel);
     emit edited();
   });
-
-  row.fc = new QLineEdit(this);
-  row.fc->setAlignment(Qt::AlignRight);
-  row.fc->setAccessibleName(named(tpl::kFcColumn));
-  controls_.insert(ids.fc, row.fc);
-  Place(row.fc, tpl::RowRect(tpl::kFcColumn, channel));
+  row.fc = ControlAs<QLineEdit>(ids.fc);
   connect(row.fc, &QLineEdit::textChanged, this, &FilterForm::OnFcTextChanged);
   connect(row.fc, &QLineEdit::textEdited, this, &ModuleForm::edited);
 }
 
-void FilterForm::BuildGroups() {
-  for (const tpl::Group& group : tpl::kGroups) {
-    auto* box = new QGroupBox(Text(group.title), this);
-    box->setAccessibleName(box->title());
-    Place(box, group.rect);
-    for (const tpl::Control& control : group.controls) MakeControl(control, box, group.rect);
-  }
-  const auto button_group = [this](std::initializer_list<int> ids) {
-    auto* buttons = new QButtonGroup(this);
-    int index = 0;
-    for (const int id : ids) buttons->addButton(qobject_cast<QAbstractButton*>(Control(id)), index++);
-    connect(buttons, &QButtonGroup::buttonClicked, this, &ModuleForm::edited);
-    return buttons;
-  };
-  coupling_ = button_group({tpl::id::kDc, tpl::id::kAc});
-  reference_a_ = button_group({tpl::id::kReferenceAGround, tpl::id::kReferenceAMinus});
-  reference_b_ = button_group({tpl::id::kReferenceBGround, tpl::id::kReferenceBMinus});
-  output_mode_ =
-      button_group({tpl::id::kOutputParallel, tpl::id::kOutputMultiplex, tpl::id::kOutputScope});
-
-  pacer_clock_ = qobject_cast<QLineEdit*>(Control(tpl::id::kPacerClock));
-  connect(pacer_clock_, &QLineEdit::textChanged, this, &FilterForm::OnPacerClockTextChanged);
-  connect(pacer_clock_, &QLineEdit::textEdited, this, &ModuleForm::edited);
-
-  output_channel_ = qobject_cast<QComboBox*>(Control(tpl::id::kOutputChannel));
-  AddEntries(*output_channel_, filter_words::kOutputChannel);
-  connect(output_channel_, &QComboBox::activated, this, &ModuleForm::edited);
+// Button ids are the setting's indexes.
+QButtonGroup* FilterForm::ButtonGroup(std::span<const int> ids) {
+  auto* buttons = new QButtonGroup(this);
+  int index = 0;
+  for (const int id : ids) buttons->addButton(ControlAs<QAbstractButton>(id), index++);
+  connect(buttons, &QButtonGroup::buttonClicked, this, &ModuleForm::edited);
+  return buttons;
 }
 
-// Dialog units of the form's font, so the form keeps its proportions at any font size.
-void FilterForm::PlaceControls() {
-  const DialogUnits units(font());
-  for (const Placement& placement : placements_) {
-    const tpl::DialogRect& r = placement.rect;
-    placement.widget->setGeometry(
-        units.Rect(r.x - placement.origin.x, r.y - placement.origin.y, r.width, r.height));
-  }
+void FilterForm::SizeToTemplate() {
   setMinimumSize(FormSize());
   resize(FormSize());
   updateGeometry();
 }
 
+// Dialog units of the form's font, so the form keeps its proportions at any font size.
 void FilterForm::changeEvent(QEvent* event) {
   ModuleForm::changeEvent(event);
-  if (event->type() == QEvent::FontChange) PlaceControls();
+  if (event->type() != QEvent::FontChange) return;
+  PlaceDialogControls(*this);
+  SizeToTemplate();
 }
 
 // --- the document's values in the controls -----------------------------------------
@@ -279,7 +159,7 @@ void FilterForm::SelectEntry(QComboBox& list, int entry, int fallback) {
 
 int FilterForm::DocumentFilterType(int channel) const {
   const int type = Document().m_nFilterType[static_cast<std::size_t>(channel)];
-  return HasIndex(filter_words::kFilterType, type) ? type : model_.default_filter_type;
+  return HasIndex(qrv500::documents::words::kFilterType, type) ? type : model_.default_filter_type;
 }
 
 int FilterForm::ListFilterType(int channel) const {
@@ -511,8 +391,7 @@ void FilterForm::SetStatus(const QString& text) { status_line_->setText(text); }
 
 void FilterForm::OnOwnerBusyChanged(DocumentOwner* owner, bool busy) {
   if (owner != &Owner()) return;
-  busy_ = busy;
-  setEnabled(!busy);
+  busy_ = busy;  // the base disables the form meanwhile
 }
 
 void FilterForm::ProgramFromForm(std::function<void()> after) {
@@ -526,7 +405,7 @@ void FilterForm::ProgramFromForm(std::function<void()> after) {
   Worker().Run(this, &Owner(), what, [&document] { return document.ProgramModule(); },
                [this, after = std::move(after)](int status) {
                  busy_ = false;
-                 SetStatus(QString::fromStdString(qrv500::documents::StatusText(status)));
+                 status_line_->ShowStatus(status);
                  Owner().Refresh();
                  if (after) after();
                });
@@ -541,7 +420,7 @@ void FilterForm::OnGetParameters() {
                [this](int status) {
                  busy_ = false;
                  if (status != qrv500::documents::kStatusOk) {
-                   SetStatus(QString::fromStdString(qrv500::documents::StatusText(status)));
+                   status_line_->ShowStatus(status);
                  } else {
                    SetStatus(Text(qrv500::documents::kModuleReadSuccessfully));
                    emit Owner().contentsChanged();  // fills this form and the others

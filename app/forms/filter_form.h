@@ -8,19 +8,19 @@
 
 #include <array>
 #include <functional>
-#include <vector>
+#include <span>
 
 #include "docview/module_form.h"
 #include "filter/filter_document.h"
-#include "forms/filter_dialog_template.h"
 #include "forms/filter_form_model.h"
 
 class QButtonGroup;
 class QComboBox;
-class QLabel;
 class QLineEdit;
 
 namespace kelvo {
+
+class StatusLine;
 
 class FilterForm : public ModuleForm {
   Q_OBJECT
@@ -49,10 +49,8 @@ class FilterForm : public ModuleForm {
 
  private:
   struct ChannelRow {
-    QLabel* label = nullptr;
     QComboBox* gain = nullptr;
     QComboBox* filter_type = nullptr;  // the 521 only
-    QLabel* fixed_filter_text = nullptr;  // the other models
     QComboBox* clock_source = nullptr;
     QLineEdit* fc = nullptr;
   };
@@ -62,14 +60,12 @@ class FilterForm : public ModuleForm {
   std::array<QComboBox*, 8> Lists(QComboBox* ChannelRow::*column) const;
   bool HasFilterTypeLists() const;
 
-  void BuildControls();
-  void BuildChannelRow(int channel);
-  void BuildGroups();
-  QWidget* MakeControl(const filter_template::Control& control, QWidget* parent,
-                       const filter_template::DialogRect& origin);
-  void Place(QWidget* widget, const filter_template::DialogRect& rect,
-             const filter_template::DialogRect& origin = {});
-  void PlaceControls();
+  template <class W>
+  W* ControlAs(int id) const { return qobject_cast<W*>(Control(id)); }
+  void ConnectControls();
+  void ConnectChannelRow(int channel);
+  QButtonGroup* ButtonGroup(std::span<const int> ids);
+  void SizeToTemplate();
 
   // Control actions; they do nothing while the form updates itself or its document is
   // busy with an operation.
@@ -108,17 +104,8 @@ class FilterForm : public ModuleForm {
   std::array<double, 2> m_dMaxFc{};
   std::array<double, 2> m_dMinFc{};
 
-  // Where each widget sits: its rectangle in dialog units and the origin of the group
-  // box it lies in (zero on the form itself).
-  struct Placement {
-    QWidget* widget;
-    filter_template::DialogRect rect;
-    filter_template::DialogRect origin;
-  };
-
   QHash<int, QWidget*> controls_;
   std::array<ChannelRow, 8> rows_;
-  std::vector<Placement> placements_;
   QButtonGroup* coupling_ = nullptr;
   QButtonGroup* reference_a_ = nullptr;
   QButtonGroup* reference_b_ = nullptr;
@@ -127,7 +114,7 @@ class FilterForm : public ModuleForm {
   QLineEdit* board_number_ = nullptr;
   QLineEdit* pacer_clock_ = nullptr;
   QComboBox* output_channel_ = nullptr;
-  QLabel* status_line_ = nullptr;
+  StatusLine* status_line_ = nullptr;
 };
 
 ModuleForm* MakeFilterForm(DocumentOwner& owner, ChassisWorker& worker, QWidget* parent);

@@ -785,10 +785,10 @@ void FilterFormTest::controlsArePlacedInDialogUnitsOfTheFont() {
       QCOMPARE(ClockList(0)->geometry(), units.Rect(208, 65, 71, 12));
       QCOMPARE(form_->Control(1001)->geometry(), units.Rect(159, 14, 50, 30));
       QCOMPARE(form_->Control(1077)->geometry(), units.Rect(13, 233, 338, 11));
-      // Inside its group box, which stands at 247, 185.
+      // Inside its group box, but where the template places it on the form.
       QWidget* multiplex = form_->Control(1061);
-      QCOMPARE(multiplex->mapTo(form_.get(), QPoint(0, 0)),
-               QPoint(units.X(247), units.Y(185)) + QPoint(units.X(5), units.Y(20)));
+      QVERIFY(qobject_cast<QGroupBox*>(multiplex->parentWidget()));
+      QCOMPARE(multiplex->mapTo(form_.get(), QPoint(0, 0)), QPoint(units.X(252), units.Y(205)));
       QVERIFY(Fc(3)->alignment() & Qt::AlignRight);
     }
     if (model != 521) {
