@@ -162,9 +162,9 @@ int FilterForm::DocumentFilterType(int channel) const {
   return HasIndex(qrv500::documents::words::kFilterType, type) ? type : model_.default_filter_type;
 }
 
-int FilterForm::ListFilterType(int channel) const {
-  const auto c = static_cast<std::size_t>(channel);
-  return HasFilterTypeLists() ? rows_[c].filter_type->currentIndex() : m_nChannelFilterType[c];
+int FilterForm::ClampedFilterType(int channel) const {
+  return HasFilterTypeLists() ? rows_[static_cast<std::size_t>(channel)].filter_type->currentIndex()
+                              : DocumentFilterType(channel);
 }
 
 // A value without an entry (only a file or a module can give one) shows as the field's
@@ -398,8 +398,7 @@ void FilterForm::ProgramFromForm(std::function<void()> after) {
   FilterDocument& document = Document();
   for (int channel = 0; channel < kFilterChannels; ++channel)
     document.m_dFc[static_cast<std::size_t>(channel)] =
-        ClampFc(channel, HasFilterTypeLists() ? ListFilterType(channel)
-                                              : DocumentFilterType(channel));
+        ClampFc(channel, ClampedFilterType(channel));
   const QString what = tr("Programming the module...");
   SetStatus(what);
   Worker().Run(this, &Owner(), what, [&document] { return document.ProgramModule(); },

@@ -85,9 +85,9 @@ class FilterForm : public ModuleForm {
   double ClampFc(int channel, int filter_type);
   void RefreshFcFields();
 
-  // The filter type index that channel c's field follows: its list's entry on the 521,
-  // the one filled from the document on the other models.
-  int ListFilterType(int channel) const;
+  // The filter type index whose range OK and Apply hold channel c's cut-off in: its
+  // list's entry on the 521, the document's on the other models.
+  int ClampedFilterType(int channel) const;
   // The document's filter type index of channel c, an index without an entry taken as
   // the model's "New" one.
   int DocumentFilterType(int channel) const;
