@@ -104,6 +104,7 @@ class FilterFormTest : public QObject {
   void openingRefreshesTheCutoffFields();
   void getParametersShowsTheModule();
   void getParametersFailureLeavesTheControls();
+  void applySendsEveryControl();
   void okProgramsThenAsksToClose();
   void cancelTakesTheValuesAndClosesWithoutProgramming();
   void nothingActsWhileTheDocumentIsBusy();
@@ -654,6 +655,40 @@ void FilterFormTest::getParametersFailureLeavesTheControls() {
   // Channels 0 to 3 were read into the document all the same.
   QCOMPARE(Document().m_nClockSource[2], 2);
   QVERIFY(!owner_->IsModified());
+}
+
+// Every control set by the user reaches the module; a second document reads it back.
+void FilterFormTest::applySendsEveryControl() {
+  Open(521);
+  Retype(Control<QLineEdit>(1000), "1");  // the 521's board
+  for (int c = 0; c < 8; ++c) Pick(Control<QComboBox>(kGainIds[c]), 9 - c);
+  Pick(Control<QComboBox>(kFilterTypeIds[4]), 1);
+  Pick(ClockList(5), 10);  // External Clock 2
+  Pick(ClockList(7), 1);
+  Retype(Fc(2), "2500");
+  QTest::mouseClick(Control<QRadioButton>(1054), Qt::LeftButton);  // AC
+  QTest::mouseClick(Control<QRadioButton>(1059), Qt::LeftButton);  // -2.5V on 4-7 only
+  QTest::mouseClick(Control<QRadioButton>(1061), Qt::LeftButton);  // multiplexed
+  Pick(Control<QComboBox>(1063), 5);
+  Retype(Control<QLineEdit>(1055), "42");
+  Click(1002);
+  WaitIdle();
+  QCOMPARE(Status(), "MODULE PROGRAMMED SUCCESSFULLY");
+
+  qrv500::documents::CQRV521Doc read;
+  read.OnNewDocument();
+  read.SetModuleAddress(0, BoardOf(521));
+  QCOMPARE(RunOnWorker([&] { return read.ReadModule(); }), 0);
+  QCOMPARE(read.m_nGain, (std::array<int, 8>{9, 8, 7, 6, 5, 4, 3, 2}));
+  QCOMPARE(read.m_nFilterType, (std::array<int, 8>{0, 0, 0, 0, 1, 0, 0, 0}));
+  QCOMPARE(read.m_nClockSource, (std::array<int, 8>{0, 1, 2, 3, 4, 10, 6, 1}));
+  QVERIFY(qAbs(read.m_dFc[2] - 2500.0) < 2500.0 * 0.005);
+  QCOMPARE(read.m_nCoupling, 1);
+  QCOMPARE(read.m_nReferenceA, 0);
+  QCOMPARE(read.m_nReferenceB, 1);
+  QCOMPARE(read.m_nOutputMode, 1);
+  QCOMPARE(read.m_nOutputChannel, 5);
+  QCOMPARE(read.m_nPacerClock, 42);
 }
 
 void FilterFormTest::okProgramsThenAsksToClose() {
