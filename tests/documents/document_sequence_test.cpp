@@ -126,6 +126,46 @@ TEST_F(DocumentSequence, NewStrainGageDocumentSendsEachChannelsCutoffWord) {
   }
 }
 
+struct CutoffWordCase {
+  const char* name;
+  int model;
+  double hz;
+  std::uint32_t code;
+};
+
+// The code bits of channel 0's cut-off word: code bit k at register bit 23 - k.
+std::uint32_t ChannelZeroCutoffWord(std::uint32_t code) {
+  std::uint32_t word = 0x80000000u;
+  for (int k = 0; k < 12; ++k)
+    if ((code >> k) & 1u) word |= 1u << (23 - k);
+  return word;
+}
+
+class DocumentCutoffWord : public DocumentSequence,
+                           public ::testing::WithParamInterface<CutoffWordCase> {};
+
+// A cut-off that a file may hold without correction goes out as the code it means.
+TEST_P(DocumentCutoffWord, CarriesTheCodeOfTheCutoff) {
+  const CutoffWordCase& test = GetParam();
+  peer().SetResponder(AnswerEverything());
+  const auto document = NewAt(test.model);
+  static_cast<StrainGageDocument&>(*document).m_dFc[0] = test.hz;
+  ASSERT_EQ(document->ProgramModule(), 0);
+  const std::vector<Bytes> frames = peer().Received();
+  ASSERT_EQ(frames.size(), kStrainGageProgramCommands.size());
+  EXPECT_EQ(frames[4], Frame(2, 5, static_cast<std::uint8_t>(document->Identity().module_type),
+                             32, LittleEndian32(ChannelZeroCutoffWord(test.code))));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DocumentCutoffs, DocumentCutoffWord,
+    ::testing::Values(CutoffWordCase{"JustBelow1280On531", 531, 1279.9999999, 4095},
+                      CutoffWordCase{"JustBelowCode7On532", 532, 2.187499999, 6},
+                      CutoffWordCase{"TopCodeOn531", 531, 1279.6875, 4095},
+                      CutoffWordCase{"ReadBackCode87On533", 533, 87 * 185.17 * 0.0625, 87},
+                      CutoffWordCase{"ReadBackTopCodeOn534", 534, 4092 * 185.17 * 0.0625, 4092}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct FailureCase {
   const char* name;
   int model;

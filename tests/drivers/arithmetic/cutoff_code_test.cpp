@@ -48,6 +48,12 @@ INSTANTIATE_TEST_SUITE_P(
                       CodeCase{"On531At1280HzWrapsToZero", 1280.0, k531Scale, 0},
                       CodeCase{"On531At1280_3125HzWrapsToOne", 1280.3125, k531Scale, 1},
                       CodeCase{"On531JustBelowAStepTruncates", 0.3124, k531Scale, 0},
+                      CodeCase{"On531JustBelowTheTopIsTheTopCode", 1279.9999999, k531Scale, 4095},
+                      CodeCase{"On531JustBelowCode7IsCode6", 2.187499999, k531Scale, 6},
+                      CodeCase{"On533JustBelowTheTopIsTheTopCode",
+                               std::nextafter(4096 * k533Scale * 0.0625, 0.0), k533Scale, 4095},
+                      CodeCase{"On533AtTheTopPlusOneWrapsToZero", 4096 * k533Scale * 0.0625,
+                               k533Scale, 0},
                       CodeCase{"On533AThousandthOfAStepBelowTruncates",
                                (87 - 1e-3) * k533Scale / 16, k533Scale, 86},
                       CodeCase{"On533At1000Hz", 1000.0, k533Scale, 86},
@@ -119,8 +125,13 @@ struct CodeFitCase {
 
 class StrainGageCutoffFits : public ::testing::TestWithParam<CodeFitCase> {};
 
+// What fits is sent as the code it means; the documents keep only such values.
 TEST_P(StrainGageCutoffFits, OnlyBelowCode4096) {
-  EXPECT_EQ(HasCutoffCode(GetParam().cutoff_hz, GetParam().scale), GetParam().fits);
+  const CodeFitCase& test = GetParam();
+  EXPECT_EQ(HasCutoffCode(test.cutoff_hz, test.scale), test.fits);
+  if (test.fits) {
+    EXPECT_EQ(CutoffCode(test.cutoff_hz, test.scale), *CutoffSteps(test.cutoff_hz, test.scale));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -132,7 +143,14 @@ INSTANTIATE_TEST_SUITE_P(
                       CodeFitCase{"Above533", 47410.0, k533Scale, false},
                       CodeFitCase{"Negative", -0.1, k531Scale, false},
                       CodeFitCase{"NotANumber", std::nan(""), k531Scale, false},
-                      CodeFitCase{"Infinite", kInf, k533Scale, false}),
+                      CodeFitCase{"Infinite", kInf, k533Scale, false},
+                      CodeFitCase{"NegativeZero", -0.0, k531Scale, true},
+                      CodeFitCase{"JustBelow1280", 1279.9999999, k531Scale, true},
+                      CodeFitCase{"JustBelowTheReadBackOf4096On533",
+                                  std::nextafter(4096 * k533Scale * 0.0625, 0.0), k533Scale, true},
+                      CodeFitCase{"AtTheReadBackOf4096On533", 4096 * k533Scale * 0.0625, k533Scale,
+                                  false},
+                      CodeFitCase{"Huge", 1e300, k533Scale, false}),
     test::CaseName());
 
 }  // namespace

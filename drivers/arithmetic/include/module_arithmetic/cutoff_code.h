@@ -56,13 +56,19 @@ constexpr std::optional<double> FcScaleOf(int module_type) {
   return std::nullopt;
 }
 
-// Integer part of cutoff_hz * 16 / scale, its low 12 bits; 0 for a negative or
-// non-finite result. A result within a millionth of a step below a whole code counts
-// as that code, so that a cut-off read back programs the code it was read from.
+// The whole number of code steps that cutoff_hz stands for: the largest count whose
+// cut-off, as the module reads it back, is not above cutoff_hz. Where the step is exact
+// (531, 532) that is the integer part of cutoff_hz * 16 / scale; on the 533 and 534 it
+// lets a cut-off read back program the code it was read from, without the division's
+// rounding moving it to a neighbouring code. nullopt for a negative or non-finite
+// cut-off, which has no code.
+std::optional<double> CutoffSteps(double cutoff_hz, double scale);
+
+// The code sent: the low 12 bits of the steps, 0 for a cut-off without any.
 std::uint32_t CutoffCode(double cutoff_hz, double scale);
 
-// Whether cutoff_hz has a code of its own on a module of that scale: finite, not
-// negative and below code 4096, so that CutoffCode does not wrap it.
+// Whether cutoff_hz has a code of its own on a module of that scale, 0 to 4095 steps,
+// so that CutoffCode sends it as the code it means.
 bool HasCutoffCode(double cutoff_hz, double scale);
 
 // The cut-off that a module programmed with cutoff_hz reports: its code without the two
@@ -71,6 +77,9 @@ double ReportedCutoff(double cutoff_hz, double scale);
 
 // The word that programs `channel` (0-3) to `code`.
 std::uint32_t FcWriteWord(int channel, std::uint32_t code);
+
+// The cut-off in Hz that `steps` code steps stand for when the module reports them.
+double CutoffOfSteps(double steps, double scale);
 
 // The cut-off in Hz that a read word of one channel stands for.
 double CutoffOfReadWord(std::uint16_t word, double scale);
