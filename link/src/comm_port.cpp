@@ -110,6 +110,9 @@ CommPort* OpenCommPort(int port_index, long baud, char parity, int data_bits, in
   // Its status stays in the record; the port is usable whatever it is.
   kSerialDeviceOperations.SetLineParameters(*port, baud, parity, data_bits, stop_bits);
   port->operations = kSerialDeviceOperations;
+  // A freshly opened port starts empty: what arrived before, such as a late answer to
+  // another program, is not for this one.
+  FlushInput(*port);
   return port;
 }
 

@@ -113,6 +113,7 @@ TEST_F(LinkSerialPortFaults, ReadsThatFailGiveAPortError) {
 TEST_F(LinkSerialPortFaults, OneReadTakesEverythingThatHasArrived) {
   OpenPort port(0);
   ASSERT_EQ(port->status, 0);
+  faults().read_calls = 0;  // not the open's own discard of earlier input
   pty_.Send({10, 11, 12, 13, 14});
   for (int expected = 10; expected <= 14; ++expected) EXPECT_EQ(port.ops().ReadByte(*port), expected);
   EXPECT_EQ(faults().read_calls, 1);
@@ -155,6 +156,7 @@ TEST_F(LinkSerialPortFaults, WritesFitTheRoomLeftInTheOutputQueue) {
 TEST_F(LinkSerialPortFaults, EndOfFileIsAnErrorNotALoop) {
   OpenPort port(0);
   ASSERT_EQ(port->status, 0);
+  faults().read_calls = 0;  // not the open's own discard of earlier input
   faults().read_end_of_file = true;
   EXPECT_EQ(port.ops().ReadByte(*port), -1);
   EXPECT_EQ(link::FlushInput(*port), -1);

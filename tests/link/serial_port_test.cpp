@@ -104,6 +104,17 @@ TEST_F(LinkSerialPort, EmptyInputGivesBufferEmptyAndKeepsTheStatus) {
   EXPECT_EQ(port->status, -9);
 }
 
+// A late answer to an earlier run of a program must not become this run's answer.
+TEST_F(LinkSerialPort, InputFromBeforeTheOpenIsDiscarded) {
+  pty_.Send(Counting(100));
+  OpenPort port(0);
+  ASSERT_EQ(port->status, 0);
+  EXPECT_EQ(port.ops().ReceiveCount(*port), 0);
+  EXPECT_EQ(port.ops().ReadByte(*port), -8);
+  pty_.Send({42});
+  EXPECT_EQ(port.ops().ReadByte(*port), 42);
+}
+
 TEST_F(LinkSerialPort, ReadByteGivesHighValuesUnsigned) {
   OpenPort port(0);
   pty_.Send({200, 255, 128});
