@@ -2,12 +2,20 @@
 
 #include <stdlib.h>
 
+#include <chrono>
+#include <thread>
+
 #include "qrv500wcom.h"
 #include "status_messages.h"
 #include "tool_error.h"
 
 namespace qrv500::cli {
 namespace {
+
+// The longest that one transaction waits for its answer.
+constexpr auto kQuietTime = std::chrono::seconds(2);
+constexpr auto kPollPause = std::chrono::milliseconds(1);
+constexpr int kAnswerBufferSize = 100;
 
 // The link's own choice when the variable is not set.
 std::string LinkDevice(int port) {
@@ -19,7 +27,8 @@ std::string LinkDevice(int port) {
 
 std::string DeviceVariable(int port) { return "QRV500_COM" + std::to_string(port + 1); }
 
-ChassisSession::ChassisSession(const CommonOptions& options, Console& console) {
+ChassisSession::ChassisSession(const CommonOptions& options, Console& console)
+    : port_(options.port) {
   std::string device = options.device.empty() ? LinkDevice(options.port) : options.device;
   if (options.simulate) {
     std::string error;
@@ -29,18 +38,35 @@ ChassisSession::ChassisSession(const CommonOptions& options, Console& console) {
     device = simulator_->DevicePath();
     console.Progress("simulated chassis on " + device);
   }
-  const std::string line_device = device;
+  line_device_ = device;
   if (options.log) {
-    monitor_.emplace(line_device, [&console](BusDirection direction, const BusPiece& piece) {
+    monitor_.emplace(line_device_, [&console](BusDirection direction, const BusPiece& piece) {
       console.Monitor(FormatBusLine(direction, piece));
     });
     device = monitor_->TerminalPath();
   }
   ::setenv(DeviceVariable(options.port).c_str(), device.c_str(), 1);
-  const int status = InitializeQRV500Communication(options.port);
+  Open();
+}
+
+void ChassisSession::Open() {
+  const int status = InitializeQRV500Communication(port_);
   if (status != 0)
-    throw OperationFailed("Error Initializing COM port COM" + std::to_string(options.port + 1) +
-                          " (" + line_device + "): " + documents::StatusText(status));
+    throw OperationFailed("Error Initializing COM port COM" + std::to_string(port_ + 1) + " (" +
+                          line_device_ + "): " + documents::StatusText(status));
+}
+
+void ChassisSession::Resynchronize() {
+  unsigned char answer[kAnswerBufferSize];
+  auto quiet_until = std::chrono::steady_clock::now() + kQuietTime;
+  while (std::chrono::steady_clock::now() < quiet_until) {
+    const int got = GetQRV500Communication(answer);
+    if (got < 0) break;  // the reopen reports what is wrong with the port
+    if (got == 1) quiet_until = std::chrono::steady_clock::now() + kQuietTime;
+    std::this_thread::sleep_for(kPollPause);
+  }
+  TerminateQRV500Communication();
+  Open();
 }
 
 ChassisSession::~ChassisSession() { TerminateQRV500Communication(); }

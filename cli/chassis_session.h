@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "common_options.h"
 #include "console.h"
@@ -22,7 +23,16 @@ class ChassisSession {
   ChassisSession(const ChassisSession&) = delete;
   ChassisSession& operator=(const ChassisSession&) = delete;
 
+  // After a missing or improper answer: waits until no answer has come in for as long
+  // as one transaction waits, then reopens the link, which starts with an empty input
+  // and a receiver waiting for a frame. Throws ToolError like the constructor.
+  void Resynchronize();
+
  private:
+  void Open();
+
+  int port_;
+  std::string line_device_;
   std::unique_ptr<sim::SimulatorProcess> simulator_;
   std::optional<PtyRelay> monitor_;
 };

@@ -11,7 +11,6 @@
 namespace qrv500::cli {
 namespace {
 
-constexpr int kTimeout = QRV500_STATUS_NO_ANSWER;
 constexpr int kBoardTypeMismatch = QRV500_STATUS_CHASSIS_ERROR(34);
 
 bool IsFilterModel(const documents::ModuleIdentity& model) {
@@ -27,11 +26,27 @@ std::vector<const documents::ModuleIdentity*> Models() {
   return models;
 }
 
-BoardFinding ScanBoard(int chassis, int board, const ModuleProbe& probe) {
+// Success and the chassis's error answers are answers; anything else (-43, -44, a
+// port failure) leaves the line out of step.
+bool IsAnswer(int status) {
+  return status == QRV500_STATUS_OK || status <= QRV500_STATUS_CHASSIS_ERROR_BASE;
+}
+
+int AskTwice(const documents::ModuleIdentity& model, int chassis, int board,
+             const ModuleProbe& probe, const LineResync& resync) {
+  int status = probe(model, chassis, board);
+  if (IsAnswer(status)) return status;
+  resync();
+  status = probe(model, chassis, board);
+  if (IsAnswer(status)) return status;
+  throw OperationFailed("board " + std::to_string(board) + ": " + documents::StatusText(status));
+}
+
+BoardFinding ScanBoard(int chassis, int board, const ModuleProbe& probe,
+                       const LineResync& resync) {
   BoardFinding finding{board, nullptr, kBoardTypeMismatch};
   for (const documents::ModuleIdentity* model : Models()) {
-    finding.status = probe(*model, chassis, board);
-    if (finding.status == kTimeout) throw OperationFailed(documents::StatusText(finding.status));
+    finding.status = AskTwice(*model, chassis, board, probe, resync);
     if (finding.status == 0) finding.model = model;
     if (finding.status != kBoardTypeMismatch) break;
   }
@@ -48,10 +63,10 @@ int ReadOutputRegister(const documents::ModuleIdentity& model, int chassis, int 
 }
 
 std::vector<BoardFinding> ScanChassis(int chassis, int first_board, int last_board,
-                                      const ModuleProbe& probe) {
+                                      const ModuleProbe& probe, const LineResync& resync) {
   std::vector<BoardFinding> findings;
   for (int board = first_board; board <= last_board; ++board)
-    findings.push_back(ScanBoard(chassis, board, probe));
+    findings.push_back(ScanBoard(chassis, board, probe, resync));
   return findings;
 }
 

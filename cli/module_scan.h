@@ -26,9 +26,14 @@ using ModuleProbe = std::function<int(const documents::ModuleIdentity& model, in
 // The probe through the module drivers.
 int ReadOutputRegister(const documents::ModuleIdentity& model, int chassis, int board);
 
-// Boards first_board to last_board in order. Throws ToolError (operation failed) with
-// the status text when the chassis does not answer at all.
+// Brings the line back in step after a missing or improper answer: waits until it is
+// quiet and drops whatever came in.
+using LineResync = std::function<void()>;
+
+// Boards first_board to last_board in order. A question that gets no proper answer
+// (no answer, an improper one, a failing port) is asked once more after resync; when
+// that fails too, throws ToolError (operation failed) naming the board and the status.
 std::vector<BoardFinding> ScanChassis(int chassis, int first_board, int last_board,
-                                      const ModuleProbe& probe = ReadOutputRegister);
+                                      const ModuleProbe& probe, const LineResync& resync);
 
 }  // namespace qrv500::cli

@@ -40,7 +40,8 @@ void RunScan(const ScanOptions& options, ToolContext& context) {
   ChassisSession session(context.options, context.console);
   context.console.Progress("scanning chassis " + std::to_string(chassis) + ", boards " +
                            std::to_string(first) + " to " + std::to_string(last));
-  const auto findings = ScanChassis(chassis, first, last);
+  const auto findings = ScanChassis(chassis, first, last, ReadOutputRegister,
+                                    [&session] { session.Resynchronize(); });
   context.console.Result(Row("Board", "Model", "Module"));
   for (const auto& finding : findings) context.console.Result(FindingRow(finding));
 }

@@ -171,5 +171,24 @@ TEST_F(CliSimulate, ScanOfARackWithEmptySlots) {
             "3      -      empty\n");
 }
 
+// The answer to the second question comes after the wait for it has ended.
+TEST_F(CliSimulate, ScanWaitsOutALateAnswerAndAsksAgain) {
+  const auto result = Tool({"scan", "--simulate", "--rack", "0:0=521", "--last-board", "1",
+                            "--sim-option", "late-every=2"});
+  ASSERT_EQ(result.exit_code, 0) << Describe(result);
+  EXPECT_EQ(result.out,
+            "Board  Model  Module\n"
+            "0      521    QRV-521 Multi-channel Low-pass Filter\n"
+            "1      -      empty\n");
+}
+
+TEST_F(CliSimulate, ScanOfAChassisThatNeverAnswersNamesTheBoard) {
+  const auto result = Tool({"scan", "--simulate", "--rack", "0:0=521", "--board", "0",
+                            "--sim-option", "drop-every=1"});
+  EXPECT_EQ(result.exit_code, 1) << Describe(result);
+  EXPECT_EQ(result.out, "");
+  EXPECT_THAT(result.err, HasSubstr("board 0: QRV-500 COMMUNICATION ERROR: Timeout"));
+}
+
 }  // namespace
 }  // namespace qrv500::cli::test
