@@ -56,7 +56,7 @@ void RunExport(const FileOptions& options, ToolContext& context) {
 std::unique_ptr<documents::Document> ParseDocumentJson(const std::string& path) {
   const std::string text = ReadTextFile(path);
   try {
-    return DocumentFromJson(Json::parse(text));
+    return DocumentFromJson(ParseDocumentText(text));
   } catch (const Json::exception& error) {
     throw FileError(path + ": not JSON: " + error.what());
   } catch (const ToolError& error) {

@@ -1,7 +1,9 @@
 #include "document_json.h"
 
 #include <cstdio>
+#include <limits>
 #include <set>
+#include <vector>
 
 #include "document_types.h"
 #include "document/field_table.h"
@@ -19,6 +21,9 @@ using documents::SettingKind;
 
 constexpr const char* kModelKey = "model";
 constexpr const char* kChannelsKey = "channels";
+// An object or list may start at depth 0 (the document), 1 (the channel list) and 2
+// (a channel); anything deeper is not a document.
+constexpr int kDeepestContainer = 2;
 
 Json ValueJson(const FieldEntry& field, const documents::Document& document, int channel,
                JsonValues values) {
@@ -78,10 +83,18 @@ const Json& Member(const Json& object, const std::string& key, const std::string
   return *found;
 }
 
+// The model number, unless the value is no whole number an int can hold.
+int ModelNumber(const Json& model) {
+  if (!model.is_number_integer()) return 0;
+  const double number = model.get<double>();
+  if (number < 0 || number > std::numeric_limits<int>::max()) return 0;
+  return static_cast<int>(number);
+}
+
 std::unique_ptr<documents::Document> NewDocumentOfModel(const Json& json) {
   if (!json.is_object()) throw FileError("not a document: the file holds no JSON object");
   const Json& model = Member(json, kModelKey, kModelKey);
-  const auto* type = model.is_number_integer() ? documents::FindDocumentType(model.get<int>()) : nullptr;
+  const auto* type = documents::FindDocumentType(ModelNumber(model));
   if (!type) throw BadValue(kModelKey, model.dump() + " is not a model, allowed " + ModelList());
   return documents::NewDocument(type->identity->model_number);
 }
@@ -95,7 +108,33 @@ const Json& ChannelsOf(const Json& json, int count) {
   return channels;
 }
 
+// Watches the parser's events: the keys of each open object, and how deep it is.
+class DocumentShapeCheck {
+ public:
+  bool operator()(int depth, Json::parse_event_t event, const Json& parsed) {
+    using Event = Json::parse_event_t;
+    if ((event == Event::object_start || event == Event::array_start) && depth > kDeepestContainer)
+      throw FileError("nested deeper than a document (" + std::to_string(kDeepestContainer + 1) +
+                      " levels)");
+    if (event == Event::object_start) open_objects_.emplace_back();
+    if (event == Event::object_end) open_objects_.pop_back();
+    if (event == Event::key && !open_objects_.back().insert(parsed.get<std::string>()).second)
+      throw FileError(parsed.get<std::string>() + ": given twice");
+    return true;
+  }
+
+ private:
+  std::vector<std::set<std::string>> open_objects_;
+};
+
 }  // namespace
+
+Json ParseDocumentText(const std::string& text) {
+  DocumentShapeCheck check;
+  return Json::parse(text, [&check](int depth, Json::parse_event_t event, Json& parsed) {
+    return check(depth, event, parsed);
+  });
+}
 
 Json DocumentToJson(const documents::Document& document, JsonValues values) {
   const FamilyFieldTable& family = document.FieldTable();

@@ -18,6 +18,12 @@ enum class JsonValues { kIndexes, kWords };
 
 Json DocumentToJson(const documents::Document& document, JsonValues values);
 
+// The JSON of an exported file's text. Refuses, as a ToolError (file error), nesting
+// deeper than a document's three levels (the document, its channel list, a channel)
+// before building anything deeper, and an object that names a key twice; a text that
+// is not JSON throws Json::exception.
+Json ParseDocumentText(const std::string& text);
+
 // The document that an exported file describes. Every field must be present and inside
 // its limits; throws ToolError (file error) naming the field, the value and the range.
 std::unique_ptr<documents::Document> DocumentFromJson(const Json& json);

@@ -15,6 +15,29 @@ std::string Failure(const char* verb, const std::filesystem::path& path, int err
   return std::string("Cannot ") + verb + " \"" + path.string() + "\": " + std::strerror(error);
 }
 
+std::string NotARegularFile(const char* verb, const std::filesystem::path& path) {
+  return std::string("Cannot ") + verb + " \"" + path.string() + "\": not a regular file";
+}
+
+// Links are followed one at a time, so that a link whose target does not exist yet
+// names the file that a save creates.
+constexpr int kMaxLinkHops = 40;
+
+// The file that path names once every symbolic link is followed; path itself when it
+// is not a link. 0 or the errno of the failure.
+int FollowLinks(const std::filesystem::path& path, std::filesystem::path& target) {
+  target = path;
+  for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+    std::error_code error;
+    if (!std::filesystem::is_symlink(std::filesystem::symlink_status(target, error)))
+      return 0;
+    const std::filesystem::path next = std::filesystem::read_symlink(target, error);
+    if (error) return error.value();
+    target = next.is_absolute() ? next : target.parent_path() / next;
+  }
+  return ELOOP;
+}
+
 // A temporary file that removes itself unless it has been renamed into place.
 class TemporaryFile {
  public:
@@ -90,8 +113,14 @@ void SyncFolder(const std::filesystem::path& target) {
 
 FileBytes ReadFileStart(const std::filesystem::path& path, std::size_t max_bytes) {
   FileBytes result;
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without O_NONBLOCK a FIFO would hold the open until some writer came along.
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return {{}, Failure("open", path, errno)};
+  struct stat opened {};
+  if (fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+    close(fd);
+    return {{}, NotARegularFile("open", path)};
+  }
   result.bytes.resize(max_bytes);
   std::size_t done = 0;
   while (done < max_bytes) {
@@ -111,17 +140,24 @@ FileBytes ReadFileStart(const std::filesystem::path& path, std::size_t max_bytes
 
 std::string ReplaceFileAtomically(const std::filesystem::path& path,
                                   std::span<const std::uint8_t> bytes) {
+  // Through a link the file it points to is replaced and the link stays.
+  std::filesystem::path target;
+  if (const int error = FollowLinks(path, target); error != 0) return Failure("save", path, error);
+  // A device or FIFO is not a document's file: renaming over it would take its place.
+  struct stat existing {};
+  if (stat(target.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode))
+    return NotARegularFile("save", path);
   // The rename would replace a file that the user has made read-only; writing it in
   // place would not.
-  if (access(path.c_str(), W_OK) != 0 && errno != ENOENT) return Failure("save", path, errno);
-  TemporaryFile temporary(path);
+  if (access(target.c_str(), W_OK) != 0 && errno != ENOENT) return Failure("save", path, errno);
+  TemporaryFile temporary(target);
   if (temporary.error() != 0) return Failure("save", path, temporary.error());
-  KeepPermissions(path, temporary.fd());
+  KeepPermissions(target, temporary.fd());
   int error = temporary.Write(bytes);
   if (error == 0) error = temporary.Close();
-  if (error == 0) error = temporary.RenameTo(path);
+  if (error == 0) error = temporary.RenameTo(target);
   if (error != 0) return Failure("save", path, error);
-  SyncFolder(path);
+  SyncFolder(target);
   return {};
 }
 

@@ -17,12 +17,15 @@ struct FileBytes {
 };
 
 // At most max_bytes from the start of the file: a document needs no more than its
-// record, whatever follows it.
+// record, whatever follows it. Anything but a regular file (a FIFO, a device) is
+// refused without waiting on it.
 FileBytes ReadFileStart(const std::filesystem::path& path, std::size_t max_bytes);
 
 // Writes bytes to a new file beside path and renames it over path, so that path holds
 // either its old content or all of bytes. An existing file's permissions are kept; one
-// that may not be written is left alone and the save fails.
+// that may not be written is left alone and the save fails. A symbolic link is saved
+// through: its target is replaced. An existing target that is not a regular file is
+// refused.
 // Returns an empty text on success.
 std::string ReplaceFileAtomically(const std::filesystem::path& path,
                                   std::span<const std::uint8_t> bytes);

@@ -134,6 +134,10 @@ INSTANTIATE_TEST_SUITE_P(
                     {"channels[0].filter_type", "not a field"}},
         RefusalCase{"TooFewChannels", 521, [](Json& j) { j["channels"].erase(7); }, {"channels", "8"}},
         RefusalCase{"UnknownModel", 521, [](Json& j) { j["model"] = 522; }, {"model", "522", "531"}},
+        RefusalCase{"ModelBeyondAnInt", 521, [](Json& j) { j["model"] = 4294967817ULL; },
+                    {"model", "4294967817", "not a model"}},
+        RefusalCase{"NegativeModelBeyondAnInt", 531, [](Json& j) { j["model"] = -4294966765LL; },
+                    {"model", "-4294966765", "not a model"}},
         RefusalCase{"NotAnObject", 521, [](Json& j) { j = Json::array(); }, {"JSON object"}}),
     [](const auto& info) { return std::string(info.param.name); });
 

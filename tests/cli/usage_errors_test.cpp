@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -34,6 +36,18 @@ class CliUsageErrors : public ToolFixture, public ::testing::WithParamInterface<
     bad["channels"][3]["gain"] = 12;
     WriteJson("bad.json", bad);
     std::ofstream(PathOf("broken.json")) << "{\"model\": 521,";
+    // Deep enough to exhaust the stack of anything that recurses through it.
+    constexpr std::size_t kDeep = 100000;
+    std::ofstream(PathOf("deep.json"))
+        << "{\"model\": " << std::string(kDeep, '[') << std::string(kDeep, ']') << "}";
+    std::string twice = ReadText("filter.json");
+    twice.replace(twice.find("\"gain\": 0"), 0, "\"gain\": 5, ");
+    std::ofstream(PathOf("twice.json")) << twice;
+    Json wrapped = ReadJson("filter.json");
+    wrapped["model"] = 4294967817ULL;  // 521 once narrowed to 32 bits
+    WriteJson("wrapped.json", wrapped);
+    ASSERT_EQ(mkfifo(PathOf("pipe.521").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo(PathOf("pipe.json").c_str(), 0600), 0);
     std::filesystem::copy_file(PathOf("filter.521"), PathOf("short.521"));
     std::filesystem::resize_file(PathOf("short.521"), 203);
     WriteRecordWithGain("gain12.521", 12);
@@ -45,6 +59,11 @@ class CliUsageErrors : public ToolFixture, public ::testing::WithParamInterface<
     std::fstream file(PathOf(name), std::ios::in | std::ios::out | std::ios::binary);
     file.seekp(8);
     file.put(static_cast<char>(gain));
+  }
+
+  std::string ReadText(const std::string& name) const {
+    std::ifstream in(PathOf(name));
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
 
   std::vector<std::string> Arguments(const std::vector<std::string>& pattern) const {
@@ -96,6 +115,16 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"ImportOutOfRange", {"import", "@bad.json", "-o", "@bad.521"},
                   "channels[3].gain: 12 is out of range, allowed 0 to 9", "bad.521"},
         UsageCase{"ImportNotJson", {"import", "@broken.json", "-o", "@broken.521"}, "not JSON", "broken.521"},
+        UsageCase{"ImportNestedTooDeep", {"import", "@deep.json", "-o", "@deep.521"},
+                  "nested deeper than a document", "deep.521"},
+        UsageCase{"ImportKeyGivenTwice", {"import", "@twice.json", "-o", "@twice.521"},
+                  "gain: given twice", "twice.521"},
+        UsageCase{"ImportModelBeyondAnInt", {"import", "@wrapped.json", "-o", "@wrapped.521"},
+                  "4294967817 is not a model", "wrapped.521"},
+        UsageCase{"ShowOfAFifo", {"show", "@pipe.521"}, "not a regular file", ""},
+        UsageCase{"ImportOfAFifo", {"import", "@pipe.json", "-o", "@piped.521"}, "not a regular file",
+                  "piped.521"},
+        UsageCase{"ExportToAFifo", {"export", "@filter.521", "-o", "@pipe.json"}, "not a regular file", ""},
         UsageCase{"ImportExtensionOfAnotherModel", {"import", "@filter.json", "-o", "@other.524"},
                   "ends in .521", "other.524"},
         UsageCase{"ReadToTheWrongExtension", {"read", "531", "-o", "@read.521"}, "ends in .531", "read.521"}),

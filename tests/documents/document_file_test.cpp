@@ -116,6 +116,29 @@ TEST(DocumentFile, MissingFileAndUnknownExtensionAreNamed) {
   EXPECT_NE(opened.result.error.find("settings.txt"), std::string::npos);
 }
 
+// Whatever is not a regular file is refused at once: a FIFO without a writer would
+// otherwise hold the open for ever. The child's alarm turns such a hang into a failure.
+TEST(DocumentFile, OpenRefusesWhatIsNotARegularFile) {
+  ScratchFolder folder;
+  const auto fifo = folder / "pipe.521";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const auto directory = folder / "folder.531";
+  std::filesystem::create_directory(directory);
+  for (const auto& path : {fifo, directory}) {
+    SCOPED_TRACE(path);
+    EXPECT_EXIT(
+        {
+          alarm(10);
+          const OpenedDocument opened = OpenDocument(path);
+          const bool refused =
+              opened.document == nullptr &&
+              opened.result.error == "Cannot open \"" + path.string() + "\": not a regular file";
+          std::_Exit(refused ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+  }
+}
+
 TEST(DocumentFile, SaveClearsTheFlagAndNamesTheDocument) {
   ScratchFolder folder;
   const auto document = NewDocument(524);
@@ -140,6 +163,64 @@ TEST(DocumentFile, SaveReplacesAnOldFileAndKeepsItsPermissions) {
   EXPECT_EQ(info.st_mode & 07777, 0640u);
   // Nothing but the document is left in the folder.
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
+}
+
+struct LinkCase {
+  const char* name;
+  const char* link_text;  // where the link in folder/links points
+  const char* target;     // the file it stands for, under the folder
+  bool target_exists;
+};
+
+const LinkCase kLinkCases[] = {
+    {"Relative", "../files/real.521", "files/real.521", true},
+    {"Absolute", nullptr, "files/real.521", true},
+    {"Dangling", "../files/new.521", "files/new.521", false},
+    {"LinkToALink", "chain.521", "files/real.521", true},
+};
+
+class DocumentSaveThroughLink : public ::testing::TestWithParam<LinkCase> {};
+
+// The link stays a link and the file it points to gets the document, in one rename.
+TEST_P(DocumentSaveThroughLink, ReplacesTheTargetAndKeepsTheLink) {
+  const LinkCase& test = GetParam();
+  ScratchFolder folder;
+  std::filesystem::create_directory(folder / "files");
+  std::filesystem::create_directory(folder / "links");
+  const auto target = folder / test.target;
+  if (test.target_exists) WriteFile(target, Ones(300));
+  std::filesystem::create_symlink("../files/real.521", folder / "links/chain.521");
+  const auto link = folder / "links/link.521";
+  std::filesystem::create_symlink(test.link_text ? std::filesystem::path(test.link_text) : target,
+                                  link);
+  const auto document = NewDocument(521);
+  ASSERT_TRUE(document->OnSaveDocument(link).ok());
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(ReadFile(target).size(), 204u);
+  EXPECT_EQ(ReadFile(link).size(), 204u);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder / "files"), {}), 1);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder / "links"), {}), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(DocumentLinks, DocumentSaveThroughLink, ::testing::ValuesIn(kLinkCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A rename over a FIFO or device would put a regular file in its place.
+TEST(DocumentFile, SaveRefusesAnExistingTargetThatIsNotARegularFile) {
+  ScratchFolder folder;
+  const auto fifo = folder / "pipe.521";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const auto link = folder / "to-pipe.521";
+  std::filesystem::create_symlink(fifo, link);
+  const auto document = NewDocument(521);
+  for (const auto& path : {fifo, link}) {
+    SCOPED_TRACE(path);
+    const FileResult result = document->OnSaveDocument(path);
+    EXPECT_EQ(result.error, "Cannot save \"" + path.string() + "\": not a regular file");
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+  }
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 2);
 }
 
 // A save that fails leaves the old file whole and no temporary file beside it. The
