@@ -43,8 +43,10 @@ class TemporaryFile {
  public:
   explicit TemporaryFile(const std::filesystem::path& target) {
     const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
-    const std::string stem =
-        "." + target.filename().string() + ".saving-" + std::to_string(getpid());
+    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on "." + string.
+    std::string stem = ".";
+    stem += target.filename().string();
+    stem += ".saving-" + std::to_string(getpid());
     for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
       path_ = folder / (stem + "-" + std::to_string(attempt));
       fd_ = open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
