@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "bounded_option.h"
 #include "chassis_session.h"
 #include "commands.h"
 #include "document_files.h"
@@ -66,18 +67,26 @@ std::vector<Command> AddAutoZeroCommands(CLI::App& app, ToolContext& context) {
   auto zeroed = std::make_shared<AutoZeroOptions>();
   auto* zero = app.add_subcommand("autozero", "run the automatic zero calibration of channels in order");
   zero->add_option("FILE", zeroed->file, "strain gage document file")->required();
-  zero->add_option("--channels", zeroed->channels,
-                   "channels to calibrate, in order (default: the document's choice)")
-      ->delimiter(',')
-      ->allow_extra_args(false)  // so that FILE may follow
-      ->check(CLI::Range(0, documents::kStrainGageChannels - 1));
+  Bounded(zero->add_option("--channels", zeroed->channels,
+                           "channels to calibrate, in order (default: the document's choice)")
+              ->delimiter(',')
+              ->allow_extra_args(false),  // so that FILE may follow
+          0, documents::kStrainGageChannels - 1, "N[,N...]");
+  Command zero_command = BindCommand(zero, zeroed, context, RunAutoZero);
+  // An argument left over after --channels is most likely a list written with spaces.
+  zero_command.extras_hint = [zero] {
+    return zero->count("--channels") == 0
+               ? std::string()
+               : "--channels takes the channels, 0 to " +
+                     std::to_string(documents::kStrainGageChannels - 1) +
+                     ", separated by commas, such as --channels 0,2";
+  };
 
   auto reset_options = std::make_shared<AutoZeroOptions>();
   auto* reset = app.add_subcommand("autozero-reset", "reset the automatic zero of all channels");
   reset->add_option("FILE", reset_options->file, "strain gage document file")->required();
 
-  return {BindCommand(zero, zeroed, context, RunAutoZero),
-          BindCommand(reset, reset_options, context, RunReset)};
+  return {std::move(zero_command), BindCommand(reset, reset_options, context, RunReset)};
 }
 
 }  // namespace qrv500::cli

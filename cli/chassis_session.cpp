@@ -2,7 +2,9 @@
 
 #include <stdlib.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 #include "qrv500wcom.h"
@@ -50,10 +52,15 @@ ChassisSession::ChassisSession(const CommonOptions& options, Console& console)
 }
 
 void ChassisSession::Open() {
+  // The link keeps only its status code; the system's reason is still in errno.
+  errno = 0;
   const int status = InitializeQRV500Communication(port_);
-  if (status != 0)
-    throw OperationFailed("Error Initializing COM port COM" + std::to_string(port_ + 1) + " (" +
-                          line_device_ + "): " + documents::StatusText(status));
+  if (status == 0) return;
+  const int reason = errno;
+  std::string where = line_device_;
+  if (reason != 0) where += std::string(": ") + std::strerror(reason);
+  throw OperationFailed("Error Initializing COM port COM" + std::to_string(port_ + 1) + ": " +
+                        documents::StatusText(status) + " (" + where + ")");
 }
 
 void ChassisSession::Resynchronize() {

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "common_options.h"
@@ -23,6 +24,8 @@ struct ToolContext {
 struct Command {
   CLI::App* subcommand;
   std::function<void()> run;
+  // What to add to the message about an argument that nothing took; empty for nothing.
+  std::function<std::string()> extras_hint = [] { return std::string(); };
 };
 
 // The command that runs run(options, context) once the parser has filled options.

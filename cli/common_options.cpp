@@ -4,6 +4,9 @@
 
 #include <stdexcept>
 
+
+#include "bounded_option.h"
+
 #include "qrv500sim/command_line.h"
 
 namespace qrv500::cli {
@@ -23,14 +26,14 @@ void CheckSimulatorOptions(const CommonOptions& options) {
 }  // namespace
 
 void AddCommonOptions(CLI::App& app, CommonOptions& options) {
-  app.add_option("--port", options.port, "COM index of the chassis line (COM1 is 0)")
-      ->check(CLI::Range(0, kPortCount - 1));
+  Bounded(app.add_option("--port", options.port, "COM index of the chassis line (COM1 is 0)"), 0,
+          kPortCount - 1);
   auto* device = app.add_option("--device", options.device, "device of that COM index")
                      ->option_text("PATH");
-  app.add_option("--chassis", options.chassis, "chassis address (overrides the file's)")
-      ->check(CLI::Range(0, 255));
-  app.add_option("--board", options.board, "board number (overrides the file's)")
-      ->check(CLI::Range(0, 255));
+  Bounded(app.add_option("--chassis", options.chassis, "chassis address (overrides the file's)"),
+          0, kMaxAddressByte);
+  Bounded(app.add_option("--board", options.board, "board number (overrides the file's)"), 0,
+          kMaxAddressByte);
   auto* simulate = app.add_flag("--simulate", options.simulate,
                                 "talk to a simulated chassis started for this run")
                        ->excludes(device);

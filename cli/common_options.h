@@ -12,6 +12,7 @@ class App;
 namespace qrv500::cli {
 
 inline constexpr int kPortCount = 4;  // COM1 to COM4
+inline constexpr int kMaxAddressByte = 255;  // chassis address and board number travel as bytes
 
 struct CommonOptions {
   int port = 0;

@@ -24,13 +24,16 @@ struct FileOptions {
   bool json = false;
 };
 
-void AddForce(CLI::App& sub, FileOptions& options) {
-  sub.add_flag("--force", options.force, "write the output file whatever its extension");
+void AddForce(CLI::App& sub, FileOptions& options, const char* description) {
+  sub.add_flag("--force", options.force, description);
 }
+
+constexpr const char* kForceAnyExtension = "write the output file whatever its extension";
 
 void RunNew(const FileOptions& options, ToolContext& context) {
   const auto& type = DocumentTypeOfModel(options.model);
   CheckDocumentPath(*type.identity, options.output, options.force);
+  CheckNewFile(options.output, options.force);
   auto document = documents::NewDocument(options.model);
   ApplyAddressOptions(*document, context.options);
   SaveDocumentFile(*document, options.output);
@@ -78,7 +81,7 @@ std::vector<Command> AddDocumentCommands(CLI::App& app, ToolContext& context) {
   auto* make = app.add_subcommand("new", "write a new document of MODEL with its \"New\" values");
   make->add_option("MODEL", made->model, "model number: " + ModelList())->required();
   make->add_option("-o,--output", made->output, "the document file to write")->required();
-  AddForce(*make, *made);
+  AddForce(*make, *made, kForceNewFile);
 
   auto shown = std::make_shared<FileOptions>();
   auto* show = app.add_subcommand("show", "print every setting of a document in the forms' words");
@@ -94,7 +97,7 @@ std::vector<Command> AddDocumentCommands(CLI::App& app, ToolContext& context) {
   auto* in = app.add_subcommand("import", "write the document that an exported JSON file describes");
   in->add_option("JSON", imported->input, "exported JSON file")->required();
   in->add_option("-o,--output", imported->output, "the document file to write")->required();
-  AddForce(*in, *imported);
+  AddForce(*in, *imported, kForceAnyExtension);
 
   return {BindCommand(make, made, context, RunNew), BindCommand(show, shown, context, RunShow),
           BindCommand(out, exported, context, RunExport),

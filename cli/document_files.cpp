@@ -39,8 +39,21 @@ std::unique_ptr<documents::Document> OpenDocumentFile(const std::filesystem::pat
 void CheckDocumentPath(const documents::ModuleIdentity& identity, const std::filesystem::path& path,
                        bool force) {
   if (force || path.extension() == identity.extension) return;
+  // ".521" is a name without an extension, as the system reads it.
+  if (path.filename() == identity.extension)
+    throw UsageError(path.string() + ": the file needs a name before its extension, such as " +
+                     "settings" + std::string(identity.extension) + " (or use --force)");
   throw UsageError(path.string() + ": the file of a " + std::to_string(identity.model_number) +
                    " document ends in " + std::string(identity.extension) + " (or use --force)");
+}
+
+void CheckNewFile(const std::filesystem::path& path, bool force) {
+  std::error_code error;
+  // A link counts as there, even when what it points to is not.
+  if (force || std::filesystem::symlink_status(path, error).type() ==
+                   std::filesystem::file_type::not_found)
+    return;
+  throw UsageError(path.string() + ": already exists (use --force to replace it)");
 }
 
 void SaveDocumentFile(documents::Document& document, const std::filesystem::path& path) {

@@ -23,9 +23,17 @@ enum class Corrections {
 std::unique_ptr<documents::Document> OpenDocumentFile(const std::filesystem::path& path,
                                                 Corrections corrections, Console& console);
 
-// A file of model `identity` must have its extension unless force is set.
+// A file of model `identity` must have its extension, after a name, unless force is set.
 void CheckDocumentPath(const documents::ModuleIdentity& identity, const std::filesystem::path& path,
                        bool force);
+
+// A file that a command makes from nothing (new, read) must not exist yet, unless force
+// is set: it would replace a document that may hold the only copy of some settings.
+void CheckNewFile(const std::filesystem::path& path, bool force);
+
+// What --force allows the commands that check both.
+inline constexpr const char* kForceNewFile =
+    "write the output file whatever its extension, replacing an existing one";
 
 void SaveDocumentFile(documents::Document& document, const std::filesystem::path& path);
 

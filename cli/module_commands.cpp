@@ -49,6 +49,7 @@ void RunProgram(const ModuleOptions& options, ToolContext& context) {
 
 void RunRead(const ModuleOptions& options, ToolContext& context) {
   CheckDocumentPath(*DocumentTypeOfModel(options.model).identity, options.file, options.force);
+  CheckNewFile(options.file, options.force);
   auto document = documents::NewDocument(options.model);
   ApplyAddressOptions(*document, context.options);
   ReadInto(*document, context);
@@ -83,7 +84,7 @@ std::vector<Command> AddModuleCommands(CLI::App& app, ToolContext& context) {
   auto* read = app.add_subcommand("read", "read a module into a new document file");
   read->add_option("MODEL", read_options->model, "model number: " + ModelList())->required();
   read->add_option("-o,--output", read_options->file, "the document file to write")->required();
-  read->add_flag("--force", read_options->force, "write the output file whatever its extension");
+  read->add_flag("--force", read_options->force, kForceNewFile);
 
   auto verified = std::make_shared<ModuleOptions>();
   auto* verify = app.add_subcommand("verify", "list every field in which the module differs from a document");

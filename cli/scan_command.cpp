@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "bounded_option.h"
 #include "chassis_session.h"
 #include "commands.h"
 #include "module_scan.h"
@@ -13,7 +14,6 @@ namespace qrv500::cli {
 namespace {
 
 constexpr int kDefaultLastBoard = 15;
-constexpr int kMaxBoard = 255;
 
 struct ScanOptions {
   int last_board = kDefaultLastBoard;
@@ -52,8 +52,8 @@ std::vector<Command> AddScanCommand(CLI::App& app, ToolContext& context) {
   auto options = std::make_shared<ScanOptions>();
   auto* scan = app.add_subcommand(
       "scan", "list the model at each board number of a chassis (--board for one board only)");
-  scan->add_option("--last-board", options->last_board, "highest board number to ask")
-      ->check(CLI::Range(0, kMaxBoard));
+  Bounded(scan->add_option("--last-board", options->last_board, "highest board number to ask"), 0,
+          kMaxAddressByte);
   return {BindCommand(scan, options, context, RunScan)};
 }
 

@@ -36,6 +36,19 @@ int ReportParseError(const CLI::App& app, const CLI::ParseError& error, Console&
   return code == 0 ? Exit(ExitStatus::kSuccess) : Exit(ExitStatus::kUsageOrFileError);
 }
 
+// The parser's own message for an argument that nothing took, with the chosen
+// command's hint.
+int ReportExtras(const CLI::ExtrasError& error, const std::vector<Command>& commands,
+                 Console& console) {
+  std::string text = error.what();
+  for (const Command& command : commands) {
+    if (!command.subcommand->parsed()) continue;
+    if (const std::string hint = command.extras_hint(); !hint.empty()) text += " (" + hint + ")";
+  }
+  console.Failure(text + "\nRun with --help for more information.");
+  return Exit(ExitStatus::kUsageOrFileError);
+}
+
 int RunChosenCommand(const std::vector<Command>& commands, Console& console) {
   try {
     for (const Command& command : commands)
@@ -65,6 +78,8 @@ int RunTool(int argc, const char* const* argv, Console& console) {
 
   try {
     app.parse(argc, argv);
+  } catch (const CLI::ExtrasError& error) {
+    return ReportExtras(error, commands, console);
   } catch (const CLI::ParseError& error) {
     return ReportParseError(app, error, console);
   }

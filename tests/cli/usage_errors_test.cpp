@@ -14,6 +14,7 @@ namespace qrv500::cli::test {
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 struct UsageCase {
   const char* name;
@@ -106,6 +107,18 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"UnknownSimOption", {"scan", "--simulate", "--sim-option", "bogus"}, "unknown option --bogus", ""},
         UsageCase{"SimOptionHelp", {"scan", "--simulate", "--sim-option", "help"}, "qrv500-sim --help", ""},
         UsageCase{"ChannelOutOfRange", {"autozero", "@gage.531", "--channels", "0,4"}, "--channels", ""},
+        UsageCase{"ChannelsBySpacesAfterTheFile", {"autozero", "@gage.531", "--channels", "0", "5"},
+                  "not expected: 5 (--channels takes the channels, 0 to 3, separated by commas", ""},
+        UsageCase{"ChannelsBySpacesBeforeTheFile", {"autozero", "--channels", "0", "2", "@gage.531"},
+                  "(--channels takes the channels, 0 to 3, separated by commas", ""},
+        UsageCase{"ArgumentNothingTakes", {"autozero", "@gage.531", "@filter.521"},
+                  "The following argument was not expected: ", ""},
+        UsageCase{"NameThatIsOnlyAnExtension", {"new", "521", "-o", "@.521"},
+                  "needs a name before its extension, such as settings.521", ".521"},
+        UsageCase{"NewOverAnExistingFile", {"new", "531", "-o", "@gage.531"},
+                  "gage.531: already exists (use --force to replace it)", ""},
+        UsageCase{"ReadOverAnExistingFile", {"read", "521", "-o", "@filter.521"},
+                  "filter.521: already exists (use --force to replace it)", ""},
         UsageCase{"AutoZeroOfAFilter", {"autozero", "@filter.521"}, "strain gage document", ""},
         UsageCase{"MissingFile", {"show", "@none.521"}, "No such file", ""},
         UsageCase{"ShortFile", {"program", "@short.521"}, "Unexpected file format.", ""},
@@ -155,6 +168,44 @@ TEST_F(CliFiles, HelpExitsZero) {
   const auto result = Tool({"--help"});
   EXPECT_EQ(result.exit_code, 0) << Describe(result);
   EXPECT_THAT(result.out, HasSubstr("autozero-reset"));
+}
+
+// Every bounded option names its range in words, never as the parser's INT:INT pair.
+TEST_F(CliFiles, HelpNamesTheRangeOfEachBoundedOption) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::vector<std::string> shown;
+  };
+  const Case cases[] = {
+      {{"--help"}, {"--port N (0 to 3)", "--chassis N (0 to 255)", "--board N (0 to 255)"}},
+      {{"autozero", "--help"}, {"--channels N[,N...] (0 to 3)"}},
+      {{"scan", "--help"}, {"--last-board N (0 to 255)"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments.front() + " " + c.arguments.back());
+    const auto result = Tool(c.arguments);
+    EXPECT_EQ(result.exit_code, 0) << Describe(result);
+    for (const auto& text : c.shown) EXPECT_THAT(result.out, HasSubstr(text));
+    EXPECT_THAT(result.out, Not(HasSubstr("INT:INT")));
+  }
+}
+
+TEST_F(CliFiles, ForceReplacesAnExistingFile) {
+  ASSERT_EQ(Tool({"new", "531", "--board", "4", "-o", PathOf("gage.531")}).exit_code, 0);
+  const auto result = Tool({"new", "531", "-o", PathOf("gage.531"), "--force"});
+  EXPECT_EQ(result.exit_code, 0) << Describe(result);
+  std::ifstream file(PathOf("gage.531"), std::ios::binary);
+  file.seekg(4);  // the board number
+  EXPECT_EQ(file.get(), 0) << "the old file was not replaced";
+}
+
+TEST_F(CliFiles, PortThatCannotBeOpenedNamesTheDeviceAndTheReason) {
+  ASSERT_EQ(Tool({"new", "521", "-o", PathOf("filter.521")}).exit_code, 0);
+  const std::string device = PathOf("no-such-tty");
+  const auto result = Tool({"program", PathOf("filter.521"), "--device", device});
+  EXPECT_EQ(result.exit_code, 1) << Describe(result);
+  EXPECT_THAT(result.err, HasSubstr("Error Initializing COM port COM1: SERIAL COMMUNICATION ERROR: "
+                                    "No 8250 (" + device + ": No such file or directory)"));
 }
 
 }  // namespace
