@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -57,6 +58,7 @@ StrainGageForm::StrainGageForm(DocumentOwner& owner, ChassisWorker& worker, QWid
       m_dMaxFc(CutoffRangeOf(Document()).max_hz) {
   CreateControls();
   ConnectControls();
+  SizeToTemplate();
   connect(&owner, &DocumentOwner::contentsChanged, this, &StrainGageForm::FillForm);
 }
 
@@ -142,6 +144,19 @@ void StrainGageForm::ConnectControls() {
   user_checks(ac_);
   for (QRadioButton* mode : output_modes_) user_checks(mode);
   user_picks(output_channel_);
+}
+
+// Dialog units of the form's font, so the form keeps its proportions at any font size.
+void StrainGageForm::changeEvent(QEvent* event) {
+  ModuleForm::changeEvent(event);
+  if (event->type() != QEvent::FontChange) return;
+  PlaceDialogControls(*this);
+  SizeToTemplate();
+}
+
+void StrainGageForm::SizeToTemplate() {
+  setMinimumSize(FormSize());
+  resize(FormSize());
 }
 
 void StrainGageForm::OnInitialUpdate() {

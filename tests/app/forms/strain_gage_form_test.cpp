@@ -18,6 +18,7 @@
 #include "docview/chassis_worker.h"
 #include "docview/document_owner.h"
 #include "docview/document_template.h"
+#include "forms/dialog_units.h"
 #include "forms/status_line.h"
 #include "qrv500wcom.h"
 #include "simulated_chassis.h"
@@ -597,6 +598,22 @@ class StrainGageFormTest : public QObject {
       widget = widget->nextInFocusChain();
     } while (widget != first);
     QCOMPARE(chain, expected);
+  }
+
+  void ControlsKeepTheirDialogUnitsAtAnotherFont() {
+    FormOnChassis bench(533);
+    StrainGageForm& form = bench.Shown();
+    QFont larger = form.font();
+    larger.setPointSizeF(larger.pointSizeF() * 2);
+    form.setFont(larger);
+    const DialogUnits units(larger);
+    QCOMPARE(bench.Control("Cancel")->geometry(), units.Rect(265, 10, 50, 30));
+    QCOMPARE(bench.Control("Channel 3 Filter Fc")->geometry(), units.Rect(222, 124, 40, 12));
+    // Inside its group box: placed from the box's corner.
+    QCOMPARE(bench.Control("540 Scope")->geometry(),
+             units.Rect(248, 212, 55, 10).translated(-units.Rect(243, 181, 0, 0).topLeft()));
+    QCOMPARE(form.FormSize(), units.Size(364, 255));
+    QCOMPARE(form.size(), form.FormSize());
   }
 
   void StrainGageTypesAreRegisteredWithTheirStrings_data() {
