@@ -86,6 +86,9 @@ std::vector<DeviceAssignment> PortDevices::Assignments() const {
 
 void PortDevices::Apply(const std::vector<DeviceAssignment>& assignments) {
   for (const DeviceAssignment& assignment : assignments) {
+    // Other threads may read the environment unguarded: change it only when the user
+    // has changed a mapping.
+    if (qgetenv(assignment.variable.constData()) == assignment.device) continue;
     if (assignment.device.isEmpty())
       qunsetenv(assignment.variable.constData());
     else
