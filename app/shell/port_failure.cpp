@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <string>
 
+#include "qrv500_status.h"
 #include "shell/port_devices.h"
 #include "status_messages.h"
 
@@ -25,10 +26,10 @@ struct OpenFailure {
 
 // The link's open statuses, as a user would put them.
 constexpr std::array kOpenFailures = {
-    OpenFailure{-14, "The device does not exist."},
-    OpenFailure{-3, "The device is in use by another program."},
-    OpenFailure{-5, "There is not enough memory to open it."},
-    OpenFailure{-1, "The device did not open or refused the line settings."},
+    OpenFailure{QRV500_STATUS_DEVICE_NOT_PRESENT, "The device does not exist."},
+    OpenFailure{QRV500_STATUS_IN_USE, "The device is in use by another program."},
+    OpenFailure{QRV500_STATUS_NO_MEMORY, "There is not enough memory to open it."},
+    OpenFailure{QRV500_STATUS_GENERAL_ERROR, "The device did not open or refused the line settings."},
 };
 
 const char* ReasonOf(int status) {

@@ -12,6 +12,7 @@
 #include "docview/chassis_worker.h"
 #include "modal_script.h"
 #include "scratch_settings.h"
+#include "qrv500_status.h"
 #include "qrv500wcom.h"
 #include "qrv540w.h"
 #include "shell/port_controller.h"
@@ -25,8 +26,8 @@ namespace {
 
 // The simulated chassis answers on COM3; the other three indexes name no device.
 constexpr int kLivePort = 2;
-constexpr int kNoDeviceStatus = -14;
-constexpr int kPortNotOpen = -24;
+constexpr int kNoDeviceStatus = QRV500_STATUS_DEVICE_NOT_PRESENT;
+constexpr int kPortNotOpen = QRV500_STATUS_NOT_SUPPORTED;
 const QString kMissing = QStringLiteral("Error Initializing COM port");
 
 QString SelectCom(const char* selected) { return QStringLiteral("Select COM: ") + selected; }
