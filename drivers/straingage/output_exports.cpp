@@ -5,6 +5,8 @@
 #include "register_map.h"
 
 using namespace qrv500::strain;
+using qrv500::driver::ModuleAddress;
+using qrv500::driver::RegisterImage;
 namespace driver = qrv500::driver;
 namespace output = qrv500::driver::output_register;
 

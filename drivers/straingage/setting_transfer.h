@@ -11,6 +11,9 @@
 
 namespace qrv500::strain {
 
+using driver::ModuleAddress;
+using driver::RegisterImage;
+
 // What a read leaves in the register's image (the registers differ).
 enum class ImageAfterRead {
   kWholeWord,    // the register as read

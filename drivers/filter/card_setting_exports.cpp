@@ -15,20 +15,15 @@ namespace {
 
 int ProgramReference(const ModuleAddress& module, std::size_t group, int reference) {
   if (!IsReference(reference)) return QRV52X_INVALID_ARGUMENT;
-  std::uint32_t& image = Images().group[group];
-  image = PlaceReference(image, reference);
-  return WriteModuleRegister(module, kGroupRegisters[group], image);
+  RegisterImage& image = Images().group[group];
+  return image.Program(module, PlaceReference(image.value, reference));
 }
 
 int GetReference(const ModuleAddress& module, std::size_t group, int* reference) {
-  const int status = RefreshImage(module, kGroupRegisters[group], Images().group[group]);
-  if (status == kStatusOk) *reference = ReferenceOf(Images().group[group]);
+  RegisterImage& image = Images().group[group];
+  const int status = image.Refresh(module);
+  if (status == kStatusOk) *reference = ReferenceOf(image.value);
   return status;
-}
-
-int ProgramOutput(const ModuleAddress& module, std::uint32_t image) {
-  Images().output = image;
-  return WriteModuleRegister(module, kOutputRegister, image);
 }
 
 constexpr std::size_t kGroupA = 0;
@@ -51,17 +46,16 @@ int Get52xPacerClock(int chassis_address, int board_number, int module_type, int
 
 int Program52xCoupling(int chassis_address, int board_number, int module_type, int coupling) {
   if (!IsCoupling(coupling)) return QRV52X_INVALID_ARGUMENT;
-  std::uint32_t& image = Images().coupling;
-  image &= ~kCouplingDcBit;
-  if (coupling == 0) image |= kCouplingDcBit;
-  return WriteModuleRegister({chassis_address, board_number, module_type}, kCouplingRegister,
-                             image);
+  RegisterImage& image = Images().coupling;
+  std::uint32_t word = image.value & ~kCouplingDcBit;
+  if (coupling == 0) word |= kCouplingDcBit;
+  return image.Program({chassis_address, board_number, module_type}, word);
 }
 
 int Get52xCoupling(int chassis_address, int board_number, int module_type, int* coupling) {
-  const int status = RefreshImage({chassis_address, board_number, module_type},
-                                  kCouplingRegister, Images().coupling);
-  if (status == kStatusOk) *coupling = (Images().coupling & kCouplingDcBit) != 0 ? 0 : 1;
+  RegisterImage& image = Images().coupling;
+  const int status = image.Refresh({chassis_address, board_number, module_type});
+  if (status == kStatusOk) *coupling = (image.value & kCouplingDcBit) != 0 ? 0 : 1;
   return status;
 }
 
@@ -69,17 +63,18 @@ int Program52xOutputMUX(int chassis_address, int board_number, int module_type, 
                         int channel) {
   if (!output::IsMode(mode) || !output::IsOutputChannel(channel))
     return QRV52X_INVALID_ARGUMENT;
-  return ProgramOutput({chassis_address, board_number, module_type},
-                       output::PlaceRouting(Images().output, mode, channel));
+  RegisterImage& image = Images().output;
+  return image.Program({chassis_address, board_number, module_type},
+                       output::PlaceRouting(image.value, mode, channel));
 }
 
 int Get52xOutputMUX(int chassis_address, int board_number, int module_type, int* mode,
                     int* channel) {
-  const int status = RefreshImage({chassis_address, board_number, module_type},
-                                  kOutputRegister, Images().output);
+  RegisterImage& image = Images().output;
+  const int status = image.Refresh({chassis_address, board_number, module_type});
   if (status != kStatusOk) return status;
-  *mode = output::DecodeMode(Images().output);
-  *channel = output::DecodeOutputChannel(Images().output);
+  *mode = output::DecodeMode(image.value);
+  *channel = output::DecodeOutputChannel(image.value);
   return kStatusOk;
 }
 
@@ -87,16 +82,17 @@ int Program52xBite(int chassis_address, int board_number, int module_type, int e
                    int selector, int channel) {
   if (!output::IsSelector(selector) || !output::IsBiteChannel(channel))
     return QRV52X_INVALID_ARGUMENT;
-  return ProgramOutput({chassis_address, board_number, module_type},
-                       output::PlaceBite(Images().output, enable, selector, channel));
+  RegisterImage& image = Images().output;
+  return image.Program({chassis_address, board_number, module_type},
+                       output::PlaceBite(image.value, enable, selector, channel));
 }
 
 int Get52xBite(int chassis_address, int board_number, int module_type, int* enable,
                int* selector, int* channel) {
-  const int status = RefreshImage({chassis_address, board_number, module_type},
-                                  kOutputRegister, Images().output);
+  RegisterImage& image = Images().output;
+  const int status = image.Refresh({chassis_address, board_number, module_type});
   if (status != kStatusOk) return status;
-  const auto bite = output::DecodeBite(Images().output);
+  const auto bite = output::DecodeBite(image.value);
   *enable = bite ? 1 : 0;
   if (bite) {
     *selector = bite->selector;

@@ -18,7 +18,7 @@ namespace {
 
 // A channel's several transactions report the first that failed; the positive
 // "source not usable" is no failure.
-int FirstFailure(std::initializer_list<int> statuses) {
+int FirstFailedStatus(std::initializer_list<int> statuses) {
   for (int status : statuses)
     if (status < 0) return status;
   return kStatusOk;
@@ -31,8 +31,8 @@ int Program52xGainFilterTypeReference(int chassis_address, int board_number, int
   if (channel < 0) return QRV52X_INVALID_ARGUMENT;
   if (!IsChannel(channel)) return kStatusOk;
   const std::size_t group = GroupOf(channel);
-  return WriteModuleRegister({chassis_address, board_number, module_type},
-                             kGroupRegisters[group], Images().group[group]);
+  RegisterImage& image = Images().group[group];
+  return image.Program({chassis_address, board_number, module_type}, image.value);
 }
 
 int Get52xGainFilterTypeReference(int chassis_address, int board_number, int module_type,
@@ -40,8 +40,7 @@ int Get52xGainFilterTypeReference(int chassis_address, int board_number, int mod
   if (channel < 0) return QRV52X_INVALID_ARGUMENT;
   if (!IsChannel(channel)) return kStatusOk;
   const std::size_t group = GroupOf(channel);
-  return RefreshImage({chassis_address, board_number, module_type}, kGroupRegisters[group],
-                      Images().group[group]);
+  return Images().group[group].Refresh({chassis_address, board_number, module_type});
 }
 
 int Program52xClockSource(int chassis_address, int board_number, int module_type, int channel,
@@ -87,18 +86,18 @@ int Program52xChannel(int chassis_address, int board_number, int module_type, in
   if (!IsChannel(channel) || !qrv500::driver::IsGainIndex(gain) || !IsFilterType(filter_type) ||
       !IsClockSource(clock_source))
     return QRV52X_INVALID_ARGUMENT;
-  std::uint32_t& group = Images().group[GroupOf(channel)];
+  std::uint32_t& group = Images().group[GroupOf(channel)].value;
   group = PlaceGainAndFilterType(group, PositionOf(channel), gain, filter_type);
   const int group_status =
       Program52xGainFilterTypeReference(chassis_address, board_number, module_type, channel);
   const double filter_clock_hz = ClockRatio(filter_type) * cutoff_hz;
   const int clock_status = Program52xClockSource(chassis_address, board_number, module_type,
                                                  channel, clock_source, filter_clock_hz);
-  if (!IsGenerator(clock_source)) return FirstFailure({group_status, clock_status});
+  if (!IsGenerator(clock_source)) return FirstFailedStatus({group_status, clock_status});
   const int word_status =
       WriteModuleRegister({chassis_address, board_number, module_type},
                           FrequencyWordRegister(clock_source), SynthesisWord(filter_clock_hz));
-  return FirstFailure({group_status, clock_status, word_status});
+  return FirstFailedStatus({group_status, clock_status, word_status});
 }
 
 int Get52xChannel(int chassis_address, int board_number, int module_type, int channel,
@@ -107,7 +106,7 @@ int Get52xChannel(int chassis_address, int board_number, int module_type, int ch
   const int group_status =
       Get52xGainFilterTypeReference(chassis_address, board_number, module_type, channel);
   if (group_status == kStatusImproperResponse) return group_status;
-  const std::uint32_t group = Images().group[GroupOf(channel)];
+  const std::uint32_t group = Images().group[GroupOf(channel)].value;
   const int type = FilterTypeAt(group, PositionOf(channel));
   if (group_status == kStatusOk) {
     if (const auto index = GainIndexAt(group, PositionOf(channel))) *gain = *index;
@@ -121,7 +120,7 @@ int Get52xChannel(int chassis_address, int board_number, int module_type, int ch
   std::uint64_t word = 0;
   const int word_status = ReadModuleRegister({chassis_address, board_number, module_type},
                                              FrequencyWordRegister(generator), word);
-  const int status = FirstFailure({group_status, clock_status, word_status});
+  const int status = FirstFailedStatus({group_status, clock_status, word_status});
   if (status == kStatusOk && IsGenerator(*clock_source))
     *cutoff_hz = CutoffOfWord(static_cast<std::uint32_t>(word), Images().prescaler_divisor,
                               ClockRatio(type));
