@@ -21,7 +21,7 @@ Reply ErrorReply(ErrorNumber error) {
   return Reply{kErrorAnswerCommand, {static_cast<std::uint8_t>(error)}};
 }
 
-bool TakesLength(const RegisterSpec& reg, bool is_read, std::size_t length) {
+bool TakesLength(const RegisterEntry& reg, bool is_read, std::size_t length) {
   if (is_read) return length == 0;
   return reg.form == RegisterForm::kSequence || length == reg.write_length;
 }
@@ -34,7 +34,7 @@ void CheckChannel(int channel) {
 }  // namespace
 
 Module::Module(const ModelInfo& model) : model_(&model), map_(MapOf(model.family)) {
-  for (const RegisterSpec& reg : map_.registers)
+  for (const RegisterEntry& reg : map_.registers)
     registers_.emplace_back(reg.form == RegisterForm::kAsWritten ? reg.write_length : 0, 0);
 }
 
@@ -85,7 +85,7 @@ void Module::Write(std::size_t index, std::span<const std::uint8_t> data) {
 }
 
 Bytes Module::Read(std::size_t index) const {
-  const RegisterSpec& reg = map_.registers[index];
+  const RegisterEntry& reg = map_.registers[index];
   switch (reg.form) {
     case RegisterForm::kCutOffCodes:
       return ReadCutOff();

@@ -47,7 +47,7 @@ std::string ChannelWords(std::span<const std::uint8_t> data) {
 }
 
 // Register values read as the little-endian integers they are; a sequence as its bytes.
-std::string Value(std::span<const std::uint8_t> data, const RegisterSpec* reg, bool is_read) {
+std::string Value(std::span<const std::uint8_t> data, const RegisterEntry* reg, bool is_read) {
   if (reg != nullptr && reg->form == RegisterForm::kSequence) return "[" + Hex(data, " ") + "]";
   if (reg != nullptr && reg->form == RegisterForm::kCutOffCodes && is_read) return ChannelWords(data);
   if (data.empty()) return "(no data)";

@@ -21,7 +21,7 @@ enum class RegisterForm {
   kSequence,
 };
 
-struct RegisterSpec {
+struct RegisterEntry {
   std::string_view name;
   std::uint8_t write_command;
   std::uint8_t write_length;
@@ -33,7 +33,7 @@ struct RegisterSpec {
 
 enum class Operation { kStartAutoZero, kAutoZeroStatus, kResetAutoZero };
 
-struct OperationSpec {
+struct OperationEntry {
   std::string_view name;
   std::uint8_t command;
   std::uint8_t request_length;
@@ -43,11 +43,11 @@ struct OperationSpec {
 enum class Family { kFilter, kStrainGage, kScopeMultiplexer };
 
 struct RegisterMap {
-  std::span<const RegisterSpec> registers;
-  std::span<const OperationSpec> operations;
+  std::span<const RegisterEntry> registers;
+  std::span<const OperationEntry> operations;
 };
 
-inline constexpr RegisterSpec kFilterRegisters[] = {
+inline constexpr RegisterEntry kFilterRegisters[] = {
     {"group register A", 32, 4, 4},
     {"group register B", 33, 4, 4},
     {"frequency word 0", 34, 4, 4},
@@ -64,7 +64,7 @@ inline constexpr RegisterSpec kFilterRegisters[] = {
     {"pacer clock", 45, 4, 1},            // the module keeps only the low byte
 };
 
-inline constexpr RegisterSpec kStrainGageRegisters[] = {
+inline constexpr RegisterEntry kStrainGageRegisters[] = {
     {"Fc register", 32, 4, 8, RegisterForm::kCutOffCodes},
     {"auto-zero DAC", 33, 4, 4},
     {"excitation register", 34, 4, 4},
@@ -74,13 +74,13 @@ inline constexpr RegisterSpec kStrainGageRegisters[] = {
     {"output register", 42, 2, 2},
 };
 
-inline constexpr OperationSpec kStrainGageOperations[] = {
+inline constexpr OperationEntry kStrainGageOperations[] = {
     {"start automatic zero", 64, 2, Operation::kStartAutoZero},
     {"automatic zero status", 65, 0, Operation::kAutoZeroStatus},
     {"reset automatic zero", 66, 0, Operation::kResetAutoZero},
 };
 
-inline constexpr RegisterSpec kScopeMultiplexerRegisters[] = {
+inline constexpr RegisterEntry kScopeMultiplexerRegisters[] = {
     {"sync enable", 28, 1, 1},
     {"channel sequence", 29, 0, 0, RegisterForm::kSequence},
     {"diagnostic mode", 31, 1, 1},
@@ -101,9 +101,9 @@ constexpr RegisterMap MapOf(Family family) {
 // What a command byte means to a family: a register write or read, or an operation.
 struct CommandMeaning {
   std::string_view name;
-  const RegisterSpec* reg = nullptr;  // set for register writes and reads
+  const RegisterEntry* reg = nullptr;  // set for register writes and reads
   bool is_read = false;
-  const OperationSpec* operation = nullptr;
+  const OperationEntry* operation = nullptr;
 };
 
 std::optional<CommandMeaning> LookUpCommand(Family family, std::uint8_t command);
