@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-#include "../common/named_case.h"
+#include "named_case.h"
 
 namespace qrv500::strain {
 namespace {

@@ -8,7 +8,7 @@
 #include <random>
 #include <string>
 #include <vector>
-#include "../common/named_case.h"
+#include "named_case.h"
 
 namespace qrv500::filter {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "filter_peer.h"
 #include "../common/failed_open_fixture.h"
-#include "../common/named_case.h"
+#include "named_case.h"
 
 namespace qrv500::test {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "filter_peer.h"
-#include "../common/named_case.h"
+#include "named_case.h"
 
 namespace qrv500::test {
 namespace {

@@ -1,7 +1,7 @@
 // The scope multiplexer and diagnostics commands over a scripted chassis.
 #include <gtest/gtest.h>
 
-#include "../common/named_case.h"
+#include "named_case.h"
 #include "link_fixture.h"
 #include "qrv540w.h"
 #include "test_frames.h"

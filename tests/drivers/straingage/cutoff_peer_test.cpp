@@ -3,7 +3,7 @@
 
 #include <cmath>
 #include <limits>
-#include "../common/named_case.h"
+#include "named_case.h"
 #include "strain_peer_fixture.h"
 
 namespace qrv500::test {

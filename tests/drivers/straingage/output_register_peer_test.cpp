@@ -1,7 +1,7 @@
 // Output routing and BITE: one 16-bit register and one image.
 #include <gtest/gtest.h>
 
-#include "../common/named_case.h"
+#include "named_case.h"
 #include "strain_peer_fixture.h"
 
 namespace qrv500::test {

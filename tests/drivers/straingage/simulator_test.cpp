@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "../common/named_case.h"
+#include "named_case.h"
 #include "qrv500wcom.h"
 #include "qrv53xw.h"
 #include "simulated_chassis.h"

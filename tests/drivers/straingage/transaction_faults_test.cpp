@@ -2,7 +2,7 @@
 // command, no answer, no port. A failed read writes nothing and keeps the images.
 #include <gtest/gtest.h>
 
-#include "../common/named_case.h"
+#include "named_case.h"
 #include "strain_peer_fixture.h"
 
 namespace qrv500::test {
