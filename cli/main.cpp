@@ -1,7 +1,7 @@
 #include <iostream>
 
-#include "console.h"
-#include "tool.h"
+#include "commands/console.h"
+#include "commands/tool.h"
 
 int main(int argc, char** argv) {
   qrv500::cli::Console console(std::cout, std::cerr);

@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "child_process.h"
-#include "document_json.h"
+#include "document_io/document_json.h"
 
 namespace qrv500::cli::test {
 

@@ -1,0 +1,109 @@
+// new, show, export, import.
+#include <CLI/CLI.hpp>
+
+#include <memory>
+
+#include <nlohmann/json.hpp>
+
+#include "commands/commands.h"
+#include "document_io/document_files.h"
+#include "document_io/document_json.h"
+#include "document/settings_sheet.h"
+#include "document_types.h"
+#include "document_io/model_list.h"
+#include "commands/tool_error.h"
+
+namespace qrv500::cli {
+namespace {
+
+constexpr int kJsonIndent = 2;
+
+struct FileOptions {
+  std::string input;
+  std::string output;
+  int model = 0;
+  bool force = false;
+  bool json = false;
+};
+
+void AddForce(CLI::App& sub, FileOptions& options, const char* description) {
+  sub.add_flag("--force", options.force, description);
+}
+
+constexpr const char* kForceAnyExtension = "write the output file whatever its extension";
+
+void RunNew(const FileOptions& options, ToolContext& context) {
+  const auto& type = DocumentTypeOfModel(options.model);
+  CheckDocumentPath(*type.identity, options.output, options.force);
+  CheckNewFile(options.output, options.force);
+  auto document = documents::NewDocument(options.model);
+  ApplyAddressOptions(*document, context.options);
+  SaveDocumentFile(*document, options.output);
+  context.console.Progress("new " + std::to_string(options.model) + " document in " + options.output);
+}
+
+void RunShow(const FileOptions& options, ToolContext& context) {
+  auto document = OpenDocumentFile(options.input, Corrections::kWarn, context.console);
+  ApplyAddressOptions(*document, context.options);
+  if (options.json) {
+    context.console.Result(DocumentToJson(*document, JsonValues::kWords).dump(kJsonIndent));
+    return;
+  }
+  for (const auto& line : documents::SettingsSheetLines(*document)) context.console.Result(line);
+}
+
+void RunExport(const FileOptions& options, ToolContext& context) {
+  auto document = OpenDocumentFile(options.input, Corrections::kWarn, context.console);
+  ApplyAddressOptions(*document, context.options);
+  WriteTextFile(options.output, DocumentToJson(*document, JsonValues::kIndexes).dump(kJsonIndent) + "\n");
+}
+
+std::unique_ptr<documents::Document> ParseDocumentJson(const std::string& path) {
+  const std::string text = ReadTextFile(path);
+  try {
+    return DocumentFromJson(ParseDocumentText(text));
+  } catch (const Json::exception& error) {
+    throw FileError(path + ": not JSON: " + error.what());
+  } catch (const ToolError& error) {
+    throw ToolError(error.Status(), path + ": " + error.what());
+  }
+}
+
+void RunImport(const FileOptions& options, ToolContext& context) {
+  auto document = ParseDocumentJson(options.input);
+  CheckDocumentPath(document->Identity(), options.output, options.force);
+  ApplyAddressOptions(*document, context.options);
+  SaveDocumentFile(*document, options.output);
+}
+
+}  // namespace
+
+std::vector<Command> AddDocumentCommands(CLI::App& app, ToolContext& context) {
+  auto made = std::make_shared<FileOptions>();
+  auto* make = app.add_subcommand("new", "write a new document of MODEL with its \"New\" values");
+  make->add_option("MODEL", made->model, "model number: " + ModelList())->required();
+  make->add_option("-o,--output", made->output, "the document file to write")->required();
+  AddForce(*make, *made, kForceNewFile);
+
+  auto shown = std::make_shared<FileOptions>();
+  auto* show = app.add_subcommand("show", "print every setting of a document in the forms' words");
+  show->add_option("FILE", shown->input, "document file")->required();
+  show->add_flag("--json", shown->json, "print it as JSON");
+
+  auto exported = std::make_shared<FileOptions>();
+  auto* out = app.add_subcommand("export", "write a document as JSON, every field by name");
+  out->add_option("FILE", exported->input, "document file")->required();
+  out->add_option("-o,--output", exported->output, "the JSON file to write")->required();
+
+  auto imported = std::make_shared<FileOptions>();
+  auto* in = app.add_subcommand("import", "write the document that an exported JSON file describes");
+  in->add_option("JSON", imported->input, "exported JSON file")->required();
+  in->add_option("-o,--output", imported->output, "the document file to write")->required();
+  AddForce(*in, *imported, kForceAnyExtension);
+
+  return {BindCommand(make, made, context, RunNew), BindCommand(show, shown, context, RunShow),
+          BindCommand(out, exported, context, RunExport),
+          BindCommand(in, imported, context, RunImport)};
+}
+
+}  // namespace qrv500::cli

@@ -1,0 +1,98 @@
+// program, read, verify.
+#include <CLI/CLI.hpp>
+
+#include <memory>
+
+#include "line/chassis_session.h"
+#include "commands/commands.h"
+#include "document_io/document_files.h"
+#include "document_types.h"
+#include "document_io/model_list.h"
+#include "document_io/module_comparison.h"
+#include "status_messages.h"
+#include "commands/tool_error.h"
+
+namespace qrv500::cli {
+namespace {
+
+struct ModuleOptions {
+  std::string file;
+  int model = 0;
+  bool force = false;
+};
+
+std::string Where(const documents::Document& document) {
+  return std::to_string(document.Identity().model_number) + " at chassis " +
+         std::to_string(document.ChassisAddress()) + ", board " +
+         std::to_string(document.BoardNumber());
+}
+
+void Check(int status) {
+  if (status != documents::kStatusOk) throw OperationFailed(documents::StatusText(status));
+}
+
+// Reads the module the document addresses into the document.
+void ReadInto(documents::Document& document, ToolContext& context) {
+  ChassisSession session(context.options, context.console);
+  context.console.Progress("reading the " + Where(document));
+  Check(document.ReadModule());
+}
+
+void RunProgram(const ModuleOptions& options, ToolContext& context) {
+  auto document = OpenDocumentFile(options.file, Corrections::kRefuse, context.console);
+  ApplyAddressOptions(*document, context.options);
+  ChassisSession session(context.options, context.console);
+  context.console.Progress("programming the " + Where(*document));
+  Check(document->ProgramModule());
+  context.console.Result(documents::StatusText(documents::kStatusOk));
+}
+
+void RunRead(const ModuleOptions& options, ToolContext& context) {
+  CheckDocumentPath(*DocumentTypeOfModel(options.model).identity, options.file, options.force);
+  CheckNewFile(options.file, options.force);
+  auto document = documents::NewDocument(options.model);
+  ApplyAddressOptions(*document, context.options);
+  ReadInto(*document, context);
+  SaveDocumentFile(*document, options.file);
+  context.console.Result(documents::kModuleReadSuccessfully);
+}
+
+void RunVerify(const ModuleOptions& options, ToolContext& context) {
+  auto file = OpenDocumentFile(options.file, Corrections::kRefuse, context.console);
+  ApplyAddressOptions(*file, context.options);
+  auto module = documents::NewDocument(file->Identity().model_number);
+  module->SetModuleAddress(file->ChassisAddress(), file->BoardNumber());
+  ReadInto(*module, context);
+  const auto differences = CompareWithModule(*file, *module);
+  for (const auto& difference : differences)
+    context.console.Result(difference.path + ": file " + difference.file_text + ", module " +
+                           difference.module_text);
+  if (!differences.empty())
+    throw OperationFailed(std::to_string(differences.size()) + " field(s) of the module differ from " +
+                          options.file);
+  context.console.Result("the module matches " + options.file);
+}
+
+}  // namespace
+
+std::vector<Command> AddModuleCommands(CLI::App& app, ToolContext& context) {
+  auto programmed = std::make_shared<ModuleOptions>();
+  auto* program = app.add_subcommand("program", "send a document to the module it addresses");
+  program->add_option("FILE", programmed->file, "document file")->required();
+
+  auto read_options = std::make_shared<ModuleOptions>();
+  auto* read = app.add_subcommand("read", "read a module into a new document file");
+  read->add_option("MODEL", read_options->model, "model number: " + ModelList())->required();
+  read->add_option("-o,--output", read_options->file, "the document file to write")->required();
+  read->add_flag("--force", read_options->force, kForceNewFile);
+
+  auto verified = std::make_shared<ModuleOptions>();
+  auto* verify = app.add_subcommand("verify", "list every field in which the module differs from a document");
+  verify->add_option("FILE", verified->file, "document file")->required();
+
+  return {BindCommand(program, programmed, context, RunProgram),
+          BindCommand(read, read_options, context, RunRead),
+          BindCommand(verify, verified, context, RunVerify)};
+}
+
+}  // namespace qrv500::cli

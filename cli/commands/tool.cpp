@@ -1,0 +1,95 @@
+#include "commands/tool.h"
+
+#include <CLI/CLI.hpp>
+
+#include <sstream>
+
+#include "commands/commands.h"
+#include "commands/tool_error.h"
+
+namespace qrv500::cli {
+namespace {
+
+constexpr const char* kDescription =
+    "Configures the modules of a QRV-500 chassis from module document files: program, "
+    "read and verify modules, run automatic zero, and edit documents through JSON.";
+// Subcommands show it too, and their own help lists only their own options.
+constexpr const char* kFooter =
+    "Every command also takes the options of qrv500 --help (--port, --device, --simulate, ...).\n"
+    "Exit status: 0 success, 1 the operation failed (its status text on standard error), "
+    "2 a usage or file error. Results go to standard output, progress to standard error.";
+
+int Exit(ExitStatus status) { return static_cast<int>(status); }
+
+std::string WithoutFinalNewline(std::string text) {
+  while (!text.empty() && text.back() == '\n') text.pop_back();
+  return text;
+}
+
+// CLI11 writes its help and messages to streams; the console keeps lines whole.
+int ReportParseError(const CLI::App& app, const CLI::ParseError& error, Console& console) {
+  std::ostringstream out;
+  std::ostringstream err;
+  const int code = app.exit(error, out, err);
+  if (!out.str().empty()) console.Result(WithoutFinalNewline(out.str()));
+  if (!err.str().empty()) console.Failure(WithoutFinalNewline(err.str()));
+  return code == 0 ? Exit(ExitStatus::kSuccess) : Exit(ExitStatus::kUsageOrFileError);
+}
+
+// The parser's own message for an argument that nothing took, with the chosen
+// command's hint.
+int ReportExtras(const CLI::ExtrasError& error, const std::vector<Command>& commands,
+                 Console& console) {
+  std::string text = error.what();
+  for (const Command& command : commands) {
+    if (!command.subcommand->parsed()) continue;
+    if (const std::string hint = command.extras_hint(); !hint.empty()) text += " (" + hint + ")";
+  }
+  console.Failure(text + "\nRun with --help for more information.");
+  return Exit(ExitStatus::kUsageOrFileError);
+}
+
+int RunChosenCommand(const std::vector<Command>& commands, Console& console) {
+  try {
+    for (const Command& command : commands)
+      if (command.subcommand->parsed()) command.run();
+  } catch (const ToolError& error) {
+    console.Failure(error.what());
+    return Exit(error.Status());
+  } catch (const std::exception& error) {
+    console.Failure(std::string("qrv500: ") + error.what());
+    return Exit(ExitStatus::kOperationFailed);
+  }
+  return Exit(ExitStatus::kSuccess);
+}
+
+}  // namespace
+
+int RunTool(int argc, const char* const* argv, Console& console) {
+  ToolContext context{{}, console};
+  CLI::App app(kDescription, "qrv500");
+  app.footer(kFooter);
+  app.fallthrough();
+  AddCommonOptions(app, context.options);
+
+  std::vector<Command> commands;
+  for (auto add : {AddDocumentCommands, AddModuleCommands, AddAutoZeroCommands, AddScanCommand})
+    for (auto& command : add(app, context)) commands.push_back(std::move(command));
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ExtrasError& error) {
+    return ReportExtras(error, commands, console);
+  } catch (const CLI::ParseError& error) {
+    return ReportParseError(app, error, console);
+  }
+  console.SetQuiet(context.options.quiet);
+  // Checked here rather than by the parser, so that a mistyped command is named.
+  if (app.get_subcommands().empty()) {
+    console.Failure("A command is required\nRun with --help for more information.");
+    return Exit(ExitStatus::kUsageOrFileError);
+  }
+  return RunChosenCommand(commands, console);
+}
+
+}  // namespace qrv500::cli

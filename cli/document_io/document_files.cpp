@@ -1,0 +1,82 @@
+#include "document_io/document_files.h"
+
+#include <span>
+
+#include "document/file_access.h"
+#include "document_types.h"
+#include "document_io/model_list.h"
+#include "commands/tool_error.h"
+
+namespace qrv500::cli {
+namespace {
+
+// Far more than any document's JSON; a bigger file is not one.
+constexpr std::size_t kMaxTextFileBytes = 1 << 20;
+
+// The documents name the file in every failure but the short record.
+std::string OpenFailure(const std::filesystem::path& path, const std::string& error) {
+  return error == documents::kUnexpectedFileFormat ? path.string() + ": " + error : error;
+}
+
+}  // namespace
+
+std::unique_ptr<documents::Document> OpenDocumentFile(const std::filesystem::path& path,
+                                                Corrections corrections, Console& console) {
+  if (!documents::FindDocumentTypeForPath(path))
+    throw FileError(path.string() + ": not a document file (its extension names the model: " +
+                    ModelList() + ")");
+  auto opened = documents::OpenDocument(path);
+  if (!opened.result.ok()) throw FileError(OpenFailure(path, opened.result.error));
+  for (const auto& correction : opened.result.corrections) {
+    const std::string line = path.string() + ": " + documents::DescribeCorrection(correction);
+    if (corrections == Corrections::kRefuse)
+      throw FileError(line + " (the drivers cannot take the file's value)");
+    console.Failure(line);
+  }
+  return std::move(opened.document);
+}
+
+void CheckDocumentPath(const documents::ModuleIdentity& identity, const std::filesystem::path& path,
+                       bool force) {
+  if (force || path.extension() == identity.extension) return;
+  // ".521" is a name without an extension, as the system reads it.
+  if (path.filename() == identity.extension)
+    throw UsageError(path.string() + ": the file needs a name before its extension, such as " +
+                     "settings" + std::string(identity.extension) + " (or use --force)");
+  throw UsageError(path.string() + ": the file of a " + std::to_string(identity.model_number) +
+                   " document ends in " + std::string(identity.extension) + " (or use --force)");
+}
+
+void CheckNewFile(const std::filesystem::path& path, bool force) {
+  std::error_code error;
+  // A link counts as there, even when what it points to is not.
+  if (force || std::filesystem::symlink_status(path, error).type() ==
+                   std::filesystem::file_type::not_found)
+    return;
+  throw UsageError(path.string() + ": already exists (use --force to replace it)");
+}
+
+void SaveDocumentFile(documents::Document& document, const std::filesystem::path& path) {
+  const auto result = document.OnSaveDocument(path);
+  if (!result.ok()) throw FileError(result.error);
+}
+
+void ApplyAddressOptions(documents::Document& document, const CommonOptions& options) {
+  document.SetModuleAddress(options.chassis.value_or(document.ChassisAddress()),
+                            options.board.value_or(document.BoardNumber()));
+}
+
+std::string ReadTextFile(const std::filesystem::path& path) {
+  auto file = documents::ReadFileStart(path, kMaxTextFileBytes + 1);
+  if (!file.error.empty()) throw FileError(file.error);
+  if (file.bytes.size() > kMaxTextFileBytes) throw FileError(path.string() + ": too large");
+  return {file.bytes.begin(), file.bytes.end()};
+}
+
+void WriteTextFile(const std::filesystem::path& path, const std::string& text) {
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+  const std::string error = documents::ReplaceFileAtomically(path, std::span(bytes, text.size()));
+  if (!error.empty()) throw FileError(error);
+}
+
+}  // namespace qrv500::cli

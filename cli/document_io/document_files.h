@@ -1,0 +1,47 @@
+// Opening and writing the files the tool works on, with the checks that keep a script
+// from writing the wrong thing: every failure is a file or usage error (exit 2), and
+// nothing is written unless the whole operation can succeed.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "commands/common_options.h"
+#include "commands/console.h"
+#include "document/document.h"
+
+namespace qrv500::cli {
+
+// What to do with a file holding values that the drivers cannot take (the documents
+// replace them by their "New" values when they load it).
+enum class Corrections {
+  kWarn,    // report each replacement and go on
+  kRefuse,  // a file error: the module must get exactly what the file says
+};
+
+std::unique_ptr<documents::Document> OpenDocumentFile(const std::filesystem::path& path,
+                                                Corrections corrections, Console& console);
+
+// A file of model `identity` must have its extension, after a name, unless force is set.
+void CheckDocumentPath(const documents::ModuleIdentity& identity, const std::filesystem::path& path,
+                       bool force);
+
+// A file that a command makes from nothing (new, read) must not exist yet, unless force
+// is set: it would replace a document that may hold the only copy of some settings.
+void CheckNewFile(const std::filesystem::path& path, bool force);
+
+// What --force allows the commands that check both.
+inline constexpr const char* kForceNewFile =
+    "write the output file whatever its extension, replacing an existing one";
+
+void SaveDocumentFile(documents::Document& document, const std::filesystem::path& path);
+
+// --chassis and --board replace the document's module address.
+void ApplyAddressOptions(documents::Document& document, const CommonOptions& options);
+
+std::string ReadTextFile(const std::filesystem::path& path);
+// Writes beside path and renames over it, so that a failure leaves no half file.
+void WriteTextFile(const std::filesystem::path& path, const std::string& text);
+
+}  // namespace qrv500::cli

@@ -1,0 +1,43 @@
+// The line to the chassis for one run of the tool: the simulator when asked for, the
+// bus monitor when asked for, the device of the chosen COM index, and the link opened
+// on it. Everything is undone in reverse order when the session ends.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "commands/common_options.h"
+#include "commands/console.h"
+#include "line/pty_relay.h"
+#include "simulator_process.h"
+
+namespace qrv500::cli {
+
+class ChassisSession {
+ public:
+  // Throws ToolError (operation failed) with the link's status text when the port
+  // cannot be opened.
+  ChassisSession(const CommonOptions& options, Console& console);
+  ~ChassisSession();
+  ChassisSession(const ChassisSession&) = delete;
+  ChassisSession& operator=(const ChassisSession&) = delete;
+
+  // After a missing or improper answer: waits until no answer has come in for as long
+  // as one transaction waits, then reopens the link, which starts with an empty input
+  // and a receiver waiting for a frame. Throws ToolError like the constructor.
+  void Resynchronize();
+
+ private:
+  void Open();
+
+  int port_;
+  std::string line_device_;
+  std::unique_ptr<sim::SimulatorProcess> simulator_;
+  std::optional<PtyRelay> monitor_;
+};
+
+// The environment variable through which the link finds the device of a COM index.
+std::string DeviceVariable(int port);
+
+}  // namespace qrv500::cli

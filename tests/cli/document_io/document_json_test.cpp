@@ -1,0 +1,147 @@
+#include "document_io/document_json.h"
+
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "document_types.h"
+#include "filled_documents.h"
+#include "commands/tool_error.h"
+
+namespace qrv500::cli {
+namespace {
+
+using documents::test::FilledDocument;
+using documents::test::Record;
+
+std::vector<int> AllModels() {
+  std::vector<int> models;
+  for (const auto& type : documents::DocumentTypes()) models.push_back(type.identity->model_number);
+  return models;
+}
+
+class CliJsonRoundTrip : public ::testing::TestWithParam<int> {};
+
+TEST_P(CliJsonRoundTrip, ImportGivesBackTheSameRecord) {
+  auto original = FilledDocument(GetParam());
+  const Json exported = DocumentToJson(*original, JsonValues::kIndexes);
+  // Through text, as a file carries it.
+  auto imported = DocumentFromJson(Json::parse(exported.dump(2)));
+  EXPECT_EQ(imported->Identity().model_number, GetParam());
+  EXPECT_EQ(Record(*imported), Record(*original));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryModel, CliJsonRoundTrip, ::testing::ValuesIn(AllModels()),
+                         [](const auto& info) { return "QRV" + std::to_string(info.param); });
+
+TEST(CliJsonExport, NamesEveryFieldWithItsIndex) {
+  auto document = FilledDocument(521);
+  const Json json = DocumentToJson(*document, JsonValues::kIndexes);
+  EXPECT_EQ(json["model"], 521);
+  EXPECT_EQ(json["chassis_address"], 3);
+  EXPECT_EQ(json["board_number"], 9);
+  ASSERT_EQ(json["channels"].size(), 8u);
+  EXPECT_EQ(json["channels"][3]["gain"], 4);
+  EXPECT_EQ(json["channels"][3]["filter_type"], 1);
+  EXPECT_EQ(json["channels"][3]["clock_source"], 3);
+  EXPECT_DOUBLE_EQ(json["channels"][3]["cutoff_hz"].get<double>(), 3124.956789);
+  EXPECT_EQ(json["pacer_clock"], 200);
+  EXPECT_EQ(json["output_mode"], 2);
+  EXPECT_EQ(json["bite_channel"], 6);
+}
+
+TEST(CliJsonWords, ShowsTheFormsWords) {
+  auto document = FilledDocument(531);
+  const Json json = DocumentToJson(*document, JsonValues::kWords);
+  EXPECT_EQ(json["channels"][2]["excitation"], "2.5");
+  EXPECT_EQ(json["channels"][1]["calibration"], "High");
+  EXPECT_EQ(json["channels"][1]["gain"], "100");
+  EXPECT_EQ(json["coupling"], "AC");
+  EXPECT_EQ(json["output_mode"], "531 Multiplex");
+  EXPECT_DOUBLE_EQ(json["channels"][0]["cutoff_hz"].get<double>(), 200.125);
+
+  auto fixed = documents::NewDocument(526);
+  EXPECT_EQ(DocumentToJson(*fixed, JsonValues::kWords)["channels"][0]["filter_type"], "Bessel");
+  auto filter = FilledDocument(521);
+  const Json filter_words = DocumentToJson(*filter, JsonValues::kWords);
+  EXPECT_EQ(filter_words["channels"][1]["filter_type"], "Linear Phase");
+  EXPECT_EQ(filter_words["channels"][0]["clock_source"], "External Clock 0");
+  EXPECT_EQ(filter_words["reference_a"], "-2.5V");
+  EXPECT_EQ(filter_words["output_mode"], "540 Scope");
+}
+
+struct RefusalCase {
+  const char* name;
+  int model;
+  std::function<void(Json&)> spoil;
+  std::vector<std::string> message_parts;
+};
+
+// Names the case in test listings.
+void PrintTo(const RefusalCase& test_case, std::ostream* out) { *out << test_case.name; }
+
+class CliJsonRefusal : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(CliJsonRefusal, NamesTheFieldTheValueAndTheRange) {
+  auto document = documents::NewDocument(GetParam().model);
+  Json json = DocumentToJson(*document, JsonValues::kIndexes);
+  GetParam().spoil(json);
+  try {
+    DocumentFromJson(json);
+    FAIL() << "accepted " << json.dump();
+  } catch (const ToolError& error) {
+    EXPECT_EQ(error.Status(), ExitStatus::kUsageOrFileError);
+    for (const std::string& part : GetParam().message_parts)
+      EXPECT_NE(std::string(error.what()).find(part), std::string::npos)
+          << "\"" << part << "\" not in \"" << error.what() << "\"";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BadFiles, CliJsonRefusal,
+    ::testing::Values(
+        RefusalCase{"GainAboveRange", 521, [](Json& j) { j["channels"][3]["gain"] = 10; },
+                    {"channels[3].gain", "10", "0 to 9"}},
+        RefusalCase{"NegativeClockSource", 521, [](Json& j) { j["channels"][0]["clock_source"] = -1; },
+                    {"channels[0].clock_source", "-1", "0 to 11"}},
+        RefusalCase{"FractionalIndex", 531, [](Json& j) { j["channels"][2]["calibration"] = 1.5; },
+                    {"channels[2].calibration", "1.5", "whole number", "0 to 2"}},
+        RefusalCase{"TextForANumber", 521, [](Json& j) { j["pacer_clock"] = "12"; },
+                    {"pacer_clock", "\"12\"", "0 to 255"}},
+        RefusalCase{"PacerClockAboveAByte", 521, [](Json& j) { j["pacer_clock"] = 256; },
+                    {"pacer_clock", "256", "0 to 255"}},
+        RefusalCase{"BoardAboveAByte", 531, [](Json& j) { j["board_number"] = 256; },
+                    {"board_number", "256", "0 to 255"}},
+        RefusalCase{"OutputModeAboveRange", 524, [](Json& j) { j["output_mode"] = 3; },
+                    {"output_mode", "3", "0 to 2"}},
+        RefusalCase{"CutoffOfLinearPhase", 521,
+                    [](Json& j) {
+                      j["channels"][1]["filter_type"] = 1;
+                      j["channels"][1]["cutoff_hz"] = 60000.0;
+                    },
+                    {"channels[1].cutoff_hz", "60000", "0.5 to 50000"}},
+        RefusalCase{"CutoffOfAFixedModel", 526, [](Json& j) { j["channels"][7]["cutoff_hz"] = 45000; },
+                    {"channels[7].cutoff_hz", "45000", "0.5 to 40000"}},
+        RefusalCase{"CutoffOfAStrainGage", 531, [](Json& j) { j["channels"][0]["cutoff_hz"] = 2000; },
+                    {"channels[0].cutoff_hz", "2000", "5 to 1275"}},
+        RefusalCase{"CutoffNotANumber", 533, [](Json& j) { j["channels"][0]["cutoff_hz"] = nullptr; },
+                    {"channels[0].cutoff_hz", "null", "not a number"}},
+        RefusalCase{"MissingField", 521, [](Json& j) { j.erase("coupling"); }, {"coupling", "missing"}},
+        RefusalCase{"MissingChannelField", 532, [](Json& j) { j["channels"][3].erase("bypass"); },
+                    {"channels[3].bypass", "missing"}},
+        RefusalCase{"UnknownField", 521, [](Json& j) { j["gian"] = 0; }, {"gian", "not a field"}},
+        RefusalCase{"FieldOfTheOtherFamily", 531, [](Json& j) { j["channels"][0]["filter_type"] = 0; },
+                    {"channels[0].filter_type", "not a field"}},
+        RefusalCase{"TooFewChannels", 521, [](Json& j) { j["channels"].erase(7); }, {"channels", "8"}},
+        RefusalCase{"UnknownModel", 521, [](Json& j) { j["model"] = 522; }, {"model", "522", "531"}},
+        RefusalCase{"ModelBeyondAnInt", 521, [](Json& j) { j["model"] = 4294967817ULL; },
+                    {"model", "4294967817", "not a model"}},
+        RefusalCase{"NegativeModelBeyondAnInt", 531, [](Json& j) { j["model"] = -4294966765LL; },
+                    {"model", "-4294966765", "not a model"}},
+        RefusalCase{"NotAnObject", 521, [](Json& j) { j = Json::array(); }, {"JSON object"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace qrv500::cli

@@ -1,0 +1,123 @@
+#include "document_io/module_comparison.h"
+
+#include <gtest/gtest.h>
+
+#include "document_types.h"
+#include "filter/filter_document.h"
+#include "straingage/strain_gage_document.h"
+
+namespace qrv500::cli {
+namespace {
+
+template <class Family>
+struct Pair {
+  std::unique_ptr<documents::Document> file_holder;
+  std::unique_ptr<documents::Document> module_holder;
+  Family& file;
+  Family& module;
+};
+
+template <class Family>
+Pair<Family> NewPair(int model) {
+  auto file = documents::NewDocument(model);
+  auto module = documents::NewDocument(model);
+  auto& file_ref = dynamic_cast<Family&>(*file);
+  auto& module_ref = dynamic_cast<Family&>(*module);
+  return {std::move(file), std::move(module), file_ref, module_ref};
+}
+
+std::vector<std::string> Paths(const std::vector<FieldDifference>& differences) {
+  std::vector<std::string> paths;
+  for (const auto& difference : differences) paths.push_back(difference.path);
+  return paths;
+}
+
+using Strings = std::vector<std::string>;
+
+TEST(CliModuleComparison, NewFilterDocumentMatchesItsModule) {
+  // 1000 Hz Elliptic on its own generator is word 0x017A0634 behind divide by 16,
+  // which reads back as exactly 1000 Hz.
+  auto docs = NewPair<documents::FilterDocument>(521);
+  EXPECT_TRUE(CompareWithModule(docs.file, docs.module).empty());
+}
+
+TEST(CliModuleComparison, NamesEachFieldThatDiffersInWords) {
+  auto docs = NewPair<documents::FilterDocument>(521);
+  docs.module.m_nGain[2] = 6;
+  docs.module.m_nCoupling = 1;
+  docs.module.m_dFc[5] = 1000.5;
+  const auto differences = CompareWithModule(docs.file, docs.module);
+  ASSERT_EQ(Paths(differences), (Strings{"coupling", "channels[2].gain", "channels[5].cutoff_hz"}));
+  EXPECT_EQ(differences[0].file_text, "DC");
+  EXPECT_EQ(differences[0].module_text, "AC");
+  EXPECT_EQ(differences[1].file_text, "1");
+  EXPECT_EQ(differences[1].module_text, "100");
+}
+
+TEST(CliModuleComparison, FieldsTheModuleNeverReportsAreNotCompared) {
+  auto docs = NewPair<documents::StrainGageDocument>(531);
+  docs.file.m_nBiteEnable = 1;
+  docs.file.m_nBiteChannel = 5;
+  docs.file.m_nAutoZero = {1, 1, 0, 1};
+  docs.file.m_nBoardNumber = 2;
+  EXPECT_TRUE(CompareWithModule(docs.file, docs.module).empty());
+}
+
+struct StrainCutoffCase {
+  const char* name;
+  int model;
+  double in_file;
+  double reported;
+  bool differs;
+};
+
+// Names the case in test listings.
+void PrintTo(const StrainCutoffCase& test_case, std::ostream* out) { *out << test_case.name; }
+
+class CliStrainGageCutoff : public ::testing::TestWithParam<StrainCutoffCase> {};
+
+// The code is the integer part of Fc * 16 / scale; the module reports it to 4 steps.
+TEST_P(CliStrainGageCutoff, ComparedAtTheModulesResolution) {
+  auto docs = NewPair<documents::StrainGageDocument>(GetParam().model);
+  docs.file.m_dFc.fill(GetParam().in_file);
+  docs.module.m_dFc.fill(GetParam().reported);
+  docs.module.m_dFc[2] = docs.file.m_dFc[2] = 0.0;  // code 0 on every model
+  const Strings differing{"channels[0].cutoff_hz", "channels[1].cutoff_hz", "channels[3].cutoff_hz"};
+  EXPECT_EQ(Paths(CompareWithModule(docs.file, docs.module)), GetParam().differs ? differing : Strings{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cutoffs, CliStrainGageCutoff,
+    ::testing::Values(
+        // 1001 Hz is code 3203, reported as 3200: 1000 Hz.
+        StrainCutoffCase{"WithinFourSteps", 531, 1001.0, 1000.0, false},
+        StrainCutoffCase{"OneReportStepOff", 531, 1001.0, 998.75, true},
+        StrainCutoffCase{"Exact", 532, 1275.0, 1275.0, false},
+        // 533: 11.573125 Hz a step; 1000 Hz is code 86, reported as 84: 972.1425 Hz.
+        StrainCutoffCase{"CoarseScale", 533, 1000.0, 84 * 185.17 / 16, false},
+        StrainCutoffCase{"CoarseScaleTakenAsWritten", 533, 1000.0, 1000.0, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CliFilterCutoff, ExternalClockIsNotCompared) {
+  auto docs = NewPair<documents::FilterDocument>(521);
+  docs.file.m_nClockSource[4] = docs.module.m_nClockSource[4] = 10;  // External Clock 2
+  docs.module.m_dFc[4] = 12345.0;
+  EXPECT_TRUE(CompareWithModule(docs.file, docs.module).empty());
+}
+
+TEST(CliFilterCutoff, ChannelsSharingAGeneratorReportItsLastProgrammedClock) {
+  auto docs = NewPair<documents::FilterDocument>(521);
+  // Channel 5 on Clock 1 programs generator 1 after channel 1 did, so both channels
+  // then report channel 5's clock: 2000 Hz.
+  docs.file.m_nClockSource[5] = docs.module.m_nClockSource[5] = 1;
+  docs.file.m_dFc[5] = 2000.0;
+  docs.module.m_dFc[5] = 2000.0;
+  docs.module.m_dFc[1] = 2000.0;
+  EXPECT_TRUE(CompareWithModule(docs.file, docs.module).empty());
+
+  docs.module.m_dFc[1] = 1000.0;
+  EXPECT_EQ(Paths(CompareWithModule(docs.file, docs.module)), Strings{"channels[1].cutoff_hz"});
+}
+
+}  // namespace
+}  // namespace qrv500::cli
