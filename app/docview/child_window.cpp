@@ -1,0 +1,39 @@
+#include "docview/child_window.h"
+
+#include <QCloseEvent>
+#include <QScrollArea>
+
+#include "docview/document_manager.h"
+#include "docview/document_owner.h"
+#include "docview/module_form.h"
+
+namespace kelvo {
+
+ChildWindow::ChildWindow(DocumentManager& manager, DocumentOwner& owner, ModuleForm* form)
+    : manager_(manager), owner_(owner), form_(form) {
+  auto* scroll = new QScrollArea;
+  connect(form_, &ModuleForm::captionChanged, this, &ChildWindow::SetCaption);
+  form_->OnInitialUpdate();
+  form_->setMinimumSize(form_->FormSize());
+  scroll->setWidget(form_);
+  scroll->setWidgetResizable(true);
+  setWidget(scroll);
+  setWindowModified(owner_.IsModified());
+  connect(&owner_, &DocumentOwner::modifiedChanged, this, &QWidget::setWindowModified);
+  resize(kInitialSize);
+}
+
+void ChildWindow::SetCaption(const QString& caption) {
+  setWindowTitle(caption + QStringLiteral("[*]"));
+}
+
+void ChildWindow::closeEvent(QCloseEvent* event) {
+  if (!manager_.CanCloseWindow(*this)) {
+    event->ignore();
+    return;
+  }
+  QMdiSubWindow::closeEvent(event);
+  if (event->isAccepted()) emit closed(this);
+}
+
+}  // namespace kelvo

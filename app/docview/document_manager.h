@@ -1,0 +1,104 @@
+// The open documents and their windows: New, Open, Save, Save As, Close, New Window,
+// and the questions asked before a modified document closes.
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace qrv500::documents {
+class Document;
+}
+
+class QMdiArea;
+class QWidget;
+
+namespace kelvo {
+
+class ChassisWorker;
+class ChildWindow;
+class DocumentOwner;
+class ModuleForm;
+class RecentFileList;
+struct DocumentTemplate;
+
+class DocumentManager : public QObject {
+  Q_OBJECT
+
+ public:
+  using FormFactory = std::function<ModuleForm*(const DocumentTemplate&, DocumentOwner&,
+                                                ChassisWorker&, QWidget* parent)>;
+
+  // dialog_parent: the window the questions and file dialogs belong to.
+  DocumentManager(QMdiArea& area, ChassisWorker& worker, RecentFileList& recent,
+                  QWidget* dialog_parent);
+  ~DocumentManager() override;
+
+  // Makes the forms of the documents; by default each template's own form.
+  void SetFormFactory(FormFactory factory);
+
+  // File New: the "New" dialog first when there are several types.
+  void OnFileNew();
+  // File Open: the file dialog with the types' filters, then OpenDocument.
+  void OnFileOpen();
+  // "QRV-521 Files (*.521)", ... in table order, then all files.
+  static QStringList OpenFilters();
+
+  DocumentOwner* NewDocument(const DocumentTemplate& document_template);
+  // Activates the document if it is open already. nullptr (after telling the user) when
+  // the file does not open; a load's corrections are shown before the window opens.
+  DocumentOwner* OpenDocument(const QString& path);
+
+  // Both take the values of the document's active form first. false: not saved.
+  bool Save(DocumentOwner& owner);
+  bool SaveAs(DocumentOwner& owner);
+
+  // Waits for an operation on the document, asks about unsaved changes, then closes every
+  // window of it. false when the user cancelled.
+  bool CloseDocument(DocumentOwner& owner);
+  // The same for every document, at exit; false when the user cancelled one.
+  bool CloseAll();
+
+  ChildWindow* NewWindow(DocumentOwner& owner);
+
+  ChildWindow* ActiveWindow() const;
+  DocumentOwner* ActiveDocument() const;
+  QList<DocumentOwner*> Documents() const;
+  QList<ChildWindow*> WindowsOf(const DocumentOwner& owner) const;
+
+  // The child window asks before it closes: the last window of a document closes it.
+  bool CanCloseWindow(ChildWindow& window);
+
+ signals:
+  // A document opened or closed, or a document's title or modified flag changed.
+  void documentsChanged();
+
+ private:
+  struct OpenDocumentEntry;
+
+  OpenDocumentEntry* EntryOf(const DocumentOwner& owner) const;
+  DocumentOwner& Adopt(const DocumentTemplate& document_template,
+                       std::unique_ptr<qrv500::documents::Document> document);
+  ModuleForm* MakeForm(DocumentOwner& owner);
+  void TakeFormValues(const OpenDocumentEntry& entry);
+  bool WriteFile(DocumentOwner& owner, const QString& path);
+  bool PrepareToClose(OpenDocumentEntry& entry);
+  bool SaveModified(DocumentOwner& owner);
+  void WindowClosed(ChildWindow* window);
+  void WindowActivated();
+  void SetFormsEnabled(DocumentOwner* owner, bool busy);
+  void Warn(const QString& text) const;
+
+  QMdiArea& area_;
+  ChassisWorker& worker_;
+  RecentFileList& recent_;
+  QWidget* dialog_parent_;
+  FormFactory form_factory_;
+  std::vector<std::unique_ptr<OpenDocumentEntry>> entries_;
+};
+
+}  // namespace kelvo

@@ -1,0 +1,452 @@
+#include "shell/main_window.h"
+
+#include <QAbstractSpinBox>
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPrinter>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QWhatsThis>
+
+#include "docview/child_window.h"
+#include "docview/document_manager.h"
+#include "docview/document_owner.h"
+#include "docview/module_form.h"
+#include "shell/about_dialog.h"
+#include "shell/application_identity.h"
+#include "shell/help_window.h"
+#include "shell/lock_indicators.h"
+#include "shell/recent_file_list.h"
+
+namespace kelvo {
+
+namespace {
+
+constexpr char kIdleMessage[] = "For Help, press F1";
+constexpr QSize kToolbarIconSize{16, 15};
+
+struct CommandHandler {
+  Command command;
+  void (MainWindow::*handler)();
+};
+
+// The line edit under the focus, for the Edit commands; nullptr when the focus is not in
+// an editable field.
+QLineEdit* FocusedLineEdit() {
+  QWidget* focus = QApplication::focusWidget();
+  if (auto* edit = qobject_cast<QLineEdit*>(focus)) return edit;
+  if (auto* combo = qobject_cast<QComboBox*>(focus)) return combo->lineEdit();
+  if (auto* spin = qobject_cast<QAbstractSpinBox*>(focus)) return spin->findChild<QLineEdit*>();
+  return nullptr;
+}
+
+QStringList LocalFiles(const QMimeData* data) {
+  QStringList paths;
+  if (!data || !data->hasUrls()) return paths;
+  for (const QUrl& url : data->urls())
+    if (url.isLocalFile()) paths << url.toLocalFile();
+  return paths;
+}
+
+}  // namespace
+
+MainWindow::MainWindow(QWidget* parent)
+    : QMainWindow(parent),
+      area_(new QMdiArea),
+      recent_(std::make_unique<RecentFileList>()),
+      documents_(new DocumentManager(*area_, worker_, *recent_, this)) {
+  setWindowTitle(QString::fromLatin1(kMainWindowTitle));
+  setAcceptDrops(true);
+  area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  area_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  setCentralWidget(area_);
+
+  CreateActions();
+  ConnectCommands();
+  main_menus_ = BuildMenus(MainMenus());
+  document_menus_ = BuildMenus(DocumentMenus());
+  CreateToolbar();
+  CreateStatusBar();
+  UpdateRecentFileActions();
+  UpdateMenus();
+  UpdateCommandStates();
+
+  connect(area_, &QMdiArea::subWindowActivated, this, &MainWindow::UpdateMenus);
+  connect(documents_, &DocumentManager::documentsChanged, this, &MainWindow::UpdateMenus);
+  connect(recent_.get(), &RecentFileList::changed, this, &MainWindow::UpdateRecentFileActions);
+  connect(&worker_, &ChassisWorker::busyChanged, this, &MainWindow::SetBusy);
+  connect(&worker_, &ChassisWorker::operationStarted, this, &MainWindow::ShowOperation);
+  connect(&worker_, &ChassisWorker::ownerBusyChanged, this, &MainWindow::UpdateCommandStates);
+  resize(800, 600);
+}
+
+MainWindow::~MainWindow() {
+  disconnect(area_, nullptr, this, nullptr);
+  // The document windows refer to the worker and the recent-file list, members that
+  // end before the children of this window.
+  worker_.WaitUntilIdle();
+  delete documents_;
+}
+
+void MainWindow::StartUp() {}
+
+void MainWindow::OnSelectPort() {}
+
+void MainWindow::OnProductionDiagnostics() {}
+
+void MainWindow::OpenFiles(const QStringList& paths) {
+  for (const QString& path : paths) documents_->OpenDocument(path);
+}
+
+QAction& MainWindow::Action(Command command) const {
+  return *actions_[static_cast<std::size_t>(command)];
+}
+
+QList<QMenu*> MainWindow::Menus() const {
+  QList<QMenu*> menus;
+  for (QAction* action : menuBar()->actions())
+    if (action->menu()) menus << action->menu();
+  return menus;
+}
+
+QString MainWindow::MessageText() const { return message_->text(); }
+
+HelpWindow& MainWindow::Help() {
+  if (!help_) help_ = new HelpWindow(this);
+  return *help_;
+}
+
+QPrinter& MainWindow::Printer() {
+  if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  return *printer_;
+}
+
+void MainWindow::CreateActions() {
+  for (const CommandRow& row : CommandRows()) {
+    auto* action = new QAction(QString::fromLatin1(row.text), this);
+    QList<QKeySequence> keys;
+    for (const char* key : row.keys)
+      if (key) keys << QKeySequence::fromString(QString::fromLatin1(key), QKeySequence::PortableText);
+    action->setShortcuts(keys);
+    const QStringList prompt = QString::fromLatin1(row.prompt).split(QLatin1Char('\n'));
+    action->setStatusTip(prompt.value(0));
+    action->setToolTip(prompt.value(1));
+    action->setWhatsThis(prompt.value(0));
+    if (row.icon) action->setIcon(QIcon(QString::fromLatin1(row.icon)));
+    action->setCheckable(row.checkable);
+    // Every key works wherever the focus is in this window, with or without a document.
+    addAction(action);
+    actions_[static_cast<std::size_t>(row.command)] = action;
+  }
+  for (int index = 0; index < RecentFileList::kSize; ++index) {
+    auto* action = new QAction(this);
+    action->setStatusTip(tr("Open this document"));
+    connect(action, &QAction::triggered, this, [this, index] {
+      documents_->OpenDocument(recent_->Paths().value(index));
+    });
+    recent_actions_ << action;
+  }
+  no_recent_files_ = new QAction(tr("Recent File"), this);
+  no_recent_files_->setEnabled(false);
+}
+
+void MainWindow::ConnectCommands() {
+  using enum Command;
+  static constexpr std::array<CommandHandler, 23> kHandlers = {{
+      {kFileNew, &MainWindow::OnFileNew},
+      {kFileOpen, &MainWindow::OnFileOpen},
+      {kFileClose, &MainWindow::OnFileClose},
+      {kFileSave, &MainWindow::OnFileSave},
+      {kFileSaveAs, &MainWindow::OnFileSaveAs},
+      {kFilePrintSetup, &MainWindow::OnFilePrintSetup},
+      {kFilePrint, &MainWindow::OnFilePrint},
+      {kFilePrintPreview, &MainWindow::OnFilePrintPreview},
+      {kEditUndo, &MainWindow::OnEditUndo},
+      {kEditCut, &MainWindow::OnEditCut},
+      {kEditCopy, &MainWindow::OnEditCopy},
+      {kEditPaste, &MainWindow::OnEditPaste},
+      {kGetParameters, &MainWindow::OnGetParameters},
+      {kSelectPort, &MainWindow::OnSelectPort},
+      {kWindowNew, &MainWindow::OnWindowNew},
+      {kWindowArrange, &MainWindow::OnWindowArrange},
+      {kHelpTopics, &MainWindow::OnHelp},
+      {kAppAbout, &MainWindow::OnAbout},
+      {kHelp, &MainWindow::OnHelp},
+      {kContextHelp, &MainWindow::OnContextHelp},
+      {kNextPane, &MainWindow::OnNextPane},
+      {kPreviousPane, &MainWindow::OnPreviousPane},
+      {kProductionDiagnostics, &MainWindow::OnProductionDiagnostics},
+  }};
+  for (const CommandHandler& entry : kHandlers)
+    connect(&Action(entry.command), &QAction::triggered, this, entry.handler);
+  connect(&Action(kAppExit), &QAction::triggered, this, &QWidget::close);
+  connect(&Action(kWindowCascade), &QAction::triggered, area_, &QMdiArea::cascadeSubWindows);
+  connect(&Action(kWindowTile), &QAction::triggered, area_, &QMdiArea::tileSubWindows);
+}
+
+QList<QMenu*> MainWindow::BuildMenus(std::span<const MenuRow> rows) {
+  QList<QMenu*> menus;
+  for (const MenuRow& row : rows) {
+    auto* menu = new QMenu(QString::fromLatin1(row.title), this);
+    for (const MenuItem& item : row.items) {
+      switch (item.slot) {
+        case MenuSlot::kCommand:
+          menu->addAction(&Action(item.command));
+          break;
+        case MenuSlot::kSeparator:
+          menu->addSeparator();
+          break;
+        case MenuSlot::kRecentFiles:
+          menu->addAction(no_recent_files_);
+          menu->addActions(recent_actions_);
+          break;
+        case MenuSlot::kSameCommands:
+          same_menu_ = menu;
+          break;
+        case MenuSlot::kWindowList:
+          connect(menu, &QMenu::aboutToShow, this, [this, menu] { UpdateWindowList(menu); });
+          break;
+      }
+    }
+    menus << menu;
+  }
+  return menus;
+}
+
+void MainWindow::CreateToolbar() {
+  toolbar_ = addToolBar(tr("Toolbar"));
+  toolbar_->setObjectName(QStringLiteral("toolbar"));
+  toolbar_->setIconSize(kToolbarIconSize);
+  for (const MenuItem& item : ToolbarItems()) {
+    if (item.slot == MenuSlot::kSeparator)
+      toolbar_->addSeparator();
+    else
+      toolbar_->addAction(&Action(item.command));
+  }
+  QAction& toggle = Action(Command::kViewToolbar);
+  toggle.setChecked(true);
+  connect(&toggle, &QAction::toggled, toolbar_, &QWidget::setVisible);
+  connect(toolbar_, &QToolBar::visibilityChanged, &toggle, &QAction::setChecked);
+}
+
+void MainWindow::CreateStatusBar() {
+  message_ = new QLabel(QString::fromLatin1(kIdleMessage));
+  statusBar()->addWidget(message_, 1);
+  locks_ = new LockIndicators(*statusBar());
+  QAction& toggle = Action(Command::kViewStatusBar);
+  toggle.setChecked(true);
+  connect(&toggle, &QAction::toggled, statusBar(), &QWidget::setVisible);
+}
+
+void MainWindow::UpdateMenus() {
+  const bool document = documents_->ActiveWindow() != nullptr;
+  if (menuBar()->actions().isEmpty() || document != showing_document_menus_) {
+    showing_document_menus_ = document;
+    menuBar()->clear();
+    for (QMenu* menu : document ? document_menus_ : main_menus_) menuBar()->addMenu(menu);
+  }
+  UpdateSameMenu();
+  UpdateCommandStates();
+  UpdateTitle();
+}
+
+void MainWindow::UpdateSameMenu() {
+  same_menu_->clear();
+  qDeleteAll(same_actions_);
+  same_actions_.clear();
+  ChildWindow* window = documents_->ActiveWindow();
+  if (!window) return;
+  for (const ModuleForm::Command& command : window->Form().SameCommands()) {
+    auto* action = new QAction(command.text, this);
+    action->setShortcut(command.shortcut);
+    connect(action, &QAction::triggered, this, [run = command.run] { run(); });
+    same_menu_->addAction(action);
+    addAction(action);
+    same_actions_ << action;
+  }
+}
+
+void MainWindow::UpdateCommandStates() {
+  DocumentOwner* document = documents_->ActiveDocument();
+  const bool chassis_idle = !worker_.IsBusy();
+  const bool document_idle = document && !worker_.IsBusyWith(document);
+  for (const CommandRow& row : CommandRows()) {
+    bool enabled = true;
+    switch (row.needs) {
+      case Needs::kNothing:
+        break;
+      case Needs::kDocument:
+        enabled = document != nullptr;
+        break;
+      case Needs::kIdleDocument:
+        enabled = document_idle;
+        break;
+      case Needs::kIdleChassis:
+        enabled = chassis_idle;
+        break;
+      case Needs::kIdleDocumentAndChassis:
+        enabled = document_idle && chassis_idle;
+        break;
+    }
+    Action(row.command).setEnabled(enabled);
+  }
+  for (QAction* action : same_actions_) action->setEnabled(document_idle);
+}
+
+void MainWindow::UpdateRecentFileActions() {
+  const QStringList& paths = recent_->Paths();
+  for (int index = 0; index < recent_actions_.size(); ++index) {
+    QAction* action = recent_actions_[index];
+    action->setVisible(index < paths.size());
+    if (index < paths.size()) action->setText(recent_->MenuText(index));
+  }
+  no_recent_files_->setVisible(paths.isEmpty());
+}
+
+void MainWindow::UpdateWindowList(QMenu* menu) {
+  if (window_list_) {
+    for (QAction* action : window_list_->actions()) menu->removeAction(action);
+    delete window_list_;
+  }
+  window_list_ = new QActionGroup(this);
+  const QList<QMdiSubWindow*> windows = area_->subWindowList();
+  for (int index = 0; index < windows.size(); ++index) {
+    QMdiSubWindow* window = windows[index];
+    QString caption = window->windowTitle().remove(QStringLiteral("[*]"));
+    caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    auto* action = new QAction(QStringLiteral("&%1 %2").arg(index + 1).arg(caption), window_list_);
+    action->setCheckable(true);
+    action->setChecked(window == area_->currentSubWindow());
+    connect(action, &QAction::triggered, this, [this, window = QPointer<QMdiSubWindow>(window)] {
+      if (window) area_->setActiveSubWindow(window);
+    });
+    menu->addAction(action);
+  }
+}
+
+void MainWindow::UpdateTitle() {
+  DocumentOwner* document = documents_->ActiveDocument();
+  if (!document) {
+    setWindowTitle(QString::fromLatin1(kMainWindowTitle));
+    setWindowModified(false);
+    return;
+  }
+  setWindowTitle(QStringLiteral("%1 - %2[*]").arg(QLatin1String(kMainWindowTitle), document->Title()));
+  setWindowModified(document->IsModified());
+}
+
+void MainWindow::ShowOperation(const QString& what) {
+  message_->setText(what.isEmpty() ? QString::fromLatin1(kIdleMessage) : what);
+}
+
+void MainWindow::SetBusy(bool busy) {
+  if (busy)
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+  else
+    QApplication::restoreOverrideCursor();
+  UpdateCommandStates();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  if (!documents_->CloseAll()) {
+    event->ignore();
+    return;
+  }
+  worker_.WaitUntilIdle();
+  event->accept();
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+  if (!LocalFiles(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+  const QStringList paths = LocalFiles(event->mimeData());
+  if (paths.isEmpty()) return;
+  event->acceptProposedAction();
+  // The drag's source waits for the drop to return: open after it.
+  QMetaObject::invokeMethod(this, [this, paths] { OpenFiles(paths); }, Qt::QueuedConnection);
+}
+
+void MainWindow::OnFileNew() { documents_->OnFileNew(); }
+
+void MainWindow::OnFileOpen() { documents_->OnFileOpen(); }
+
+void MainWindow::OnFileClose() {
+  if (DocumentOwner* document = documents_->ActiveDocument()) documents_->CloseDocument(*document);
+}
+
+void MainWindow::OnFileSave() {
+  if (DocumentOwner* document = documents_->ActiveDocument()) documents_->Save(*document);
+}
+
+void MainWindow::OnFileSaveAs() {
+  if (DocumentOwner* document = documents_->ActiveDocument()) documents_->SaveAs(*document);
+}
+
+void MainWindow::OnFilePrintSetup() {}
+
+void MainWindow::OnFilePrint() {}
+
+void MainWindow::OnFilePrintPreview() {}
+
+void MainWindow::OnEditUndo() {
+  if (QLineEdit* edit = FocusedLineEdit()) edit->undo();
+}
+
+void MainWindow::OnEditCut() {
+  if (QLineEdit* edit = FocusedLineEdit()) edit->cut();
+}
+
+void MainWindow::OnEditCopy() {
+  if (QLineEdit* edit = FocusedLineEdit()) edit->copy();
+}
+
+void MainWindow::OnEditPaste() {
+  if (QLineEdit* edit = FocusedLineEdit()) edit->paste();
+}
+
+void MainWindow::OnGetParameters() {
+  if (ChildWindow* window = documents_->ActiveWindow()) window->Form().OnGetParameters();
+}
+
+void MainWindow::OnWindowNew() {
+  if (DocumentOwner* document = documents_->ActiveDocument()) documents_->NewWindow(*document);
+}
+
+void MainWindow::OnWindowArrange() {
+  // Minimised windows in a row along the bottom edge, left to right.
+  int x = 0;
+  for (QMdiSubWindow* window : area_->subWindowList()) {
+    if (!window->isMinimized()) continue;
+    const QSize size = window->size();
+    window->move(x, area_->viewport()->height() - size.height());
+    x += size.width();
+  }
+}
+
+void MainWindow::OnNextPane() { area_->activateNextSubWindow(); }
+
+void MainWindow::OnPreviousPane() { area_->activatePreviousSubWindow(); }
+
+void MainWindow::OnHelp() { Help().ShowContents(); }
+
+void MainWindow::OnContextHelp() { QWhatsThis::enterWhatsThisMode(); }
+
+void MainWindow::OnAbout() {
+  AboutDialog dialog(this);
+  dialog.exec();
+}
+
+}  // namespace kelvo

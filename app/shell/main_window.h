@@ -1,0 +1,121 @@
+// The program's main window: the document area, menus that follow the active document,
+// the toolbar, the status bar and every command of the common key table.
+#pragma once
+
+#include <QList>
+#include <QMainWindow>
+#include <QPointer>
+
+#include <array>
+#include <memory>
+
+#include "docview/chassis_worker.h"
+#include "shell/command_table.h"
+
+class QActionGroup;
+class QLabel;
+class QMdiArea;
+class QMenu;
+class QPrinter;
+
+namespace kelvo {
+
+class DocumentManager;
+class HelpWindow;
+class LockIndicators;
+class RecentFileList;
+
+class MainWindow : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  explicit MainWindow(QWidget* parent = nullptr);
+  ~MainWindow() override;
+
+  // Runs once the window is shown: opens the port.
+  void StartUp();
+  // Opens each file as File Open would (the desktop's and a second instance's request).
+  void OpenFiles(const QStringList& paths);
+
+  ChassisWorker& Worker() { return worker_; }
+  DocumentManager& Documents() { return *documents_; }
+  RecentFileList& RecentFiles() { return *recent_; }
+  QMdiArea& MdiArea() { return *area_; }
+  QAction& Action(Command command) const;
+  // The recent-file entries of the File menu, shown ones first.
+  const QList<QAction*>& RecentFileActions() const { return recent_actions_; }
+  // The menu bar's menus as shown now.
+  QList<QMenu*> Menus() const;
+  QMenu& SameMenu() const { return *same_menu_; }
+  // The status bar's message pane.
+  QString MessageText() const;
+  const LockIndicators& Locks() const { return *locks_; }
+  HelpWindow& Help();
+  QPrinter& Printer();
+
+ public slots:
+  void OnSelectPort();
+  void OnProductionDiagnostics();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ private:
+  void CreateActions();
+  void ConnectCommands();
+  QList<QMenu*> BuildMenus(std::span<const MenuRow> rows);
+  void CreateToolbar();
+  void CreateStatusBar();
+  void UpdateMenus();
+  void UpdateSameMenu();
+  void UpdateCommandStates();
+  void UpdateRecentFileActions();
+  void UpdateWindowList(QMenu* menu);
+  void UpdateTitle();
+  void ShowOperation(const QString& what);
+  void SetBusy(bool busy);
+
+  void OnFileNew();
+  void OnFileOpen();
+  void OnFileClose();
+  void OnFileSave();
+  void OnFileSaveAs();
+  void OnFilePrintSetup();
+  void OnFilePrint();
+  void OnFilePrintPreview();
+  void OnEditUndo();
+  void OnEditCut();
+  void OnEditCopy();
+  void OnEditPaste();
+  void OnGetParameters();
+  void OnWindowNew();
+  void OnWindowArrange();
+  void OnNextPane();
+  void OnPreviousPane();
+  void OnHelp();
+  void OnContextHelp();
+  void OnAbout();
+
+  ChassisWorker worker_;
+  QMdiArea* area_;
+  std::unique_ptr<RecentFileList> recent_;
+  DocumentManager* documents_;
+  std::array<QAction*, kCommandCount> actions_{};
+  QList<QAction*> recent_actions_;
+  QAction* no_recent_files_ = nullptr;
+  QList<QMenu*> main_menus_;
+  QList<QMenu*> document_menus_;
+  QMenu* same_menu_ = nullptr;
+  QList<QAction*> same_actions_;
+  QActionGroup* window_list_ = nullptr;
+  QToolBar* toolbar_ = nullptr;
+  QLabel* message_ = nullptr;
+  LockIndicators* locks_ = nullptr;
+  QPointer<HelpWindow> help_;
+  std::unique_ptr<QPrinter> printer_;
+  bool showing_document_menus_ = false;
+};
+
+}  // namespace kelvo

@@ -1,0 +1,365 @@
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDialog>
+#include <QDir>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMimeData>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTest>
+#include <QTextBrowser>
+#include <QToolBar>
+#include <QToolButton>
+#include <QWhatsThis>
+
+#include "docview/child_window.h"
+#include "docview/document_manager.h"
+#include "docview/document_template.h"
+#include "modal_answer.h"
+#include "shell/help_window.h"
+#include "shell/lock_indicators.h"
+#include "shell/recent_file_list.h"
+#include "shell_fixture.h"
+
+using namespace kelvo;
+using namespace kelvo::test;
+
+namespace {
+
+QStringList Titles(const QList<QMenu*>& menus) {
+  QStringList titles;
+  for (const QMenu* menu : menus) titles << menu->title();
+  return titles;
+}
+
+// A menu's entries as shown: text, then the first key after a tab; "-" for a separator.
+QStringList Entries(const QMenu* menu) {
+  QStringList entries;
+  for (const QAction* action : menu->actions()) {
+    if (action->isSeparator())
+      entries << QStringLiteral("-");
+    else if (action->isVisible())
+      entries << (action->shortcut().isEmpty()
+                      ? action->text()
+                      : action->text() + QLatin1Char('\t') +
+                            action->shortcut().toString(QKeySequence::PortableText));
+  }
+  return entries;
+}
+
+QMenu* MenuTitled(const QList<QMenu*>& menus, const QString& title) {
+  for (QMenu* menu : menus)
+    if (menu->title() == title) return menu;
+  return nullptr;
+}
+
+// The window's actions that a key triggers.
+QList<QAction*> ActionsOn(QWidget& window, const QKeySequence& key) {
+  QList<QAction*> found;
+  for (QAction* action : window.actions())
+    if (action->isVisible() && action->shortcuts().contains(key)) found << action;
+  return found;
+}
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { UseTemporarySettings(); }
+
+  void StartsWithTheTitleTheMainMenuAndNoDocument() {
+    ShellFixture shell;
+    MainWindow& window = shell.Window();
+    QCOMPARE(window.windowTitle(), QStringLiteral("Kelvora QRV-500"));
+    QVERIFY(window.MdiArea().subWindowList().isEmpty());
+    QCOMPARE(Titles(window.Menus()),
+             (QStringList{"&File", "&View", "&Communication", "&Help"}));
+    QCOMPARE(Entries(MenuTitled(window.Menus(), "&File")),
+             (QStringList{"&New\tCtrl+N", "&Open...\tCtrl+O", "-", "P&rint Setup...", "-",
+                          "Recent File", "-", "E&xit"}));
+    QCOMPARE(Entries(MenuTitled(window.Menus(), "&View")),
+             (QStringList{"&Toolbar", "&Status Bar"}));
+    QCOMPARE(Entries(MenuTitled(window.Menus(), "&Communication")), QStringList{"&Select Port"});
+    QCOMPARE(Entries(MenuTitled(window.Menus(), "&Help")),
+             (QStringList{"&Help Topics", "-", "&About Kelvo500..."}));
+    QCOMPARE(window.MessageText(), QStringLiteral("For Help, press F1"));
+  }
+
+  void KeepsItsSettingsUnderTheCompanyAndProgramNames() {
+    ShellFixture shell;
+    const QString file = QSettings().fileName();
+    QVERIFY2(file.endsWith("/Quillfern Technologies/Kelvora QRV-500.conf"), qPrintable(file));
+  }
+
+  void ShowsTheDocumentMenusWhileADocumentIsActive() {
+    ShellFixture shell;
+    MainWindow& window = shell.Window();
+    window.Documents().NewDocument(DocumentTemplates().front());
+    QCOMPARE(Titles(window.Menus()), (QStringList{"&File", "&Edit", "&View", "&Same", "&Get",
+                                                  "&Communication", "&Window", "&Help"}));
+    QCOMPARE(Entries(MenuTitled(window.Menus(), "&File")),
+             (QStringList{"&New\tCtrl+N", "&Open...\tCtrl+O", "&Close", "&Save\tCtrl+S",
+                          "Save &As...", "-", "&Print...\tCtrl+P", "Print Pre&view",
+                          "P&rint Setup...", "-", "Recent File", "-", "E&xit"}));
+    QCOMPARE(Entries(MenuTitled(window.Menus(), "&Edit")),
+             (QStringList{"&Undo\tCtrl+Z", "-", "Cu&t\tCtrl+X", "&Copy\tCtrl+C",
+                          "&Paste\tCtrl+V"}));
+    QCOMPARE(Entries(MenuTitled(window.Menus(), "&Same")), QStringList{"Gain\tF3"});
+    QCOMPARE(Entries(MenuTitled(window.Menus(), "&Get")), QStringList{"&Parameters\tF2"});
+    QCOMPARE(Entries(MenuTitled(window.Menus(), "&Window")).mid(0, 4),
+             (QStringList{"&New Window", "&Cascade", "&Tile", "&Arrange Icons"}));
+
+    window.Documents().CloseDocument(*shell.ActiveDocument());
+    QCOMPARE(Titles(window.Menus()),
+             (QStringList{"&File", "&View", "&Communication", "&Help"}));
+  }
+
+  void SameCommandsComeFromTheActiveForm() {
+    ShellFixture shell;
+    MainWindow& window = shell.Window();
+    window.Documents().NewDocument(DocumentTemplates().front());
+    window.SameMenu().actions().front()->trigger();
+    QCOMPARE(shell.ActiveForm()->SameGainCount(), 1);
+  }
+
+  void EveryKeyOfTheCommonTableHasOneCommandInEveryWindowState_data() {
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<int>("command");
+    struct Row {
+      const char* key;
+      Command command;
+    };
+    const Row rows[] = {
+        {"Ctrl+N", Command::kFileNew},        {"Ctrl+O", Command::kFileOpen},
+        {"Ctrl+S", Command::kFileSave},       {"Ctrl+P", Command::kFilePrint},
+        {"Ctrl+C", Command::kEditCopy},       {"Ctrl+Ins", Command::kEditCopy},
+        {"Ctrl+V", Command::kEditPaste},      {"Shift+Ins", Command::kEditPaste},
+        {"Ctrl+X", Command::kEditCut},        {"Shift+Del", Command::kEditCut},
+        {"Ctrl+Z", Command::kEditUndo},       {"Alt+Backspace", Command::kEditUndo},
+        {"F1", Command::kHelp},               {"Shift+F1", Command::kContextHelp},
+        {"F6", Command::kNextPane},           {"Shift+F6", Command::kPreviousPane},
+        {"Ctrl+Shift+Alt+J", Command::kProductionDiagnostics},
+        {"F2", Command::kGetParameters},
+    };
+    for (const Row& row : rows)
+      QTest::newRow(row.key) << QString::fromLatin1(row.key) << static_cast<int>(row.command);
+  }
+  void EveryKeyOfTheCommonTableHasOneCommandInEveryWindowState() {
+    QFETCH(QString, key);
+    QFETCH(int, command);
+    ShellFixture shell;
+    MainWindow& window = shell.Window();
+    const QKeySequence sequence = QKeySequence::fromString(key, QKeySequence::PortableText);
+    QAction* expected = &window.Action(static_cast<Command>(command));
+    QCOMPARE(ActionsOn(window, sequence), QList<QAction*>{expected});
+    window.Documents().NewDocument(DocumentTemplates().front());
+    QCOMPARE(ActionsOn(window, sequence), QList<QAction*>{expected});
+  }
+
+  void ProductionDiagnosticsKeyReachesTheCommandWithAndWithoutADocument() {
+    ShellFixture shell;
+    MainWindow& window = shell.Window();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QSignalSpy triggered(&window.Action(Command::kProductionDiagnostics), &QAction::triggered);
+    QTest::keyClick(&window, Qt::Key_J, Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
+    QCOMPARE(triggered.count(), 1);
+    window.Documents().NewDocument(DocumentTemplates().front());
+    QTest::keyClick(&shell.ActiveForm()->Address(), Qt::Key_J,
+                    Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
+    QCOMPARE(triggered.count(), 2);
+  }
+
+  void ToolbarShowsItsOwnIconsWithTooltipsAndStatusTexts() {
+    ShellFixture shell;
+    auto* toolbar = shell.Window().findChild<QToolBar*>();
+    QVERIFY(toolbar);
+    QStringList tips;
+    for (QAction* action : toolbar->actions()) {
+      if (action->isSeparator()) {
+        tips << QStringLiteral("-");
+        continue;
+      }
+      tips << action->toolTip();
+      QVERIFY2(!action->statusTip().isEmpty(), qPrintable(action->toolTip()));
+      const QPixmap pixmap = action->icon().pixmap(QSize(16, 15));
+      QVERIFY2(!pixmap.isNull(), qPrintable(action->toolTip()));
+      // Drawn, not blank: more than one colour.
+      const QImage image = pixmap.toImage();
+      bool varied = false;
+      for (int y = 0; y < image.height() && !varied; ++y)
+        for (int x = 0; x < image.width() && !varied; ++x)
+          varied = image.pixel(x, y) != image.pixel(0, 0);
+      QVERIFY2(varied, qPrintable(action->toolTip()));
+    }
+    QCOMPARE(tips, (QStringList{"New", "Open", "Save", "-", "Cut", "Copy", "Paste", "-", "Print",
+                                "-", "About", "Help"}));
+    QCOMPARE(shell.Window().Action(Command::kSelectPort).statusTip(),
+             QStringLiteral("Serial Communication"));
+    QCOMPARE(shell.Window().Action(Command::kSelectPort).toolTip(),
+             QStringLiteral("port selection"));
+  }
+
+  void StatusBarHasTheMessageAndTheLockPanes() {
+    ShellFixture shell;
+    QStringList panes;
+    for (const QLabel* label : shell.Window().statusBar()->findChildren<QLabel*>())
+      panes << label->text();
+    QCOMPARE(panes, (QStringList{"For Help, press F1", "CAP", "NUM", "SCRL"}));
+  }
+
+  void LockPanesFollowTheKeyboardLeds_data() {
+    QTest::addColumn<QStringList>("lit");
+    QTest::addColumn<bool>("caps");
+    QTest::addColumn<bool>("num");
+    QTest::addColumn<bool>("scroll");
+    QTest::newRow("none") << QStringList{} << false << false << false;
+    QTest::newRow("caps") << QStringList{"input3::capslock"} << true << false << false;
+    QTest::newRow("num on a second keyboard")
+        << QStringList{"input7::numlock"} << false << true << false;
+    QTest::newRow("all") << QStringList{"input3::capslock", "input3::numlock",
+                                        "input3::scrolllock"}
+                         << true << true << true;
+  }
+  void LockPanesFollowTheKeyboardLeds() {
+    QFETCH(QStringList, lit);
+    QFETCH(bool, caps);
+    QFETCH(bool, num);
+    QFETCH(bool, scroll);
+    QTemporaryDir leds;
+    // Every keyboard has all three LEDs; the lit ones show 1.
+    for (const char* name : {"input3::capslock", "input3::numlock", "input3::scrolllock",
+                             "input7::numlock"}) {
+      QDir(leds.path()).mkpath(name);
+      QFile brightness(leds.filePath(QString::fromLatin1(name) + "/brightness"));
+      QVERIFY(brightness.open(QIODevice::WriteOnly));
+      brightness.write(lit.contains(QLatin1String(name)) ? "1\n" : "0\n");
+    }
+    QStatusBar bar;
+    LockIndicators indicators(bar, leds.path());
+    QCOMPARE(indicators.Pane(KeyboardLock::kCaps).isEnabled(), caps);
+    QCOMPARE(indicators.Pane(KeyboardLock::kNum).isEnabled(), num);
+    QCOMPARE(indicators.Pane(KeyboardLock::kScroll).isEnabled(), scroll);
+  }
+
+  void ViewCommandsHideAndShowTheBars() {
+    ShellFixture shell;
+    MainWindow& window = shell.Window();
+    auto* toolbar = window.findChild<QToolBar*>();
+    window.Action(Command::kViewToolbar).trigger();
+    QVERIFY(toolbar->isHidden());
+    QVERIFY(!window.Action(Command::kViewToolbar).isChecked());
+    window.Action(Command::kViewStatusBar).trigger();
+    QVERIFY(window.statusBar()->isHidden());
+    window.Action(Command::kViewToolbar).trigger();
+    window.Action(Command::kViewStatusBar).trigger();
+    QVERIFY(toolbar->isVisible());
+    QVERIFY(window.statusBar()->isVisible());
+  }
+
+  void EditCommandsActOnTheFocusedField() {
+    ShellFixture shell;
+    MainWindow& window = shell.Window();
+    window.Documents().NewDocument(DocumentTemplates().front());
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QLineEdit& field = shell.ActiveForm()->Board();
+    field.setFocus();
+    QTRY_VERIFY(field.hasFocus());
+    field.selectAll();
+    QTest::keyClicks(&field, "17");
+    field.selectAll();
+    window.Action(Command::kEditCopy).trigger();
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("17"));
+    window.Action(Command::kEditCut).trigger();
+    QCOMPARE(field.text(), QString());
+    window.Action(Command::kEditPaste).trigger();
+    window.Action(Command::kEditPaste).trigger();
+    QCOMPARE(field.text(), QStringLiteral("1717"));
+    window.Action(Command::kEditUndo).trigger();
+    QCOMPARE(field.text(), QStringLiteral("17"));
+  }
+
+  void AboutShowsTheIconTheVersionAndOk() {
+    ShellFixture shell;
+    QString title;
+    QStringList texts;
+    QStringList buttons;
+    bool icon = false;
+    AnswerNextModal([&](QWidget* dialog) {
+      title = dialog->windowTitle();
+      for (const QLabel* label : dialog->findChildren<QLabel*>()) {
+        if (!label->pixmap().isNull()) icon = true;
+        if (!label->text().isEmpty()) texts << label->text();
+      }
+      const auto pushed = dialog->findChildren<QAbstractButton*>();
+      for (const QAbstractButton* button : pushed) buttons << button->text();
+      // Answered before anything is checked, so that a failure cannot leave it open.
+      static_cast<QDialog*>(dialog)->accept();
+    });
+    shell.Window().Action(Command::kAppAbout).trigger();
+    QCOMPARE(title, QStringLiteral("About Kelvora500"));
+    QCOMPARE(buttons, QStringList{"OK"});
+    QVERIFY(icon);
+    QCOMPARE(texts.size(), 2);
+    QCOMPARE(texts.front(), QStringLiteral("Kelvora500 Version 1.07"));
+  }
+
+  void HelpOpensTheGuideAndShiftF1AsksWhatsThis() {
+    ShellFixture shell;
+    MainWindow& window = shell.Window();
+    window.Action(Command::kHelp).trigger();
+    QVERIFY(window.Help().isVisible());
+    const QString guide = window.Help().Browser().toPlainText();
+    for (const char* heading : {"Choosing a port", "Documents", "Programming and reading a module",
+                                "Automatic zero", "The simulated chassis"})
+      QVERIFY2(guide.contains(QLatin1String(heading)), heading);
+    window.Help().close();
+    window.Action(Command::kHelpTopics).trigger();
+    QVERIFY(window.Help().isVisible());
+
+    window.Action(Command::kContextHelp).trigger();
+    QVERIFY(QWhatsThis::inWhatsThisMode());
+    QWhatsThis::leaveWhatsThisMode();
+  }
+
+  void FilesDroppedOnTheWindowOpen() {
+    ShellFixture shell;
+    MainWindow& window = shell.Window();
+    const QString path = shell.WriteDocument("dropped.521", 521, 3, 4);
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &drop);
+    QTRY_VERIFY(shell.ActiveDocument() != nullptr);
+    QCOMPARE(QFileInfo(shell.ActiveDocument()->PathName()), QFileInfo(path));
+    QCOMPARE(shell.ActiveForm()->Address().text(), QStringLiteral("3"));
+  }
+
+  void WindowCommandsOpenASecondWindowAndCloseingTheDocumentClosesBoth() {
+    ShellFixture shell;
+    MainWindow& window = shell.Window();
+    DocumentOwner* document = window.Documents().NewDocument(DocumentTemplates().front());
+    window.Action(Command::kWindowNew).trigger();
+    const auto windows = window.Documents().WindowsOf(*document);
+    QCOMPARE(windows.size(), 2);
+    QCOMPARE(windows[0]->windowTitle(), windows[1]->windowTitle());
+    window.Action(Command::kWindowTile).trigger();
+    window.Action(Command::kWindowCascade).trigger();
+    window.Action(Command::kFileClose).trigger();
+    QVERIFY(window.Documents().Documents().isEmpty());
+    QTRY_VERIFY(window.MdiArea().subWindowList().isEmpty());
+  }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"
