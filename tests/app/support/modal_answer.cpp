@@ -8,18 +8,35 @@
 
 namespace kelvo::test {
 
+namespace {
+
+// The armed answers' timers are its children.
+QObject& Armed() {
+  static QObject armed;
+  return armed;
+}
+
+}  // namespace
+
 void AnswerNextModal(std::function<void(QWidget*)> act) {
   QPointer<QWidget> before = QApplication::activeModalWidget();
-  auto* timer = new QTimer(qApp);
+  auto* timer = new QTimer(&Armed());
   timer->setInterval(5);
   QObject::connect(timer, &QTimer::timeout, timer, [timer, before, act = std::move(act)] {
     QWidget* modal = QApplication::activeModalWidget();
     if (!modal || modal == before || !modal->isVisible()) return;
     timer->stop();
+    timer->setParent(nullptr);
     timer->deleteLater();
     act(modal);
   });
   timer->start();
+}
+
+int DropUnusedAnswers() {
+  const auto timers = Armed().findChildren<QTimer*>();
+  qDeleteAll(timers);
+  return static_cast<int>(timers.size());
 }
 
 void AnswerMessageBox(QMessageBox::StandardButton button, MessageBoxSeen* seen) {

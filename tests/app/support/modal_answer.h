@@ -14,6 +14,9 @@ namespace kelvo::test {
 // Runs act on the next modal dialog that is shown.
 void AnswerNextModal(std::function<void(QWidget* dialog)> act);
 
+// Forgets the answers armed but not used; returns how many there were.
+int DropUnusedAnswers();
+
 // The next message box: records its text and informative text, presses button.
 struct MessageBoxSeen {
   QString text;

@@ -7,6 +7,7 @@
 #include "docview/child_window.h"
 #include "docview/document_manager.h"
 #include "document_types.h"
+#include "modal_answer.h"
 #include "shell/application_identity.h"
 
 namespace kelvo::test {
@@ -22,7 +23,10 @@ ShellFixture::ShellFixture() {
   Create();
 }
 
-ShellFixture::~ShellFixture() { Destroy(); }
+ShellFixture::~ShellFixture() {
+  Destroy();
+  DropUnusedAnswers();
+}
 
 void ShellFixture::Create() {
   window_ = std::make_unique<MainWindow>();

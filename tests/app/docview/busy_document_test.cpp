@@ -1,0 +1,119 @@
+#include <QAction>
+#include <QApplication>
+#include <QMdiArea>
+#include <QSemaphore>
+#include <QTest>
+#include <QTimer>
+
+#include <atomic>
+
+#include "docview/child_window.h"
+#include "docview/document_manager.h"
+#include "docview/document_template.h"
+#include "shell_fixture.h"
+
+using namespace kelvo;
+using namespace kelvo::test;
+
+namespace {
+
+// A chassis operation that lasts until the test releases it.
+class HeldOperation {
+ public:
+  void Start(ChassisWorker& worker, QObject* context, DocumentOwner* owner) {
+    worker.Run(context, owner, QStringLiteral("Programming the module"), [this] {
+      started_.release();
+      release_.acquire();
+      finished_ = true;
+      return 0;
+    }, [](int) {});
+    started_.acquire();
+  }
+  void Release() { release_.release(); }
+  bool Finished() const { return finished_; }
+
+ private:
+  QSemaphore started_;
+  QSemaphore release_;
+  std::atomic<bool> finished_ = false;
+};
+
+constexpr Command kChassisCommands[] = {Command::kGetParameters, Command::kSelectPort,
+                                        Command::kProductionDiagnostics};
+
+}  // namespace
+
+class BusyDocumentTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { UseTemporarySettings(); }
+
+  void TheWindowKeepsWorkingWhileAnOperationRuns() {
+    ShellFixture shell;
+    MainWindow& window = shell.Window();
+    DocumentOwner* busy = window.Documents().NewDocument(*FindTemplate(521));
+    ChildWindow* busy_window = window.Documents().ActiveWindow();
+    DocumentOwner* other = window.Documents().NewDocument(*FindTemplate(521));
+    ChildWindow* other_window = window.Documents().ActiveWindow();
+
+    HeldOperation operation;
+    operation.Start(window.Worker(), &busy_window->Form(), busy);
+
+    // Timers still fire: the event loop runs.
+    int ticks = 0;
+    QTimer timer;
+    connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
+    timer.start(1);
+    QTRY_VERIFY(ticks >= 3);
+    QTRY_COMPARE(window.MessageText(), QStringLiteral("Programming the module"));
+    QVERIFY(QApplication::overrideCursor());
+    QCOMPARE(QApplication::overrideCursor()->shape(), Qt::BusyCursor);
+    QVERIFY(!busy_window->Form().isEnabled());
+    QVERIFY(other_window->Form().isEnabled());
+    // Every chassis command is off, in the other document's window as well.
+    window.MdiArea().setActiveSubWindow(other_window);
+    for (Command command : kChassisCommands)
+      QVERIFY2(!window.Action(command).isEnabled(), qPrintable(window.Action(command).text()));
+    QVERIFY(window.Action(Command::kFileSave).isEnabled());
+    window.MdiArea().setActiveSubWindow(busy_window);
+    QVERIFY(!window.Action(Command::kFileSave).isEnabled());
+    QVERIFY(!window.Action(Command::kWindowNew).isEnabled());
+
+    operation.Release();
+    QTRY_VERIFY(busy_window->Form().isEnabled());
+    QTRY_COMPARE(window.MessageText(), QStringLiteral("For Help, press F1"));
+    QVERIFY(!QApplication::overrideCursor());
+    for (Command command : kChassisCommands) QVERIFY(window.Action(command).isEnabled());
+    QVERIFY(window.Action(Command::kFileSave).isEnabled());
+    QCOMPARE(window.Documents().Documents(), (QList<DocumentOwner*>{busy, other}));
+  }
+
+  void ClosingABusyDocumentWaitsForItsOperation() {
+    ShellFixture shell;
+    MainWindow& window = shell.Window();
+    DocumentOwner* busy = window.Documents().NewDocument(*FindTemplate(521));
+    HeldOperation operation;
+    operation.Start(window.Worker(), &window.Documents().ActiveWindow()->Form(), busy);
+    // Released from the event loop that the close runs while it waits.
+    QTimer::singleShot(0, [&operation] { operation.Release(); });
+    QVERIFY(window.Documents().CloseDocument(*busy));
+    QVERIFY(operation.Finished());
+    QVERIFY(window.Documents().Documents().isEmpty());
+  }
+
+  void ExitWaitsForTheOperation() {
+    ShellFixture shell;
+    MainWindow& window = shell.Window();
+    DocumentOwner* busy = window.Documents().NewDocument(*FindTemplate(521));
+    HeldOperation operation;
+    operation.Start(window.Worker(), &window.Documents().ActiveWindow()->Form(), busy);
+    QTimer::singleShot(0, [&operation] { operation.Release(); });
+    QVERIFY(window.close());
+    QVERIFY(operation.Finished());
+    QVERIFY(!window.Worker().IsBusy());
+  }
+};
+
+QTEST_MAIN(BusyDocumentTest)
+#include "busy_document_test.moc"

@@ -1,0 +1,346 @@
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "docview/child_window.h"
+#include "docview/document_manager.h"
+#include "docview/document_template.h"
+#include "docview/new_document_dialog.h"
+#include "document_types.h"
+#include "filter/filter_document.h"
+#include "modal_answer.h"
+#include "shell/recent_file_list.h"
+#include "shell_fixture.h"
+
+using namespace kelvo;
+using namespace kelvo::test;
+
+namespace {
+
+const DocumentTemplate& Template521() { return *FindTemplate(521); }
+
+// What the documents library itself writes for a document of model with that address.
+QByteArray RecordOf(int model, int chassis_address, int board_number) {
+  QTemporaryDir folder;
+  auto document = qrv500::documents::NewDocument(model);
+  document->SetModuleAddress(chassis_address, board_number);
+  const QString path = folder.filePath("record");
+  document->OnSaveDocument(path.toStdString());
+  return ShellFixture::FileBytes(path);
+}
+
+void TypeInto(QLineEdit& field, const QString& text) {
+  field.selectAll();
+  QTest::keyClicks(&field, text);
+}
+
+enum class Ending { kCloseDocument, kCloseWindow, kExit };
+
+}  // namespace
+
+class DocumentManagerTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { UseTemporarySettings(); }
+
+  void ChildWindowStartsAt560By450WithTheFormsCaption() {
+    ShellFixture shell;
+    DocumentOwner* document = shell.Window().Documents().NewDocument(Template521());
+    ChildWindow* window = shell.Window().Documents().ActiveWindow();
+    QVERIFY(window);
+    QCOMPARE(window->size(), QSize(560, 450));
+    QCOMPARE(window->windowTitle(), TestForm::CaptionFor(*document) + "[*]");
+    QVERIFY(!window->windowTitle().contains(document->Title()));
+    QVERIFY(window->Form().minimumSize() == TestForm::kSize);
+  }
+
+  void FileNewOffersTheRegisteredTypesByTheirNewNames() {
+    ShellFixture shell;
+    const auto templates = DocumentTemplates();
+    if (templates.size() == 1) {
+      // One type: New makes it at once, without the dialog.
+      shell.Window().Action(Command::kFileNew).trigger();
+      QCOMPARE(shell.ActiveDocument()->Template().model_number, templates.front().model_number);
+      return;
+    }
+    QStringList listed;
+    AnswerNextModal([&](QWidget* dialog) {
+      auto* list = dialog->findChild<QListWidget*>();
+      for (int row = 0; row < list->count(); ++row) listed << list->item(row)->text();
+      list->setCurrentRow(list->count() - 1);
+      static_cast<QDialog*>(dialog)->accept();
+    });
+    shell.Window().Action(Command::kFileNew).trigger();
+    QStringList expected;
+    for (const DocumentTemplate& row : templates) expected << row.FileNewName();
+    QCOMPARE(listed, expected);
+    QCOMPARE(shell.ActiveDocument()->Template().model_number, templates.back().model_number);
+  }
+
+  void OpenOffersTheTypesFiltersInTableOrderThenAllFiles() {
+    // Every row's filter exactly as its document string has it, misspelling included.
+    const QHash<int, QString> kFilters = {
+        {521, "QRV-521 Files (*.521)"}, {523, "QRV-523 Files (*.523)"},
+        {524, "QRV-524 Files (*.524)"}, {525, "QRV-525 Files (*.525)"},
+        {526, "QRV-526 Files (*.526)"}, {527, "QRV-527 Files (*.527)"},
+        {528, "QRV-528 Files (*.528)"}, {529, "QRV-529 Files (*.529)"},
+        {531, "QRV-531 Files (*.531)"}, {532, "QRV-532 Files (*.532)"},
+        {533, "QRV-533 Fles (*.533)"},  {534, "QRV-534 Fles (*.534)"},
+    };
+    QStringList expected;
+    for (const DocumentTemplate& row : DocumentTemplates())
+      expected << kFilters.value(row.model_number);
+    expected << "All Files (*)";
+
+    ShellFixture shell;
+    QStringList shown;
+    AnswerFileDialog(QString(), &shown);
+    shell.Window().Action(Command::kFileOpen).trigger();
+    QCOMPARE(shown, expected);
+    QVERIFY(shell.Window().Documents().Documents().isEmpty());
+  }
+
+  void OpenShowsTheFileAndListsItFirstAmongRecentFiles() {
+    ShellFixture shell;
+    const QString path = shell.WriteDocument("bench.521", 521, 5, 6);
+    AnswerFileDialog(path);
+    shell.Window().Action(Command::kFileOpen).trigger();
+    DocumentOwner* document = shell.ActiveDocument();
+    QVERIFY(document);
+    QCOMPARE(document->Title(), QStringLiteral("bench.521"));
+    QVERIFY(!document->IsModified());
+    QCOMPARE(shell.ActiveForm()->Address().text(), QStringLiteral("5"));
+    QCOMPARE(shell.ActiveForm()->Board().text(), QStringLiteral("6"));
+    QCOMPARE(shell.Window().RecentFiles().Paths().value(0), QFileInfo(path).canonicalFilePath());
+    QCOMPARE(shell.Window().windowTitle(), QStringLiteral("Kelvora QRV-500 - bench.521[*]"));
+
+    // Opening it again shows the open document rather than a second copy.
+    QCOMPARE(shell.Window().Documents().OpenDocument(path), document);
+    QCOMPARE(shell.Window().Documents().Documents().size(), 1);
+  }
+
+  void AShortFileIsRefusedWithTheDocumentsMessage() {
+    ShellFixture shell;
+    const QString path = shell.FilePath("short.521");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(10, '\0'));
+    file.close();
+    shell.Window().RecentFiles().Add(path);
+
+    MessageBoxSeen seen;
+    AnswerMessageBox(QMessageBox::Ok, &seen);
+    QVERIFY(!shell.Window().Documents().OpenDocument(path));
+    QCOMPARE(seen.text, QStringLiteral("Unexpected file format."));
+    QVERIFY(shell.Window().Documents().Documents().isEmpty());
+    // A file that no longer opens leaves the list.
+    QVERIFY(shell.Window().RecentFiles().Paths().isEmpty());
+  }
+
+  void CorrectionsOnLoadAreListedInOneMessageBeforeTheFormOpens() {
+    ShellFixture shell;
+    auto document = qrv500::documents::NewDocument(521);
+    auto& filter = static_cast<qrv500::documents::FilterDocument&>(*document);
+    filter.m_nGain[3] = 12;
+    filter.m_nOutputMode = 3;
+    const QString path = shell.FilePath("odd.521");
+    QVERIFY(document->OnSaveDocument(path.toStdString()).ok());
+    const auto expected = qrv500::documents::OpenDocument(path.toStdString()).result.corrections;
+    QCOMPARE(expected.size(), std::size_t{2});
+
+    MessageBoxSeen seen;
+    int windows_when_asked = -1;
+    AnswerNextModal([&](QWidget* dialog) {
+      windows_when_asked = static_cast<int>(shell.Window().MdiArea().subWindowList().size());
+      auto* box = qobject_cast<QMessageBox*>(dialog);
+      seen.text = box->text();
+      seen.informative = box->informativeText();
+      box->accept();
+    });
+    DocumentOwner* opened = shell.Window().Documents().OpenDocument(path);
+    QVERIFY(opened);
+    QCOMPARE(windows_when_asked, 0);
+    QVERIFY(seen.text.contains("odd.521"));
+    for (const auto& correction : expected)
+      QVERIFY2(seen.informative.contains(QString::fromStdString(
+                   qrv500::documents::DescribeCorrection(correction))),
+               qPrintable(seen.informative));
+    QVERIFY(opened->IsModified());
+  }
+
+  void SaveAsWritesTheDocumentsRecordUnderTheTypesExtension() {
+    ShellFixture shell;
+    shell.Window().Documents().NewDocument(Template521());
+    TypeInto(shell.ActiveForm()->Address(), "7");
+    TypeInto(shell.ActiveForm()->Board(), "2");
+    QStringList filters;
+    AnswerFileDialog(shell.FilePath("first"), &filters);
+    shell.Window().Action(Command::kFileSaveAs).trigger();
+    QCOMPARE(filters, QStringList{Template521().FilterName()});
+    // The form's values, taken before the save; the extension added.
+    const QString path = shell.FilePath("first.521");
+    QCOMPARE(ShellFixture::FileBytes(path), RecordOf(521, 7, 2));
+    QVERIFY(!shell.ActiveDocument()->IsModified());
+    QCOMPARE(shell.ActiveDocument()->Title(), QStringLiteral("first.521"));
+  }
+
+  void SaveTakesTheFormsValuesFirst() {
+    ShellFixture shell;
+    const QString path = shell.WriteDocument("kept.521", 521, 1, 1);
+    shell.Window().Documents().OpenDocument(path);
+    TypeInto(shell.ActiveForm()->Address(), "9");
+    shell.Window().Action(Command::kFileSave).trigger();
+    QCOMPARE(ShellFixture::FileBytes(path), RecordOf(521, 9, 1));
+    QVERIFY(!shell.ActiveDocument()->IsModified());
+  }
+
+  void UserEditsMarkTheDocumentModifiedAndTheFormsOwnFillDoesNot() {
+    ShellFixture shell;
+    DocumentOwner* document = shell.Window().Documents().NewDocument(Template521());
+    ChildWindow* window = shell.Window().Documents().ActiveWindow();
+    shell.ActiveForm()->FillForm();
+    QVERIFY(!document->IsModified());
+    QVERIFY(!window->isWindowModified());
+    TypeInto(shell.ActiveForm()->Board(), "3");
+    QVERIFY(document->IsModified());
+    QVERIFY(window->isWindowModified());
+    QVERIFY(shell.Window().isWindowModified());
+  }
+
+  void AnUntouchedDocumentClosesWithoutAQuestion() {
+    ShellFixture shell;
+    DocumentOwner* document = shell.Window().Documents().NewDocument(Template521());
+    MessageBoxSeen seen;
+    AnswerMessageBox(QMessageBox::Cancel, &seen);
+    QVERIFY(shell.Window().Documents().CloseDocument(*document));
+    QVERIFY(shell.Window().Documents().Documents().isEmpty());
+    QCOMPARE(seen.count, 0);
+    QCOMPARE(DropUnusedAnswers(), 1);
+  }
+
+  void SaveChangesIsAskedForAnEditedDocument_data() {
+    QTest::addColumn<int>("ending");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("closed");
+    QTest::addColumn<int>("saved_address");  // -1: the file keeps its old value
+    struct Row {
+      const char* name;
+      Ending ending;
+      QMessageBox::StandardButton answer;
+      bool closed;
+      int saved_address;
+    };
+    const Row rows[] = {
+        {"close, yes", Ending::kCloseDocument, QMessageBox::Yes, true, 8},
+        {"close, no", Ending::kCloseDocument, QMessageBox::No, true, -1},
+        {"close, cancel", Ending::kCloseDocument, QMessageBox::Cancel, false, -1},
+        {"window box, yes", Ending::kCloseWindow, QMessageBox::Yes, true, 8},
+        {"window box, cancel", Ending::kCloseWindow, QMessageBox::Cancel, false, -1},
+        {"exit, yes", Ending::kExit, QMessageBox::Yes, true, 8},
+        {"exit, no", Ending::kExit, QMessageBox::No, true, -1},
+        {"exit, cancel", Ending::kExit, QMessageBox::Cancel, false, -1},
+    };
+    for (const Row& row : rows)
+      QTest::newRow(row.name) << static_cast<int>(row.ending) << static_cast<int>(row.answer)
+                              << row.closed << row.saved_address;
+  }
+  void SaveChangesIsAskedForAnEditedDocument() {
+    QFETCH(int, ending);
+    QFETCH(int, answer);
+    QFETCH(bool, closed);
+    QFETCH(int, saved_address);
+    ShellFixture shell;
+    const QString path = shell.WriteDocument("edited.521", 521, 1, 1);
+    const QByteArray before = ShellFixture::FileBytes(path);
+    DocumentOwner* document = shell.Window().Documents().OpenDocument(path);
+    TypeInto(shell.ActiveForm()->Address(), "8");
+
+    MessageBoxSeen seen;
+    AnswerMessageBox(static_cast<QMessageBox::StandardButton>(answer), &seen);
+    switch (static_cast<Ending>(ending)) {
+      case Ending::kCloseDocument:
+        shell.Window().Documents().CloseDocument(*document);
+        break;
+      case Ending::kCloseWindow:
+        shell.Window().Documents().ActiveWindow()->close();
+        break;
+      case Ending::kExit:
+        QCOMPARE(shell.Window().close(), closed);
+        break;
+    }
+    QCOMPARE(seen.count, 1);
+    QCOMPARE(seen.text, QStringLiteral("Save changes to %1?")
+                            .arg(QDir::toNativeSeparators(QFileInfo(path).canonicalFilePath())));
+    QCOMPARE(shell.Window().Documents().Documents().isEmpty(), closed);
+    QCOMPARE(ShellFixture::FileBytes(path),
+             saved_address < 0 ? before : RecordOf(521, saved_address, 1));
+  }
+
+  void YesForANewDocumentAsksForItsName() {
+    ShellFixture shell;
+    DocumentOwner* document = shell.Window().Documents().NewDocument(Template521());
+    TypeInto(shell.ActiveForm()->Address(), "4");
+    const QString path = shell.FilePath("named.521");
+    QString asked;
+    AnswerNextModal([&](QWidget* dialog) {
+      auto* box = qobject_cast<QMessageBox*>(dialog);
+      asked = box->text();
+      // The file dialog follows the box.
+      AnswerFileDialog(path);
+      box->button(QMessageBox::Yes)->click();
+    });
+    QVERIFY(shell.Window().Documents().CloseDocument(*document));
+    QCOMPARE(asked, QStringLiteral("Save changes to QRV521?"));
+    QCOMPARE(ShellFixture::FileBytes(path), RecordOf(521, 4, 0));
+  }
+
+  void ClosingOneOfTwoWindowsKeepsTheDocumentAndAsksNothing() {
+    ShellFixture shell;
+    DocumentOwner* document = shell.Window().Documents().NewDocument(Template521());
+    ChildWindow* second = shell.Window().Documents().NewWindow(*document);
+    TypeInto(qobject_cast<TestForm*>(&second->Form())->Address(), "6");
+    MessageBoxSeen seen;
+    AnswerMessageBox(QMessageBox::Cancel, &seen);
+    second->close();
+    QCOMPARE(shell.Window().Documents().WindowsOf(*document).size(), 1);
+    QCOMPARE(seen.count, 0);
+    // The last window asks.
+    shell.Window().Documents().WindowsOf(*document).front()->close();
+    QCOMPARE(seen.count, 1);
+    QCOMPARE(shell.Window().Documents().Documents().size(), 1);
+  }
+
+  void RecentFilesKeepTenNewestFirstAndOpenAfterARestart() {
+    ShellFixture shell;
+    QStringList paths;
+    for (int index = 0; index < 12; ++index) {
+      paths << QFileInfo(shell.WriteDocument(QStringLiteral("file%1.521").arg(index), 521, index, 0))
+                   .canonicalFilePath();
+      DocumentOwner* document = shell.Window().Documents().OpenDocument(paths.back());
+      shell.Window().Documents().CloseDocument(*document);
+    }
+    QStringList newest;
+    for (int index = 11; index >= 2; --index) newest << paths[index];
+    QCOMPARE(shell.Window().RecentFiles().Paths(), newest);
+
+    shell.Restart();
+    QCOMPARE(shell.Window().RecentFiles().Paths(), newest);
+    const auto& actions = shell.Window().RecentFileActions();
+    QVERIFY(actions[0]->isVisible());
+    QVERIFY(actions[0]->text().startsWith("&1 "));
+    QVERIFY(actions[9]->text().startsWith("1&0 "));
+    actions[3]->trigger();
+    QCOMPARE(shell.ActiveDocument()->PathName(), paths[8]);
+    QCOMPARE(shell.ActiveForm()->Address().text(), QStringLiteral("8"));
+    QCOMPARE(shell.Window().RecentFiles().Paths().front(), paths[8]);
+  }
+};
+
+QTEST_MAIN(DocumentManagerTest)
+#include "document_manager_test.moc"
