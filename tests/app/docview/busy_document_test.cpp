@@ -89,7 +89,13 @@ class BusyDocumentTest : public QObject {
     QCOMPARE(window.Documents().Documents(), (QList<DocumentOwner*>{busy, other}));
   }
 
-  void ClosingABusyDocumentWaitsForItsOperation() {
+  void ClosingWaitsForTheOperation_data() {
+    QTest::addColumn<bool>("exit");
+    QTest::newRow("the document") << false;
+    QTest::newRow("the program") << true;
+  }
+  void ClosingWaitsForTheOperation() {
+    QFETCH(bool, exit);
     ShellFixture shell;
     MainWindow& window = shell.Window();
     DocumentOwner* busy = window.Documents().NewDocument(*FindTemplate(521));
@@ -97,20 +103,9 @@ class BusyDocumentTest : public QObject {
     operation.Start(window.Worker(), &window.Documents().ActiveWindow()->Form(), busy);
     // Released from the event loop that the close runs while it waits.
     QTimer::singleShot(0, [&operation] { operation.Release(); });
-    QVERIFY(window.Documents().CloseDocument(*busy));
+    QVERIFY(exit ? window.close() : window.Documents().CloseDocument(*busy));
     QVERIFY(operation.Finished());
     QVERIFY(window.Documents().Documents().isEmpty());
-  }
-
-  void ExitWaitsForTheOperation() {
-    ShellFixture shell;
-    MainWindow& window = shell.Window();
-    DocumentOwner* busy = window.Documents().NewDocument(*FindTemplate(521));
-    HeldOperation operation;
-    operation.Start(window.Worker(), &window.Documents().ActiveWindow()->Form(), busy);
-    QTimer::singleShot(0, [&operation] { operation.Release(); });
-    QVERIFY(window.close());
-    QVERIFY(operation.Finished());
     QVERIFY(!window.Worker().IsBusy());
   }
 };
