@@ -1,13 +1,56 @@
 #include <QApplication>
+#include <QTextStream>
+
+#include <cstdio>
 
 #include "shell/application_identity.h"
+#include "shell/launch_options.h"
 #include "shell/main_window.h"
+#include "shell/port_controller.h"
+#include "shell/single_instance.h"
+
+namespace {
+
+constexpr int kUsageError = 2;
+
+void Print(std::FILE* stream, const QString& text) {
+  std::fputs(qPrintable(text.endsWith(QLatin1Char('\n')) ? text : text + QLatin1Char('\n')), stream);
+}
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
   kelvo::SetApplicationIdentity();
+
+  const kelvo::LaunchOptions options = kelvo::ParseLaunchOptions(QApplication::arguments());
+  switch (options.action) {
+    case kelvo::LaunchOptions::Action::kShowHelp:
+      Print(stdout, options.message);
+      return 0;
+    case kelvo::LaunchOptions::Action::kFail:
+      Print(stderr, options.message);
+      return kUsageError;
+    case kelvo::LaunchOptions::Action::kRun:
+      if (!options.message.isEmpty()) Print(stderr, options.message);
+      break;
+  }
+
+  kelvo::SingleInstance instance;
+  if (instance.HandToRunning(options.files)) return 0;
+
   kelvo::MainWindow window;
+  QObject::connect(&instance, &kelvo::SingleInstance::openRequested, &window,
+                   [&window](const QStringList& files) {
+                     window.OpenFiles(files);
+                     window.raise();
+                     window.activateWindow();
+                   });
   window.show();
   window.StartUp();
+  // Files handed over at start go after the port, as a running program's would.
+  QObject::connect(&window.Port(), &kelvo::PortController::finished, &window,
+                   [&window, files = options.files] { window.OpenFiles(files); },
+                   Qt::SingleShotConnection);
   return QApplication::exec();
 }

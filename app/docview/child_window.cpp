@@ -1,6 +1,7 @@
 #include "docview/child_window.h"
 
 #include <QCloseEvent>
+#include <QIcon>
 #include <QScrollArea>
 
 #include "docview/document_manager.h"
@@ -20,6 +21,9 @@ ChildWindow::ChildWindow(DocumentManager& manager, DocumentOwner& owner, ModuleF
   setWidget(scroll);
   setWindowModified(owner_.IsModified());
   connect(&owner_, &DocumentOwner::modifiedChanged, this, &QWidget::setWindowModified);
+  QIcon icon;
+  for (int size : {16, 32}) icon.addFile(QStringLiteral(":/icons/kelvo500-document-%1.png").arg(size));
+  setWindowIcon(icon);
   resize(kInitialSize);
 }
 

@@ -14,7 +14,9 @@ void SetApplicationIdentity() {
   QCoreApplication::setApplicationName(kApplicationName);
   QCoreApplication::setApplicationVersion(kVersion);
   QGuiApplication::setDesktopFileName(kDesktopFileName);
-  QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/kelvo500.xpm")));
+  QIcon icon;
+  for (int size : {16, 32, 48}) icon.addFile(QStringLiteral(":/icons/kelvo500-%1.png").arg(size));
+  QApplication::setWindowIcon(icon);
 }
 
 }  // namespace kelvo

@@ -27,6 +27,9 @@
 #include "shell/application_identity.h"
 #include "shell/help_window.h"
 #include "shell/lock_indicators.h"
+#include "shell/port_controller.h"
+#include "shell/port_devices.h"
+#include "shell/production_diagnostics_dialog.h"
 #include "shell/recent_file_list.h"
 
 namespace kelvo {
@@ -63,6 +66,8 @@ QStringList LocalFiles(const QMimeData* data) {
 
 MainWindow::MainWindow(QWidget* parent)
     : QMainWindow(parent),
+      devices_(std::make_unique<PortDevices>(settings_)),
+      port_(new PortController(this, worker_, settings_, *devices_, this)),
       area_(new QMdiArea),
       recent_(std::make_unique<RecentFileList>()),
       documents_(new DocumentManager(*area_, worker_, *recent_, this)) {
@@ -96,14 +101,21 @@ MainWindow::~MainWindow() {
   // The document windows refer to the worker and the recent-file list, members that
   // end before the children of this window.
   worker_.WaitUntilIdle();
+  disconnect(&worker_, nullptr, this, nullptr);
   delete documents_;
+  // The window's end closes the port, also when it was never opened.
+  port_->Close();
+  delete port_;
 }
 
-void MainWindow::StartUp() {}
+void MainWindow::StartUp() { port_->StartUp(); }
 
-void MainWindow::OnSelectPort() {}
+void MainWindow::OnSelectPort() { port_->SelectPort(); }
 
-void MainWindow::OnProductionDiagnostics() {}
+void MainWindow::OnProductionDiagnostics() {
+  ProductionDiagnosticsDialog dialog(worker_, this);
+  dialog.exec();
+}
 
 void MainWindow::OpenFiles(const QStringList& paths) {
   for (const QString& path : paths) documents_->OpenDocument(path);

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QMainWindow>
 #include <QPointer>
+#include <QSettings>
 
 #include <array>
 #include <memory>
@@ -23,6 +24,8 @@ namespace kelvo {
 class DocumentManager;
 class HelpWindow;
 class LockIndicators;
+class PortController;
+class PortDevices;
 class RecentFileList;
 
 class MainWindow : public QMainWindow {
@@ -34,6 +37,8 @@ class MainWindow : public QMainWindow {
 
   // Runs once the window is shown: opens the port.
   void StartUp();
+  PortController& Port() { return *port_; }
+  QSettings& Settings() { return settings_; }
   // Opens each file as File Open would (the desktop's and a second instance's request).
   void OpenFiles(const QStringList& paths);
 
@@ -99,6 +104,9 @@ class MainWindow : public QMainWindow {
   void OnAbout();
 
   ChassisWorker worker_;
+  QSettings settings_;
+  std::unique_ptr<PortDevices> devices_;
+  PortController* port_;
   QMdiArea* area_;
   std::unique_ptr<RecentFileList> recent_;
   DocumentManager* documents_;

@@ -162,18 +162,26 @@ class MainWindowTest : public QObject {
     QCOMPARE(ActionsOn(window, sequence), QList<QAction*>{expected});
   }
 
-  void ProductionDiagnosticsKeyReachesTheCommandWithAndWithoutADocument() {
+  void ProductionDiagnosticsKeyOpensTheDialogWithAndWithoutADocument() {
     ShellFixture shell;
     MainWindow& window = shell.Window();
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
-    QSignalSpy triggered(&window.Action(Command::kProductionDiagnostics), &QAction::triggered);
-    QTest::keyClick(&window, Qt::Key_J, Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
-    QCOMPARE(triggered.count(), 1);
+    QStringList shown;
+    const auto close_it = [&shown](QWidget* dialog) {
+      shown << dialog->windowTitle();
+      static_cast<QDialog*>(dialog)->reject();
+    };
+    const auto keys = Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier;
+    AnswerNextModal(close_it);
+    QTest::keyClick(&window, Qt::Key_J, keys);
+    QCOMPARE(shown, QStringList{"Production Diagnostics"});
     window.Documents().NewDocument(DocumentTemplates().front());
-    QTest::keyClick(&shell.ActiveForm()->Address(), Qt::Key_J,
-                    Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
-    QCOMPARE(triggered.count(), 2);
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    AnswerNextModal(close_it);
+    QTest::keyClick(&shell.ActiveForm()->Address(), Qt::Key_J, keys);
+    QCOMPARE(shown, (QStringList{"Production Diagnostics", "Production Diagnostics"}));
   }
 
   void ToolbarShowsItsOwnIconsWithTooltipsAndStatusTexts() {
