@@ -14,6 +14,9 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QStatusBar>
 #include <QToolBar>
@@ -31,6 +34,7 @@
 #include "shell/port_devices.h"
 #include "shell/production_diagnostics_dialog.h"
 #include "shell/recent_file_list.h"
+#include "shell/settings_printout.h"
 
 namespace kelvo {
 
@@ -407,11 +411,28 @@ void MainWindow::OnFileSaveAs() {
   if (DocumentOwner* document = documents_->ActiveDocument()) documents_->SaveAs(*document);
 }
 
-void MainWindow::OnFilePrintSetup() {}
+void MainWindow::OnFilePrintSetup() {
+  QPageSetupDialog dialog(&Printer(), this);
+  dialog.exec();
+}
 
-void MainWindow::OnFilePrint() {}
+void MainWindow::OnFilePrint() {
+  DocumentOwner* document = documents_->ActiveDocument();
+  if (!document) return;
+  documents_->ActiveWindow()->Form().UpdateDocumentFromForm();
+  QPrintDialog dialog(&Printer(), this);
+  if (dialog.exec() == QDialog::Accepted) PrintDocument(*document, Printer());
+}
 
-void MainWindow::OnFilePrintPreview() {}
+void MainWindow::OnFilePrintPreview() {
+  DocumentOwner* document = documents_->ActiveDocument();
+  if (!document) return;
+  documents_->ActiveWindow()->Form().UpdateDocumentFromForm();
+  QPrintPreviewDialog dialog(&Printer(), this);
+  connect(&dialog, &QPrintPreviewDialog::paintRequested, this,
+          [document](QPrinter* printer) { PrintDocument(*document, *printer); });
+  dialog.exec();
+}
 
 void MainWindow::OnEditUndo() {
   if (QLineEdit* edit = FocusedLineEdit()) edit->undo();

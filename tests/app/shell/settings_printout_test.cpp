@@ -1,0 +1,101 @@
+#include <QImage>
+#include <QPainter>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QTest>
+
+#include "docview/document_manager.h"
+#include "docview/document_template.h"
+#include "document/settings_sheet.h"
+#include "modal_answer.h"
+#include "shell/settings_printout.h"
+#include "shell_fixture.h"
+
+using namespace kelvo;
+using namespace kelvo::test;
+
+namespace {
+
+// Whether any pixel inside / outside area is not white.
+bool InkInside(const QImage& image, const QRect& area, bool inside) {
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (area.contains(x, y) == inside && image.pixel(x, y) != qRgb(255, 255, 255)) return true;
+  return false;
+}
+
+}  // namespace
+
+class SettingsPrintoutTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { UseTemporarySettings(); }
+
+  void ThePageShowsTheTitleOverTheSettingsSheet() {
+    ShellFixture shell;
+    for (const DocumentTemplate& row : DocumentTemplates()) {
+      DocumentOwner* document = shell.Window().Documents().NewDocument(row);
+      QStringList expected{document->Title(), QString()};
+      for (const std::string& line : qrv500::documents::SettingsSheetLines(document->Document()))
+        expected << QString::fromStdString(line);
+      QCOMPARE(PrintoutLines(*document), expected);
+    }
+  }
+
+  void TextIsDrawnAndStaysInsideThePage_data() {
+    QTest::addColumn<QSize>("page");
+    QTest::newRow("letter sized") << QSize(850, 1100);
+    QTest::newRow("narrow") << QSize(200, 1100);
+    QTest::newRow("short") << QSize(850, 120);
+  }
+  void TextIsDrawnAndStaysInsideThePage() {
+    QFETCH(QSize, page);
+    ShellFixture shell;
+    DocumentOwner* document = shell.Window().Documents().NewDocument(*FindTemplate(521));
+    QImage image(1000, 1200, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    const QRect area(QPoint(20, 30), page);
+    {
+      QPainter painter(&image);
+      PaintPrintout(painter, area, PrintoutLines(*document));
+    }
+    QVERIFY(InkInside(image, area, true));
+    QVERIFY(!InkInside(image, area, false));
+  }
+
+  void PrintingGivesOnePage() {
+    ShellFixture shell;
+    DocumentOwner* document = shell.Window().Documents().NewDocument(*FindTemplate(521));
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(shell.FilePath("sheet.pdf"));
+    PrintDocument(*document, printer);
+    const QByteArray pdf = ShellFixture::FileBytes(shell.FilePath("sheet.pdf"));
+    QVERIFY(pdf.startsWith("%PDF"));
+    const auto pages = QRegularExpression(QStringLiteral("/Type\\s*/Page(?!s)"))
+                           .globalMatch(QString::fromLatin1(pdf));
+    int count = 0;
+    for (auto it = pages; it.hasNext(); it.next()) ++count;
+    QCOMPARE(count, 1);
+  }
+
+  void PreviewShowsOnePageWithTheFormsValues() {
+    ShellFixture shell;
+    MainWindow& window = shell.Window();
+    DocumentOwner* document = window.Documents().NewDocument(*FindTemplate(521));
+    shell.ActiveForm()->Address().setText(QStringLiteral("6"));
+    int pages = -1;
+    AnswerNextModal([&pages](QWidget* dialog) {
+      pages = dialog->findChild<QPrintPreviewWidget*>()->pageCount();
+      static_cast<QDialog*>(dialog)->reject();
+    });
+    window.Action(Command::kFilePrintPreview).trigger();
+    QCOMPARE(pages, 1);
+    QCOMPARE(document->Document().ChassisAddress(), 6);
+  }
+};
+
+QTEST_MAIN(SettingsPrintoutTest)
+#include "settings_printout_test.moc"
