@@ -18,7 +18,7 @@ void UseTemporarySettings() {
   SetApplicationIdentity();
 }
 
-ShellFixture::ShellFixture() {
+ShellFixture::ShellFixture(Forms forms) : forms_(forms) {
   QSettings().clear();
   Create();
 }
@@ -30,7 +30,8 @@ ShellFixture::~ShellFixture() {
 
 void ShellFixture::Create() {
   window_ = std::make_unique<MainWindow>();
-  window_->Documents().SetFormFactory(
+  if (forms_ == Forms::kTest)
+    window_->Documents().SetFormFactory(
       [](const DocumentTemplate&, DocumentOwner& owner, ChassisWorker& worker, QWidget* parent) {
         return new TestForm(owner, worker, parent);
       });

@@ -19,7 +19,10 @@ void UseTemporarySettings();
 
 class ShellFixture {
  public:
-  ShellFixture();
+  enum class Forms { kTest, kModels };
+
+  // kTest: the documents use the test form; kModels: each model's own form.
+  explicit ShellFixture(Forms forms = Forms::kTest);
   ~ShellFixture();
 
   MainWindow& Window() { return *window_; }
@@ -38,6 +41,7 @@ class ShellFixture {
   void Create();
   void Destroy();
 
+  Forms forms_;
   QTemporaryDir files_;
   std::unique_ptr<MainWindow> window_;
 };

@@ -1,0 +1,125 @@
+// A day at the bench on a simulated chassis: the first start asks for the port, a new
+// 521 is programmed, read back with F2 and saved, and after a restart it opens again
+// from the recent-file list.
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "docview/child_window.h"
+#include "docview/document_manager.h"
+#include "docview/document_template.h"
+#include "forms/filter_form.h"
+#include "forms/status_line.h"
+#include "modal_answer.h"
+#include "shell/port_controller.h"
+#include "shell/recent_file_list.h"
+#include "shell_fixture.h"
+#include "simulated_chassis.h"
+
+using namespace kelvo;
+using namespace kelvo::test;
+
+namespace {
+
+constexpr int kChassisAddressField = 1004;
+constexpr int kBoardNumberField = 1000;
+constexpr int kApplyButton = 1002;
+constexpr int kChannel0Gain = 1005;
+constexpr int kGain100 = 6;
+constexpr int kGain2 = 1;
+
+FilterForm* ActiveFilterForm(MainWindow& window) {
+  ChildWindow* child = window.Documents().ActiveWindow();
+  return child ? qobject_cast<FilterForm*>(&child->Form()) : nullptr;
+}
+
+template <class W>
+W& ControlOf(FilterForm& form, int id) {
+  return *qobject_cast<W*>(form.Control(id));
+}
+
+QString StatusOf(FilterForm& form) { return form.findChild<StatusLine*>()->text(); }
+
+// Runs the start-up's port open and waits for its end.
+int StartUp(MainWindow& window) {
+  QSignalSpy finished(&window.Port(), &PortController::finished);
+  window.StartUp();
+  if (!finished.count() && !finished.wait(30000)) return -1000;
+  return finished.front().front().toInt();
+}
+
+}  // namespace
+
+class EndToEndTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { UseTemporarySettings(); }
+
+  void NewProgramReadSaveAndReopenAfterARestart() {
+    qrv500::test::SimulatedChassis chassis("0:1=521");
+    ShellFixture shell(ShellFixture::Forms::kModels);
+    MainWindow& window = shell.Window();
+
+    // First start: no stored port, the user picks COM1.
+    AnswerNextModal([](QWidget* dialog) {
+      for (QRadioButton* button : dialog->findChildren<QRadioButton*>())
+        if (button->text() == QLatin1String("COM1")) button->click();
+      static_cast<QDialog*>(dialog)->accept();
+    });
+    QCOMPARE(StartUp(window), 0);
+    QCOMPARE(QSettings().value("Comm/Port").toInt(), 0);
+
+    // File New, the 521 from the "New" dialog's list.
+    AnswerNextModal([](QWidget* dialog) {
+      auto* list = dialog->findChild<QListWidget*>();
+      list->setCurrentRow(0);
+      static_cast<QDialog*>(dialog)->accept();
+    });
+    window.Action(Command::kFileNew).trigger();
+    FilterForm* form = ActiveFilterForm(window);
+    QVERIFY(form);
+    QCOMPARE(window.Documents().ActiveDocument()->Template().model_number, 521);
+
+    auto& address = ControlOf<QLineEdit>(*form, kChassisAddressField);
+    auto& board = ControlOf<QLineEdit>(*form, kBoardNumberField);
+    address.selectAll();
+    QTest::keyClicks(&address, "0");
+    board.selectAll();
+    QTest::keyClicks(&board, "1");
+    ControlOf<QComboBox>(*form, kChannel0Gain).setCurrentIndex(kGain100);
+    QTest::mouseClick(&ControlOf<QPushButton>(*form, kApplyButton), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(StatusOf(*form), QStringLiteral("MODULE PROGRAMMED SUCCESSFULLY"),
+                              20000);
+
+    // F2 reads the module's gain back over a changed list.
+    ControlOf<QComboBox>(*form, kChannel0Gain).setCurrentIndex(kGain2);
+    window.Action(Command::kGetParameters).trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(StatusOf(*form), QStringLiteral("MODULE READ SUCCESSFULLY"), 20000);
+    QCOMPARE(ControlOf<QComboBox>(*form, kChannel0Gain).currentIndex(), kGain100);
+
+    const QString path = shell.FilePath("bench.521");
+    AnswerFileDialog(path);
+    window.Action(Command::kFileSave).trigger();
+    QVERIFY(QFile::exists(path));
+
+    shell.Restart();
+    MainWindow& again = shell.Window();
+    QCOMPARE(StartUp(again), 0);
+    QCOMPARE(again.RecentFiles().Paths().value(0), QFileInfo(path).canonicalFilePath());
+    again.RecentFileActions().front()->trigger();
+    FilterForm* reopened = ActiveFilterForm(again);
+    QVERIFY(reopened);
+    QCOMPARE(ControlOf<QComboBox>(*reopened, kChannel0Gain).currentIndex(), kGain100);
+    QCOMPARE(ControlOf<QLineEdit>(*reopened, kBoardNumberField).text(), QStringLiteral("1"));
+  }
+};
+
+QTEST_MAIN(EndToEndTest)
+#include "end_to_end_test.moc"
