@@ -13,7 +13,7 @@
 #include "docview/new_document_dialog.h"
 #include "document_types.h"
 #include "filter/filter_document.h"
-#include "modal_answer.h"
+#include "dialog_steps.h"
 #include "shell/recent_file_list.h"
 #include "shell_fixture.h"
 
@@ -70,12 +70,12 @@ class DocumentManagerTest : public QObject {
       return;
     }
     QStringList listed;
-    AnswerNextModal([&](QWidget* dialog) {
-      auto* list = dialog->findChild<QListWidget*>();
+    ModalScript script({[&](QDialog& dialog) {
+      auto* list = dialog.findChild<QListWidget*>();
       for (int row = 0; row < list->count(); ++row) listed << list->item(row)->text();
       list->setCurrentRow(list->count() - 1);
-      static_cast<QDialog*>(dialog)->accept();
-    });
+      dialog.accept();
+    }});
     shell.Window().Action(Command::kFileNew).trigger();
     QStringList expected;
     for (const DocumentTemplate& row : templates) expected << row.FileNewName();
@@ -100,7 +100,7 @@ class DocumentManagerTest : public QObject {
 
     ShellFixture shell;
     QStringList shown;
-    AnswerFileDialog(QString(), &shown);
+    ModalScript script({ChooseFile(QString(), &shown)});
     shell.Window().Action(Command::kFileOpen).trigger();
     QCOMPARE(shown, expected);
     QVERIFY(shell.Window().Documents().Documents().isEmpty());
@@ -109,7 +109,7 @@ class DocumentManagerTest : public QObject {
   void OpenShowsTheFileAndListsItFirstAmongRecentFiles() {
     ShellFixture shell;
     const QString path = shell.WriteDocument("bench.521", 521, 5, 6);
-    AnswerFileDialog(path);
+    ModalScript script({ChooseFile(path)});
     shell.Window().Action(Command::kFileOpen).trigger();
     DocumentOwner* document = shell.ActiveDocument();
     QVERIFY(document);
@@ -134,10 +134,9 @@ class DocumentManagerTest : public QObject {
     file.close();
     shell.Window().RecentFiles().Add(path);
 
-    MessageBoxSeen seen;
-    AnswerMessageBox(QMessageBox::Ok, &seen);
+    ModalScript script({ModalScript::Answer(QMessageBox::Ok)});
     QVERIFY(!shell.Window().Documents().OpenDocument(path));
-    QCOMPARE(seen.text, QStringLiteral("Unexpected file format."));
+    QCOMPARE(script.Transcript(), QStringList{"Unexpected file format."});
     QVERIFY(shell.Window().Documents().Documents().isEmpty());
     // A file that no longer opens leaves the list.
     QVERIFY(shell.Window().RecentFiles().Paths().isEmpty());
@@ -154,23 +153,22 @@ class DocumentManagerTest : public QObject {
     const auto expected = qrv500::documents::OpenDocument(path.toStdString()).result.corrections;
     QCOMPARE(expected.size(), std::size_t{2});
 
-    MessageBoxSeen seen;
+    QString listed;
     int windows_when_asked = -1;
-    AnswerNextModal([&](QWidget* dialog) {
+    const ModalScript::Step answer = AnswerBox(QMessageBox::Ok, &listed);
+    ModalScript script({[&](QDialog& dialog) {
       windows_when_asked = static_cast<int>(shell.Window().MdiArea().subWindowList().size());
-      auto* box = qobject_cast<QMessageBox*>(dialog);
-      seen.text = box->text();
-      seen.informative = box->informativeText();
-      box->accept();
-    });
+      answer(dialog);
+    }});
     DocumentOwner* opened = shell.Window().Documents().OpenDocument(path);
     QVERIFY(opened);
     QCOMPARE(windows_when_asked, 0);
-    QVERIFY(seen.text.contains("odd.521"));
+    QCOMPARE(script.Transcript().size(), 1);
+    QVERIFY(script.Transcript().front().contains("odd.521"));
     for (const auto& correction : expected)
-      QVERIFY2(seen.informative.contains(QString::fromStdString(
+      QVERIFY2(listed.contains(QString::fromStdString(
                    qrv500::documents::DescribeCorrection(correction))),
-               qPrintable(seen.informative));
+               qPrintable(listed));
     QVERIFY(opened->IsModified());
   }
 
@@ -180,7 +178,7 @@ class DocumentManagerTest : public QObject {
     TypeInto(shell.ActiveForm()->Address(), "7");
     TypeInto(shell.ActiveForm()->Board(), "2");
     QStringList filters;
-    AnswerFileDialog(shell.FilePath("first"), &filters);
+    ModalScript script({ChooseFile(shell.FilePath("first"), &filters)});
     shell.Window().Action(Command::kFileSaveAs).trigger();
     QCOMPARE(filters, QStringList{Template521().FilterName()});
     // The form's values, taken before the save; the extension added.
@@ -216,12 +214,10 @@ class DocumentManagerTest : public QObject {
   void AnUntouchedDocumentClosesWithoutAQuestion() {
     ShellFixture shell;
     DocumentOwner* document = shell.Window().Documents().NewDocument(Template521());
-    MessageBoxSeen seen;
-    AnswerMessageBox(QMessageBox::Cancel, &seen);
+    ModalScript script;
     QVERIFY(shell.Window().Documents().CloseDocument(*document));
     QVERIFY(shell.Window().Documents().Documents().isEmpty());
-    QCOMPARE(seen.count, 0);
-    QCOMPARE(DropUnusedAnswers(), 1);
+    QCOMPARE(script.Transcript(), QStringList{});
   }
 
   void SaveChangesIsAskedForAnEditedDocument_data() {
@@ -261,8 +257,7 @@ class DocumentManagerTest : public QObject {
     DocumentOwner* document = shell.Window().Documents().OpenDocument(path);
     TypeInto(shell.ActiveForm()->Address(), "8");
 
-    MessageBoxSeen seen;
-    AnswerMessageBox(static_cast<QMessageBox::StandardButton>(answer), &seen);
+    ModalScript script({ModalScript::Answer(static_cast<QMessageBox::StandardButton>(answer))});
     switch (static_cast<Ending>(ending)) {
       case Ending::kCloseDocument:
         shell.Window().Documents().CloseDocument(*document);
@@ -274,9 +269,9 @@ class DocumentManagerTest : public QObject {
         QCOMPARE(shell.Window().close(), closed);
         break;
     }
-    QCOMPARE(seen.count, 1);
-    QCOMPARE(seen.text, QStringLiteral("Save changes to %1?")
-                            .arg(QDir::toNativeSeparators(QFileInfo(path).canonicalFilePath())));
+    QCOMPARE(script.Transcript(),
+             QStringList{QStringLiteral("Save changes to %1?")
+                             .arg(QDir::toNativeSeparators(QFileInfo(path).canonicalFilePath()))});
     QCOMPARE(shell.Window().Documents().Documents().isEmpty(), closed);
     QCOMPARE(ShellFixture::FileBytes(path),
              saved_address < 0 ? before : RecordOf(521, saved_address, 1));
@@ -287,16 +282,9 @@ class DocumentManagerTest : public QObject {
     DocumentOwner* document = shell.Window().Documents().NewDocument(Template521());
     TypeInto(shell.ActiveForm()->Address(), "4");
     const QString path = shell.FilePath("named.521");
-    QString asked;
-    AnswerNextModal([&](QWidget* dialog) {
-      auto* box = qobject_cast<QMessageBox*>(dialog);
-      asked = box->text();
-      // The file dialog follows the box.
-      AnswerFileDialog(path);
-      box->button(QMessageBox::Yes)->click();
-    });
+    ModalScript script({ModalScript::Answer(QMessageBox::Yes), ChooseFile(path)});
     QVERIFY(shell.Window().Documents().CloseDocument(*document));
-    QCOMPARE(asked, QStringLiteral("Save changes to QRV521?"));
+    QCOMPARE(script.Transcript(), (QStringList{"Save changes to QRV521?", "Save As: none"}));
     QCOMPARE(ShellFixture::FileBytes(path), RecordOf(521, 4, 0));
   }
 
@@ -305,14 +293,13 @@ class DocumentManagerTest : public QObject {
     DocumentOwner* document = shell.Window().Documents().NewDocument(Template521());
     ChildWindow* second = shell.Window().Documents().NewWindow(*document);
     TypeInto(qobject_cast<TestForm*>(&second->Form())->Address(), "6");
-    MessageBoxSeen seen;
-    AnswerMessageBox(QMessageBox::Cancel, &seen);
+    ModalScript script({ModalScript::Answer(QMessageBox::Cancel)});
     second->close();
     QCOMPARE(shell.Window().Documents().WindowsOf(*document).size(), 1);
-    QCOMPARE(seen.count, 0);
+    QVERIFY(script.Transcript().isEmpty());
     // The last window asks.
     shell.Window().Documents().WindowsOf(*document).front()->close();
-    QCOMPARE(seen.count, 1);
+    QCOMPARE(script.Transcript().size(), 1);
     QCOMPARE(shell.Window().Documents().Documents().size(), 1);
   }
 

@@ -16,7 +16,7 @@
 #include "docview/document_template.h"
 #include "forms/filter_form.h"
 #include "forms/status_line.h"
-#include "modal_answer.h"
+#include "dialog_steps.h"
 #include "shell/port_controller.h"
 #include "shell/recent_file_list.h"
 #include "shell_fixture.h"
@@ -67,21 +67,18 @@ class EndToEndTest : public QObject {
     ShellFixture shell(ShellFixture::Forms::kModels);
     MainWindow& window = shell.Window();
 
-    // First start: no stored port, the user picks COM1.
-    AnswerNextModal([](QWidget* dialog) {
-      for (QRadioButton* button : dialog->findChildren<QRadioButton*>())
-        if (button->text() == QLatin1String("COM1")) button->click();
-      static_cast<QDialog*>(dialog)->accept();
-    });
+    // First start: no stored port, the user picks COM1. Then File New, the 521 from the
+    // "New" dialog's list, and a name for its first save.
+    const QString path = shell.FilePath("bench.521");
+    ModalScript script({ModalScript::Choose(0),
+                        [](QDialog& dialog) {
+                          dialog.findChild<QListWidget*>()->setCurrentRow(0);
+                          dialog.accept();
+                        },
+                        ChooseFile(path)});
     QCOMPARE(StartUp(window), 0);
     QCOMPARE(QSettings().value("Comm/Port").toInt(), 0);
 
-    // File New, the 521 from the "New" dialog's list.
-    AnswerNextModal([](QWidget* dialog) {
-      auto* list = dialog->findChild<QListWidget*>();
-      list->setCurrentRow(0);
-      static_cast<QDialog*>(dialog)->accept();
-    });
     window.Action(Command::kFileNew).trigger();
     FilterForm* form = ActiveFilterForm(window);
     QVERIFY(form);
@@ -104,10 +101,10 @@ class EndToEndTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(StatusOf(*form), QStringLiteral("MODULE READ SUCCESSFULLY"), 20000);
     QCOMPARE(ControlOf<QComboBox>(*form, kChannel0Gain).currentIndex(), kGain100);
 
-    const QString path = shell.FilePath("bench.521");
-    AnswerFileDialog(path);
     window.Action(Command::kFileSave).trigger();
     QVERIFY(QFile::exists(path));
+    QCOMPARE(script.Transcript(),
+             (QStringList{"Select COM: none", "New: none", "Save As: none"}));
 
     shell.Restart();
     MainWindow& again = shell.Window();

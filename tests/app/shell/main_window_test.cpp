@@ -19,7 +19,7 @@
 #include "docview/child_window.h"
 #include "docview/document_manager.h"
 #include "docview/document_template.h"
-#include "modal_answer.h"
+#include "modal_script.h"
 #include "shell/help_window.h"
 #include "shell/lock_indicators.h"
 #include "shell/recent_file_list.h"
@@ -167,21 +167,16 @@ class MainWindowTest : public QObject {
     MainWindow& window = shell.Window();
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
-    QStringList shown;
-    const auto close_it = [&shown](QWidget* dialog) {
-      shown << dialog->windowTitle();
-      static_cast<QDialog*>(dialog)->reject();
-    };
+    ModalScript script({ModalScript::Escape(), ModalScript::Escape()});
     const auto keys = Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier;
-    AnswerNextModal(close_it);
     QTest::keyClick(&window, Qt::Key_J, keys);
-    QCOMPARE(shown, QStringList{"Production Diagnostics"});
+    QCOMPARE(script.Transcript(), QStringList{"Production Diagnostics: none"});
     window.Documents().NewDocument(DocumentTemplates().front());
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
-    AnswerNextModal(close_it);
     QTest::keyClick(&shell.ActiveForm()->Address(), Qt::Key_J, keys);
-    QCOMPARE(shown, (QStringList{"Production Diagnostics", "Production Diagnostics"}));
+    QCOMPARE(script.Transcript(),
+             (QStringList{"Production Diagnostics: none", "Production Diagnostics: none"}));
   }
 
   void ToolbarShowsItsOwnIconsWithTooltipsAndStatusTexts() {
@@ -300,17 +295,17 @@ class MainWindowTest : public QObject {
     QStringList texts;
     QStringList buttons;
     bool icon = false;
-    AnswerNextModal([&](QWidget* dialog) {
-      title = dialog->windowTitle();
-      for (const QLabel* label : dialog->findChildren<QLabel*>()) {
+    ModalScript script({[&](QDialog& dialog) {
+      title = dialog.windowTitle();
+      for (const QLabel* label : dialog.findChildren<QLabel*>()) {
         if (!label->pixmap().isNull()) icon = true;
         if (!label->text().isEmpty()) texts << label->text();
       }
-      const auto pushed = dialog->findChildren<QAbstractButton*>();
-      for (const QAbstractButton* button : pushed) buttons << button->text();
+      for (const QAbstractButton* button : dialog.findChildren<QAbstractButton*>())
+        buttons << button->text();
       // Answered before anything is checked, so that a failure cannot leave it open.
-      static_cast<QDialog*>(dialog)->accept();
-    });
+      dialog.accept();
+    }});
     shell.Window().Action(Command::kAppAbout).trigger();
     QCOMPARE(title, QStringLiteral("About Kelvora500"));
     QCOMPARE(buttons, QStringList{"OK"});

@@ -8,7 +8,7 @@
 #include "docview/document_manager.h"
 #include "docview/document_template.h"
 #include "document/settings_sheet.h"
-#include "modal_answer.h"
+#include "modal_script.h"
 #include "shell/settings_printout.h"
 #include "shell_fixture.h"
 
@@ -87,10 +87,10 @@ class SettingsPrintoutTest : public QObject {
     DocumentOwner* document = window.Documents().NewDocument(*FindTemplate(521));
     shell.ActiveForm()->Address().setText(QStringLiteral("6"));
     int pages = -1;
-    AnswerNextModal([&pages](QWidget* dialog) {
-      pages = dialog->findChild<QPrintPreviewWidget*>()->pageCount();
-      static_cast<QDialog*>(dialog)->reject();
-    });
+    ModalScript script({[&pages](QDialog& dialog) {
+      pages = dialog.findChild<QPrintPreviewWidget*>()->pageCount();
+      dialog.reject();
+    }});
     window.Action(Command::kFilePrintPreview).trigger();
     QCOMPARE(pages, 1);
     QCOMPARE(document->Document().ChassisAddress(), 6);

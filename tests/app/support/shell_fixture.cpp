@@ -7,7 +7,6 @@
 #include "docview/child_window.h"
 #include "docview/document_manager.h"
 #include "document_types.h"
-#include "modal_answer.h"
 #include "shell/application_identity.h"
 
 namespace kelvo::test {
@@ -23,10 +22,7 @@ ShellFixture::ShellFixture(Forms forms) : forms_(forms) {
   Create();
 }
 
-ShellFixture::~ShellFixture() {
-  Destroy();
-  DropUnusedAnswers();
-}
+ShellFixture::~ShellFixture() { Destroy(); }
 
 void ShellFixture::Create() {
   window_ = std::make_unique<MainWindow>();
