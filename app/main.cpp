@@ -46,11 +46,11 @@ int main(int argc, char* argv[]) {
                      window.raise();
                      window.activateWindow();
                    });
-  window.show();
-  window.StartUp();
-  // Files handed over at start go after the port, as a running program's would.
+  // The files of --open go after the port, as a running program's would.
   QObject::connect(&window.Port(), &kelvo::PortController::finished, &window,
                    [&window, files = options.files] { window.OpenFiles(files); },
                    Qt::SingleShotConnection);
+  window.show();
+  window.StartUp();
   return QApplication::exec();
 }
