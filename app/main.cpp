@@ -2,8 +2,10 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <memory>
 
 #include "shell/application_identity.h"
+#include "shell/chassis_simulation.h"
 #include "shell/launch_options.h"
 #include "shell/main_window.h"
 #include "shell/port_controller.h"
@@ -38,6 +40,17 @@ int main(int argc, char* argv[]) {
 
   kelvo::SingleInstance instance;
   if (instance.HandToRunning(options.files)) return 0;
+
+  // Before the window takes the port devices from the environment.
+  std::unique_ptr<kelvo::ChassisSimulation> simulation;
+  if (options.simulate) {
+    QString error;
+    simulation = kelvo::ChassisSimulation::Start(options.rack, &error);
+    if (!simulation) {
+      Print(stderr, error);
+      return 1;
+    }
+  }
 
   kelvo::MainWindow window;
   QObject::connect(&instance, &kelvo::SingleInstance::openRequested, &window,
