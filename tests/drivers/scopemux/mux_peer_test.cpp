@@ -1,6 +1,7 @@
 // The scope multiplexer and diagnostics commands over a scripted chassis.
 #include <gtest/gtest.h>
 
+#include "answer_faults.h"
 #include "named_case.h"
 #include "link_fixture.h"
 #include "qrv540w.h"
@@ -76,25 +77,10 @@ const ExportCase kExports[] = {
     {"Program540DiagnosticMode", kDiagnosticMode, [] { return Program540DiagnosticMode(6); }},
 };
 
-struct Fault {
-  const char* name;
-  Bytes (*reply)(const Bytes& request);
-  int status;
-};
-
-const Fault kFaults[] = {
-    {"error answer 0", [](const Bytes& r) { return ErrorAnswer(r, 0); }, -54},
-    {"error answer 39", [](const Bytes& r) { return ErrorAnswer(r, 39); }, -93},
-    {"error answer 255", [](const Bytes& r) { return ErrorAnswer(r, 255); }, -309},
-    {"answer to another command",
-     [](const Bytes& r) { return AnswerWithCommand(r, (r.at(4) + 1) | 0x80); }, -44},
-    {"answer without bit 7", [](const Bytes& r) { return AnswerWithCommand(r, r.at(4)); }, -44},
-};
-
 class ScopeMuxFaults : public LinkFixture, public ::testing::WithParamInterface<ExportCase> {};
 
 TEST_P(ScopeMuxFaults, StatusOfTheAnswer) {
-  for (const Fault& fault : kFaults) {
+  for (const AnswerFault& fault : kAnswerFaults) {
     SCOPED_TRACE(fault.name);
     peer().SetResponder(fault.reply);
     EXPECT_EQ(GetParam().call(), fault.status);

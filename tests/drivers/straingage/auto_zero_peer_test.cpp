@@ -1,7 +1,7 @@
 // The automatic zero commands over a scripted module.
 #include <gtest/gtest.h>
 
-#include "strain_peer_fixture.h"
+#include "strain_gage_peer.h"
 
 namespace qrv500::test {
 namespace {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 #include "named_case.h"
-#include "strain_peer_fixture.h"
+#include "strain_gage_peer.h"
 
 namespace qrv500::test {
 namespace {

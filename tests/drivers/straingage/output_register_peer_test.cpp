@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "named_case.h"
-#include "strain_peer_fixture.h"
+#include "strain_gage_peer.h"
 
 namespace qrv500::test {
 namespace {

@@ -2,8 +2,9 @@
 // command, no answer, no port. A failed read writes nothing and keeps the images.
 #include <gtest/gtest.h>
 
+#include "answer_faults.h"
 #include "named_case.h"
-#include "strain_peer_fixture.h"
+#include "strain_gage_peer.h"
 
 namespace qrv500::test {
 namespace {
@@ -61,30 +62,11 @@ const ExportCase kExports[] = {
 };
 // clang-format on
 
-struct Fault {
-  const char* name;
-  Bytes (*reply)(const Bytes& request);
-  int status;
-};
-
-// The improper answers carry eight data bytes, which a decoder that skipped the check
-// would write into the out arguments.
-const Fault kFaults[] = {
-    {"error answer 0", [](const Bytes& r) { return ErrorAnswer(r, 0); }, -54},
-    {"error answer 33", [](const Bytes& r) { return ErrorAnswer(r, 33); }, -87},
-    {"error answer 200", [](const Bytes& r) { return ErrorAnswer(r, 200); }, -254},
-    {"answer to the next command",
-     [](const Bytes& r) { return AnswerWithCommand(r, (r.at(4) + 1) | 0x80, Bytes(8, 0xFF)); },
-     -44},
-    {"answer without bit 7",
-     [](const Bytes& r) { return AnswerWithCommand(r, r.at(4), Bytes(8, 0xFF)); }, -44},
-};
-
 class StrainGageFaults : public StrainGagePeerTest,
                          public ::testing::WithParamInterface<ExportCase> {};
 
 TEST_P(StrainGageFaults, StatusPassesThroughAndNothingIsWritten) {
-  for (const Fault& fault : kFaults) {
+  for (const AnswerFault& fault : kAnswerFaults) {
     SCOPED_TRACE(fault.name);
     peer().SetResponder(fault.reply);
     Outs outs;
