@@ -8,10 +8,13 @@
 #include <filesystem>
 #include <fstream>
 
+#include "named_case.h"
 #include "tool_fixture.h"
 
 namespace qrv500::cli::test {
 namespace {
+
+using qrv500::test::operator<<;
 
 using ::testing::HasSubstr;
 using ::testing::Not;
@@ -22,9 +25,6 @@ struct UsageCase {
   std::string message;
   std::string must_not_exist;  // empty: nothing to check
 };
-
-// Names the case in test listings.
-void PrintTo(const UsageCase& test_case, std::ostream* out) { *out << test_case.name; }
 
 class CliUsageErrors : public ToolFixture, public ::testing::WithParamInterface<UsageCase> {
  protected:
@@ -141,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"ImportExtensionOfAnotherModel", {"import", "@filter.json", "-o", "@other.524"},
                   "ends in .521", "other.524"},
         UsageCase{"ReadToTheWrongExtension", {"read", "531", "-o", "@read.521"}, "ends in .531", "read.521"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    qrv500::test::CaseName());
 
 class CliFiles : public ToolFixture {};
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "document_types.h"
+#include "named_case.h"
 #include "open_as.h"
 #include "record_bytes.h"
 #include "straingage/strain_gage_documents.h"
@@ -72,7 +73,7 @@ TEST_P(DocumentFileSize, NeedsTheWholeRecordAndIgnoresTheRest) {
 }
 
 INSTANTIATE_TEST_SUITE_P(DocumentSizes, DocumentFileSize, ::testing::ValuesIn(kSizeCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         qrv500::test::CaseName());
 
 TEST(DocumentFile, EmptyStrainGageFileOpensWithTheNewValues) {
   ScratchFolder folder;
@@ -203,7 +204,7 @@ TEST_P(DocumentSaveThroughLink, ReplacesTheTargetAndKeepsTheLink) {
 }
 
 INSTANTIATE_TEST_SUITE_P(DocumentLinks, DocumentSaveThroughLink, ::testing::ValuesIn(kLinkCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         qrv500::test::CaseName());
 
 // A rename over a FIFO or device would put a regular file in its place.
 TEST(DocumentFile, SaveRefusesAnExistingTargetThatIsNotARegularFile) {

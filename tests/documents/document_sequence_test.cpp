@@ -8,6 +8,7 @@
 #include "filter/filter_document.h"
 #include "link_fixture.h"
 #include "module_replies.h"
+#include "named_case.h"
 #include "straingage/strain_gage_document.h"
 #include "test_frames.h"
 
@@ -110,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 [] { return kStrainGageProgramCommands; }},
                       OrderCase{"Read533", 533, Operation::kRead,
                                 [] { return kStrainGageReadCommands; }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    qrv500::test::CaseName());
 
 // The cut-off words carry no register image: each is exactly channel select and code.
 TEST_F(DocumentSequence, NewStrainGageDocumentSendsEachChannelsCutoffWord) {
@@ -164,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CutoffWordCase{"TopCodeOn531", 531, 1279.6875, 4095},
                       CutoffWordCase{"ReadBackCode87On533", 533, 87 * 185.17 * 0.0625, 87},
                       CutoffWordCase{"ReadBackTopCodeOn534", 534, 4092 * 185.17 * 0.0625, 4092}),
-    [](const auto& info) { return std::string(info.param.name); });
+    qrv500::test::CaseName());
 
 struct FailureCase {
   const char* name;
@@ -215,7 +216,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"StrainReadFirstGain", 531, Operation::kRead, 0},
                       FailureCase{"StrainReadOutput", 534, Operation::kRead, 9},
                       FailureCase{"StrainReadLastShunt", 531, Operation::kRead, 25}),
-    [](const auto& info) { return std::string(info.param.name); });
+    qrv500::test::CaseName());
 
 }  // namespace
 }  // namespace qrv500::documents

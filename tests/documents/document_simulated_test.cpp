@@ -5,6 +5,7 @@
 #include <climits>
 
 #include "filter/filter_documents.h"
+#include "named_case.h"
 #include "qrv500wcom.h"
 #include "simulated_chassis.h"
 #include "status_messages.h"
@@ -256,7 +257,7 @@ TEST_P(StrainGageDocumentAutoZeroResult, PollsUntilTheModuleIsDone) {
 
 INSTANTIATE_TEST_SUITE_P(StrainGageDocumentResults, StrainGageDocumentAutoZeroResult,
                          ::testing::ValuesIn(kAutoZeroCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         qrv500::test::CaseName());
 
 TEST_F(StrainGageDocumentAutoZero, GivesUpOnABusyModuleAfter120Seconds) {
   document_.SetAutoZeroTiming(timing_.Timing());

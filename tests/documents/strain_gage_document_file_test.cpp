@@ -4,6 +4,7 @@
 #include <random>
 
 #include "document_types.h"
+#include "named_case.h"
 #include "open_as.h"
 #include "record_bytes.h"
 #include "straingage/strain_gage_documents.h"
@@ -183,7 +184,7 @@ TEST_P(StrainGageDocumentCutoff, KeptOnlyWhenItsCodeFits) {
 
 INSTANTIATE_TEST_SUITE_P(StrainGageDocumentLimits, StrainGageDocumentCutoff,
                          ::testing::ValuesIn(kCutoffCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         qrv500::test::CaseName());
 
 TEST(StrainGageDocumentSame, CopiesChannelZeroGainOnly) {
   CQRV533Doc document;

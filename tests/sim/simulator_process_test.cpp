@@ -6,10 +6,13 @@
 #include <fstream>
 #include <string>
 
+#include "named_case.h"
 #include "simulator_process.h"
 
 namespace qrv500::sim {
 namespace {
+
+using qrv500::test::operator<<;
 
 // The processes this test has started and not yet reaped, across its threads.
 std::vector<std::string> OwnChildren() {
@@ -41,9 +44,6 @@ struct StartFailure {
   std::string message;
 };
 
-// Names the case in test listings.
-void PrintTo(const StartFailure& failure, std::ostream* out) { *out << failure.name; }
-
 class SimulatorStart : public ::testing::TestWithParam<StartFailure> {};
 
 TEST_P(SimulatorStart, FailsWithAReason) {
@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
         StartFailure{"EndsAtOnce", "/bin/false", {}, "ended before naming its pty"},
         StartFailure{"RefusesItsOptions", QRV500_SIM_PROGRAM, {"--no-such-option"},
                      "ended before naming its pty"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    qrv500::test::CaseName());
 
 }  // namespace
 }  // namespace qrv500::sim

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "named_case.h"
+
 #include <map>
 
-#include "status_messages.h"
 #include "commands/tool_error.h"
+#include "status_messages.h"
 
 namespace qrv500::cli {
 namespace {
@@ -142,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
                       OutOfStepCase{"PortErrorOnce", kGeneralError, 1, true},
                       OutOfStepCase{"TimeoutTwice", kTimeout, 2, false},
                       OutOfStepCase{"ImproperTwice", kImproperResponse, 2, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    qrv500::test::CaseName());
 
 TEST(CliModuleScan, ChassisThatDoesNotAnswerEndsTheScan) {
   FakeChassis chassis(Boards{{0, 521}, {1, kTimeout}, {2, 531}});

@@ -4,14 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include "named_case.h"
+
 #include <functional>
 
+#include "commands/tool_error.h"
 #include "document_types.h"
 #include "filled_documents.h"
-#include "commands/tool_error.h"
 
 namespace qrv500::cli {
 namespace {
+
+using qrv500::test::operator<<;
 
 using documents::test::FilledDocument;
 using documents::test::Record;
@@ -79,9 +83,6 @@ struct RefusalCase {
   std::vector<std::string> message_parts;
 };
 
-// Names the case in test listings.
-void PrintTo(const RefusalCase& test_case, std::ostream* out) { *out << test_case.name; }
-
 class CliJsonRefusal : public ::testing::TestWithParam<RefusalCase> {};
 
 TEST_P(CliJsonRefusal, NamesTheFieldTheValueAndTheRange) {
@@ -141,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"NegativeModelBeyondAnInt", 531, [](Json& j) { j["model"] = -4294966765LL; },
                     {"model", "-4294966765", "not a model"}},
         RefusalCase{"NotAnObject", 521, [](Json& j) { j = Json::array(); }, {"JSON object"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    qrv500::test::CaseName());
 
 }  // namespace
 }  // namespace qrv500::cli

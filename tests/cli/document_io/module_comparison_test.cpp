@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include "named_case.h"
+
 #include "document_types.h"
 #include "filter/filter_document.h"
 #include "straingage/strain_gage_document.h"
 
 namespace qrv500::cli {
 namespace {
+
+using qrv500::test::operator<<;
 
 template <class Family>
 struct Pair {
@@ -71,9 +75,6 @@ struct StrainCutoffCase {
   bool differs;
 };
 
-// Names the case in test listings.
-void PrintTo(const StrainCutoffCase& test_case, std::ostream* out) { *out << test_case.name; }
-
 class CliStrainGageCutoff : public ::testing::TestWithParam<StrainCutoffCase> {};
 
 // The code is the integer part of Fc * 16 / scale; the module reports it to 4 steps.
@@ -96,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
         // 533: 11.573125 Hz a step; 1000 Hz is code 86, reported as 84: 972.1425 Hz.
         StrainCutoffCase{"CoarseScale", 533, 1000.0, 84 * 185.17 / 16, false},
         StrainCutoffCase{"CoarseScaleTakenAsWritten", 533, 1000.0, 1000.0, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    qrv500::test::CaseName());
 
 TEST(CliFilterCutoff, ExternalClockIsNotCompared) {
   auto docs = NewPair<documents::FilterDocument>(521);

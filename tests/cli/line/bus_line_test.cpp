@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "named_case.h"
 
 namespace qrv500::cli {
 namespace {
+
+using qrv500::test::operator<<;
 
 using Kind = BusPiece::Kind;
 
@@ -19,9 +22,6 @@ struct LineCase {
   BusPiece piece;
   std::string expected;
 };
-
-// Names the case in test listings.
-void PrintTo(const LineCase& test_case, std::ostream* out) { *out << test_case.name; }
 
 class CliBusLine : public ::testing::TestWithParam<LineCase> {};
 
@@ -43,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"Noise", BusDirection::kFromChassis, {Kind::kNoise, {0x0A, 0xFF}}, "<-- 0A FF  (not a frame)"},
         LineCase{"CutShort", BusDirection::kToChassis, {Kind::kIncomplete, {0x9B, 0x00, 0x02}},
                  "--> 9B 00 02  (incomplete)"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    qrv500::test::CaseName());
 
 }  // namespace
 }  // namespace qrv500::cli

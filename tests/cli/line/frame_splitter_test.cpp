@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "named_case.h"
+
 #include "test_frames.h"
 
 namespace qrv500::cli {
 namespace {
+
+using qrv500::test::operator<<;
 
 using test::Frame;
 using Kind = BusPiece::Kind;
@@ -20,9 +24,6 @@ struct SplitCase {
   Bytes stream;
   std::vector<Piece> expected;  // in order, the last ones from the flush at the end
 };
-
-// Names the case in test listings.
-void PrintTo(const SplitCase& test_case, std::ostream* out) { *out << test_case.name; }
 
 Bytes Join(std::initializer_list<Bytes> parts) {
   Bytes all;
@@ -67,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"HeaderOnly", Bytes(kRead.begin(), kRead.begin() + 3),
                   {{Kind::kIncomplete, Bytes(kRead.begin(), kRead.begin() + 3)}}},
         SplitCase{"NoiseAfterAFrame", Join({kRead, {0x13}}), {{Kind::kFrame, kRead}, {Kind::kNoise, {0x13}}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    qrv500::test::CaseName());
 
 TEST(CliFrameSplitterRestart, APauseStartsAfresh) {
   FrameSplitter splitter;
