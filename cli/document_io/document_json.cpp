@@ -2,7 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include <cstdio>
+#include <charconv>
+#include <cmath>
 #include <limits>
 #include <set>
 #include <vector>
@@ -48,11 +49,18 @@ Json ChannelsJson(const FamilyFieldTable& family, const documents::Document& doc
   return channels;
 }
 
-std::string RangeText(SettingKind kind, const Limits& limits) {
-  char text[96];
-  const char* format = IsWholeNumber(kind) ? "%.0f to %.0f" : "%g to %g";
-  std::snprintf(text, sizeof text, format, limits.min, limits.max);
-  return text;
+// Shortest text that reads back as the same double, without an exponent where one is
+// not needed: the ends are exact, so that a value shown as allowed is allowed.
+std::string ExactNumber(double value) {
+  constexpr double kPlainUpTo = 1e15;
+  char text[32];
+  const auto format = std::fabs(value) < kPlainUpTo ? std::chars_format::fixed
+                                                    : std::chars_format::general;
+  return std::string(text, std::to_chars(text, text + sizeof text, value, format).ptr);
+}
+
+std::string RangeText(const Limits& limits) {
+  return ExactNumber(limits.min) + " to " + ExactNumber(limits.max);
 }
 
 ToolError BadValue(const std::string& path, const std::string& problem) {
@@ -63,7 +71,7 @@ double CheckedValue(const FieldEntry& field, const documents::Document& document
                     const Json& value) {
   const std::string path = FieldPath(field, channel);
   const Limits limits = LimitsOf(field.kind, document, channel);
-  const std::string allowed = "allowed " + RangeText(field.kind, limits);
+  const std::string allowed = "allowed " + RangeText(limits);
   const bool fits = IsWholeNumber(field.kind) ? value.is_number_integer() : value.is_number();
   if (!fits)
     throw BadValue(path, value.dump() + " is not " +

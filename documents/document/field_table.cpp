@@ -3,17 +3,11 @@
 #include <optional>
 
 namespace qrv500::documents {
-namespace {
 
-bool Acceptable(const FamilyFieldTable& family, const FieldEntry& field, const Document& document,
-                int channel, double value) {
-  if (field.kind == SettingKind::kCutoff)
-    return family.drivers_take_cutoff(document, channel, value);
+bool FieldTakes(const FieldEntry& field, const Document& document, int channel, double value) {
   const Limits limits = LimitsOf(field.kind, document, channel);
   return value >= limits.min && value <= limits.max;
 }
-
-}  // namespace
 
 std::string FieldPath(const FieldEntry& field, int channel) {
   if (field.scope == FieldScope::kModule) return std::string(field.key);
@@ -24,12 +18,11 @@ std::vector<FieldCorrection> CorrectFields(const FamilyFieldTable& family, Docum
                                            const Document& fresh) {
   std::vector<FieldCorrection> corrections;
   for (const FieldEntry& field : family.fields) {
-    if (field.load_check == LoadCheck::kKept) continue;
     const bool per_channel = field.scope == FieldScope::kChannel;
     const int slots = per_channel ? family.channels : 1;
     for (int slot = 0; slot < slots; ++slot) {
       const double found = field.get(loaded, slot);
-      if (Acceptable(family, field, loaded, slot, found)) continue;
+      if (FieldTakes(field, loaded, slot, found)) continue;
       const double used = field.get(fresh, slot);
       corrections.push_back(
           {field.member, per_channel ? std::optional<int>(slot) : std::nullopt, found, used});

@@ -7,7 +7,7 @@
 // these tables, so a field's words and limits are written once.
 //
 // Contract: entries are in the forms' order; a channel field comes after any field its
-// limits depend on (the filter type before the cut-off). get and set take the family's
+// limits depend on (the filter type and the clock source before the cut-off). get and set take the family's
 // document and a channel 0 to channels - 1 (ignored by module-wide fields); set converts
 // to the member's type and expects a value inside the field's limits.
 #pragma once
@@ -31,7 +31,6 @@ class Document;
 
 enum class FieldScope { kModule, kChannel };  // kModule: one value for the whole module
 enum class ReadBack { kRead, kNotRead };      // does ReadModule fill it?
-enum class LoadCheck { kChecked, kKept };     // does a load replace a value outside its limits?
 
 struct FieldEntry {
   std::string_view member;  // "m_nGain": the document member, as load corrections name it
@@ -40,18 +39,12 @@ struct FieldEntry {
   SettingKind kind;
   FieldScope scope;
   ReadBack read_back = ReadBack::kRead;
-  LoadCheck load_check = LoadCheck::kChecked;
   double (*get)(const Document& document, int channel);
   void (*set)(Document& document, int channel, double value);
 
   constexpr FieldEntry NotReadBack() const {
     FieldEntry entry = *this;
     entry.read_back = ReadBack::kNotRead;
-    return entry;
-  }
-  constexpr FieldEntry KeptOnLoad() const {
-    FieldEntry entry = *this;
-    entry.load_check = LoadCheck::kKept;
     return entry;
   }
 };
@@ -61,8 +54,9 @@ struct FamilyFieldTable {
   std::span<const FieldEntry> fields;  // in the forms' order
   // The range of cut-offs that the form lets through on a channel.
   CutoffRange (*form_cutoff_range)(const Document& document, int channel);
-  // Whether the drivers can take the cut-off hz on a channel; a load replaces the others.
-  bool (*drivers_take_cutoff)(const Document& document, int channel, double hz);
+  // The cut-offs that reach the module on a channel as the code or clock they mean,
+  // ends included: a load replaces the others and an import refuses them.
+  Limits (*module_cutoff_limits)(const Document& document, int channel);
   // The cut-off each channel reads back after the document was programmed, at the
   // module's resolution; nullopt where the document does not decide it.
   std::vector<std::optional<double>> (*read_back_cutoffs)(const Document& document);
@@ -82,9 +76,13 @@ void ForEachValue(const FamilyFieldTable& family, Visit&& visit) {
       if (field.scope == FieldScope::kChannel) visit(field, channel);
 }
 
-// Replaces every value of loaded that a checked field refuses (an index outside its
-// limits, a cut-off the drivers cannot take) by the same value of fresh, a document of
-// the same model with its "New" values, and reports each, field by field in table order.
+// Whether value is inside the field's limits on that channel of document.
+bool FieldTakes(const FieldEntry& field, const Document& document, int channel, double value);
+
+// Replaces every value of loaded outside its field's limits (an index the drivers refuse,
+// a byte out of range, a cut-off the module cannot be sent) by the same value of fresh,
+// a document of the same model with its "New" values, and reports each, field by field
+// in table order.
 std::vector<FieldCorrection> CorrectFields(const FamilyFieldTable& family, Document& loaded,
                                            const Document& fresh);
 
@@ -133,7 +131,6 @@ constexpr FieldEntry Field(std::string_view member, std::string_view key, std::s
           kind,
           per_channel ? FieldScope::kChannel : FieldScope::kModule,
           ReadBack::kRead,
-          LoadCheck::kChecked,
           [](const Document& document, int channel) {
             return field_access::ValueAt(static_cast<const Owner&>(document).*Member, channel);
           },

@@ -10,7 +10,7 @@ namespace qrv500::documents {
 namespace {
 
 constexpr int kMaxAddress = 255;     // one byte of every frame
-constexpr int kMaxPacerClock = 255;  // what the form lets through
+constexpr int kMaxPacerClock = 255;  // one byte of its register
 constexpr int kMaxChannelNumber = static_cast<int>(words::kChannelNumber.size()) - 1;
 constexpr int kMaxBiteSelector = 1;
 
@@ -56,10 +56,7 @@ bool HasWords(SettingKind kind) {
 Limits LimitsOf(SettingKind kind, const Document& document, int channel) {
   switch (kind) {
     case SettingKind::kAddress: return {0, kMaxAddress};
-    case SettingKind::kCutoff: {
-      const CutoffRange range = document.FieldTable().form_cutoff_range(document, channel);
-      return {range.min_hz, range.max_hz};
-    }
+    case SettingKind::kCutoff: return document.FieldTable().module_cutoff_limits(document, channel);
     case SettingKind::kPacerClock: return {0, kMaxPacerClock};
     case SettingKind::kOutputMode: return {0, words::kOutputModes - 1};
     case SettingKind::kChannelNumber: return {0, kMaxChannelNumber};

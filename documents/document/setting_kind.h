@@ -32,9 +32,11 @@ struct Limits {
   double max;
 };
 
-// The range a value of the kind may take on one document's channel: the list's indexes
-// for kinds with words, a byte for the address, the form's range for the cut-off (which
-// depends on the model and, for filter modules, on the channel's filter type).
+// The range a value of the kind may take on one document's channel, ends included: the
+// list's indexes for kinds with words, a byte for the address and the pacer clock, the
+// cut-offs that reach the module as they stand (which depend on the model and, for
+// filter modules, on the channel's filter type and clock source). A document holds no
+// value outside them; the forms keep narrower cut-off ranges of their own.
 Limits LimitsOf(SettingKind kind, const Document& document, int channel);
 
 bool IsWholeNumber(SettingKind kind);

@@ -10,19 +10,19 @@ using D = StrainGageDocument;
 using K = SettingKind;
 
 constexpr std::array kFields{
-    Field<D, &D::m_nChassisAddress>("m_nChassisAddress", "chassis_address", "Chassis Address", K::kAddress).NotReadBack().KeptOnLoad(),
-    Field<D, &D::m_nBoardNumber>("m_nBoardNumber", "board_number", "Board Number", K::kAddress).NotReadBack().KeptOnLoad(),
+    Field<D, &D::m_nChassisAddress>("m_nChassisAddress", "chassis_address", "Chassis Address", K::kAddress).NotReadBack(),
+    Field<D, &D::m_nBoardNumber>("m_nBoardNumber", "board_number", "Board Number", K::kAddress).NotReadBack(),
     Field<D, &D::m_nGain>("m_nGain", "gain", "Gain", K::kGain),
     Field<D, &D::m_nExcitation>("m_nExcitation", "excitation", "Excitation Voltage (V)", K::kExcitation),
     Field<D, &D::m_nExcitationEnable>("m_nExcitationEnable", "excitation_enable", "Enable", K::kSwitch),
     Field<D, &D::m_dFc>("m_dFc", "cutoff_hz", "Filter Fc (Hz)", K::kCutoff),
     Field<D, &D::m_nBypass>("m_nBypass", "bypass", "Bypass Filter", K::kSwitch),
     Field<D, &D::m_nCalibration>("m_nCalibration", "calibration", "Calibration Shunt Resistor", K::kCalibration),
-    Field<D, &D::m_nAutoZero>("m_nAutoZero", "auto_zero", "Calibrate Channel", K::kSwitch).NotReadBack().KeptOnLoad(),
+    Field<D, &D::m_nAutoZero>("m_nAutoZero", "auto_zero", "Calibrate Channel", K::kSwitch).NotReadBack(),
     Field<D, &D::m_nCoupling>("m_nCoupling", "coupling", "Coupling", K::kCoupling),
     Field<D, &D::m_nOutputMode>("m_nOutputMode", "output_mode", "Output Connector", K::kOutputMode),
     Field<D, &D::m_nOutputChannel>("m_nOutputChannel", "output_channel", "Output Channel", K::kChannelNumber),
-    Field<D, &D::m_nBiteEnable>("m_nBiteEnable", "bite_enable", "BITE Enable", K::kSwitch).NotReadBack().KeptOnLoad(),
+    Field<D, &D::m_nBiteEnable>("m_nBiteEnable", "bite_enable", "BITE Enable", K::kSwitch).NotReadBack(),
     Field<D, &D::m_nBiteSelector>("m_nBiteSelector", "bite_selector", "BITE Selector", K::kBiteSelector).NotReadBack(),
     Field<D, &D::m_nBiteChannel>("m_nBiteChannel", "bite_channel", "BITE Channel", K::kChannelNumber).NotReadBack(),
 };
@@ -35,8 +35,9 @@ double ScaleOf(const Document& document) {
   return CutoffScale(static_cast<const StrainGageDocument&>(document).Model());
 }
 
-bool DriversTakeCutoff(const Document& document, int, double hz) {
-  return strain::HasCutoffCode(hz, ScaleOf(document));
+// Exactly the cut-offs with a code of their own.
+Limits ModuleCutoffLimits(const Document& document, int) {
+  return {0.0, strain::HighestCutoffWithCode(ScaleOf(document))};
 }
 
 // The code that the document's value gives, which the module reports to four steps.
@@ -51,6 +52,6 @@ std::vector<std::optional<double>> ReadBackCutoffs(const Document& document) {
 }  // namespace
 
 const FamilyFieldTable kStrainGageFieldTable{kStrainGageChannels, kFields, FormCutoffRange,
-                                             DriversTakeCutoff, ReadBackCutoffs};
+                                             ModuleCutoffLimits, ReadBackCutoffs};
 
 }  // namespace qrv500::documents

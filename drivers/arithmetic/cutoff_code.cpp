@@ -35,9 +35,13 @@ std::uint32_t CutoffCode(double cutoff_hz, double scale) {
   return static_cast<std::uint32_t>(std::fmod(*steps, double{kCutoffCodeSteps}));
 }
 
+// CutoffSteps gives 4096 exactly from the cut-off of code 4096 on, and less below it.
+double HighestCutoffWithCode(double scale) {
+  return std::nextafter(CutoffOfSteps(double{kCutoffCodeSteps}, scale), 0.0);
+}
+
 bool HasCutoffCode(double cutoff_hz, double scale) {
-  const auto steps = CutoffSteps(cutoff_hz, scale);
-  return steps && *steps < double{kCutoffCodeSteps};
+  return cutoff_hz >= 0.0 && cutoff_hz <= HighestCutoffWithCode(scale);
 }
 
 double ReportedCutoff(double cutoff_hz, double scale) {

@@ -5,6 +5,8 @@
 
 #include <sys/stat.h>
 
+#include <bit>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 
@@ -51,15 +53,20 @@ class CliUsageErrors : public ToolFixture, public ::testing::WithParamInterface<
     ASSERT_EQ(mkfifo(PathOf("pipe.json").c_str(), 0600), 0);
     std::filesystem::copy_file(PathOf("filter.521"), PathOf("short.521"));
     std::filesystem::resize_file(PathOf("short.521"), 203);
-    WriteRecordWithGain("gain12.521", 12);
+    WriteRecordWith("gain12.521", 8, 12);          // channel 0's gain index
+    WriteRecordWith("coupling2.521", 168, 2);
+    WriteRecordWith("chassis256.521", 0, 256);
+    WriteRecordWith("pacer999.521", 188, 999);
+    WriteRecordWith("nocode.531", 24, std::bit_cast<std::int64_t>(1280.0), 8, "gage.531");
   }
 
-  // A 521 record whose channel 0 gain index (bytes 8 to 11) is `gain`.
-  void WriteRecordWithGain(const std::string& name, std::uint8_t gain) {
-    std::filesystem::copy_file(PathOf("filter.521"), PathOf(name));
+  // A copy of `from` with the little-endian `size`-byte value at offset.
+  void WriteRecordWith(const std::string& name, std::streamoff offset, std::int64_t value,
+                       int size = 4, const std::string& from = "filter.521") {
+    std::filesystem::copy_file(PathOf(from), PathOf(name));
     std::fstream file(PathOf(name), std::ios::in | std::ios::out | std::ios::binary);
-    file.seekp(8);
-    file.put(static_cast<char>(gain));
+    file.seekp(offset);
+    for (int i = 0; i < size; ++i) file.put(static_cast<char>(value >> (8 * i)));
   }
 
   std::string ReadText(const std::string& name) const {
@@ -124,6 +131,14 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"ShortFile", {"program", "@short.521"}, "Unexpected file format.", ""},
         UsageCase{"NotADocument", {"verify", "@filter.json"}, "not a document file", ""},
         UsageCase{"ValueTheDriversCannotTake", {"program", "@gain12.521"}, "m_nGain[0]: 12 replaced by 0", ""},
+        UsageCase{"CouplingTheDriverRefuses", {"program", "@coupling2.521"},
+                  "m_nCoupling: 2 replaced by 0 (the drivers cannot take the file's value)", ""},
+        UsageCase{"ChassisAddressAboveAByte", {"verify", "@chassis256.521"},
+                  "m_nChassisAddress: 256 replaced by 0", ""},
+        UsageCase{"PacerClockAboveAByte", {"program", "@pacer999.521"},
+                  "m_nPacerClock: 999 replaced by 0", ""},
+        UsageCase{"CutoffWithoutACode", {"program", "@nocode.531"},
+                  "m_dFc[0]: 1280 replaced by 1000", ""},
         UsageCase{"ExportOfAMissingFile", {"export", "@none.521", "-o", "@none.json"}, "No such file", "none.json"},
         UsageCase{"ImportOutOfRange", {"import", "@bad.json", "-o", "@bad.521"},
                   "channels[3].gain: 12 is out of range, allowed 0 to 9", "bad.521"},

@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <bit>
 #include <csignal>
 #include <cstdio>
 
@@ -25,6 +27,19 @@ using test::WriteFile;
 Bytes Ones(std::size_t size) {
   Bytes bytes(size);
   for (std::size_t i = 0; i < size; i += 4) bytes[i] = 1;
+  return bytes;
+}
+
+constexpr std::size_t kFilterCutoffs = 104;  // eight doubles
+constexpr std::size_t kFilterCutoffsEnd = 168;
+
+// Ones, but with a cut-off that a filter channel's clock generator can make: a tiny
+// one has no frequency word.
+Bytes FilterOnes(std::size_t size) {
+  Bytes bytes = Ones(size);
+  const std::uint64_t thousand = std::bit_cast<std::uint64_t>(1000.0);
+  for (std::size_t i = kFilterCutoffs; i < std::min(size, kFilterCutoffsEnd); ++i)
+    bytes[i] = static_cast<std::uint8_t>(thousand >> (8 * ((i - kFilterCutoffs) % 8)));
   return bytes;
 }
 
@@ -56,7 +71,7 @@ TEST_P(DocumentFileSize, NeedsTheWholeRecordAndIgnoresTheRest) {
   const SizeCase& test = GetParam();
   ScratchFolder folder;
   const auto path = folder / (std::string("in") + test.extension);
-  const Bytes bytes = Ones(test.size);
+  const Bytes bytes = test.record == kFilterRecord ? FilterOnes(test.size) : Ones(test.size);
   WriteFile(path, bytes);
   OpenedDocument opened = OpenDocument(path);
   if (!test.opens) {

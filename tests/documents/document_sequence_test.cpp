@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "document_types.h"
+#include "filled_documents.h"
 #include "filter/filter_document.h"
 #include "link_fixture.h"
 #include "module_replies.h"
@@ -126,6 +127,34 @@ TEST_F(DocumentSequence, NewStrainGageDocumentSendsEachChannelsCutoffWord) {
     EXPECT_EQ(frames[4 + c], Frame(2, 5, 24, 32, LittleEndian32((0x80000000u >> c) | 0x00013000u)));
   }
 }
+
+class DocumentAtLimits : public DocumentSequence, public ::testing::WithParamInterface<int> {};
+
+// The field tables' limits are what the drivers take: a document holding any value
+// inside them is programmed in full, every frame to the document's own address.
+TEST_P(DocumentAtLimits, IsProgrammedInFull) {
+  peer().SetResponder(AnswerEverything());
+  for (const auto end : {test::LimitEnd::kLowest, test::LimitEnd::kHighest}) {
+    const auto document = test::DocumentAtLimits(GetParam(), end);
+    SCOPED_TRACE(end == test::LimitEnd::kLowest ? "lowest" : "highest");
+    const std::size_t before = peer().Received().size();
+    ASSERT_EQ(document->ProgramModule(), 0);
+    const std::vector<Bytes> frames = peer().Received();
+    // At the top every filter channel is on External Clock 3, which only channels 6 and
+    // 7 may use: the others' clock select is not sent (the driver's 1 is not examined),
+    // so eight group registers, two clock selects and the six card-level commands.
+    const std::size_t expected = GetParam() >= 531 ? kStrainGageProgramCommands.size()
+                                 : end == test::LimitEnd::kLowest ? FilterProgramCommands().size()
+                                                                  : 8 + 2 + 6;
+    EXPECT_EQ(frames.size() - before, expected);
+    const std::uint8_t address = end == test::LimitEnd::kLowest ? 0 : 255;
+    for (std::size_t i = before; i < frames.size(); ++i)
+      EXPECT_EQ(Bytes(frames[i].begin() + 1, frames[i].begin() + 3), (Bytes{address, address}));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryModel, DocumentAtLimits,
+                         ::testing::Values(521, 523, 524, 525, 526, 527, 528, 529, 531, 532, 533, 534));
 
 struct CutoffWordCase {
   const char* name;

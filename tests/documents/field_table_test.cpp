@@ -23,9 +23,6 @@ TEST(FieldTable, EveryNewValueIsInsideItsLimits) {
       const Limits limits = LimitsOf(field.kind, *document, channel);
       EXPECT_GE(value, limits.min);
       EXPECT_LE(value, limits.max);
-      if (field.kind == SettingKind::kCutoff) {
-        EXPECT_TRUE(family.drivers_take_cutoff(*document, channel, value));
-      }
     });
     const auto fresh = NewDocument(type.identity->model_number);
     EXPECT_TRUE(CorrectFields(family, *document, *fresh).empty());

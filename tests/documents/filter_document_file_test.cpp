@@ -49,21 +49,20 @@ INSTANTIATE_TEST_SUITE_P(FilterDocumentModels, FilterDocumentNewFile,
                            return std::to_string(info.param.identity.model_number);
                          });
 
-// Every field inside its limits, the unchecked ones anything at all.
+// Every field inside its limits.
 Bytes DistinctiveFilterRecord(std::uint32_t seed) {
   std::mt19937 random(seed);
   const auto index = [&](int top) { return std::uniform_int_distribution<int>(0, top)(random); };
-  const auto any = [&] { return static_cast<int>(random()); };
   RecordBytes record;
-  record.Int(any()).Int(any());
+  record.Int(index(255)).Int(index(255));
   for (int c = 0; c < 8; ++c) record.Int(index(9));
   for (int c = 0; c < 8; ++c) record.Int(index(1));
   for (int c = 0; c < 8; ++c) record.Int(index(11));
   for (int c = 0; c < 8; ++c)
     record.Double(std::uniform_real_distribution<double>(0.0, 2e5)(random));
-  record.Int(any()).Int(any()).Int(any());        // coupling, references: unchecked
-  record.Int(index(7)).Int(index(2)).Int(any());  // output channel, mode, pacer clock
-  record.Int(index(7)).Int(index(1)).Int(any());  // BITE channel, selector, enable
+  record.Int(index(1)).Int(index(1)).Int(index(1));    // coupling, references
+  record.Int(index(7)).Int(index(2)).Int(index(255));  // output channel, mode, pacer clock
+  record.Int(index(7)).Int(index(1)).Int(index(1));    // BITE channel, selector, enable
   return record.bytes();
 }
 
@@ -117,15 +116,15 @@ TEST(FilterDocumentFile, LoadsEveryFieldFromItsOffset) {
 TEST(FilterDocumentFile, ValuesTheDriversCannotTakeBecomeNewValuesAndAreReported) {
   ScratchFolder folder;
   RecordBytes record;
-  record.Int(0).Int(0);
+  record.Int(256).Int(-1);                                           // address and board: bytes
   record.Int(0).Int(0).Int(0).Int(12).Int(0).Int(0).Int(0).Int(-1);  // gain 3 and 7
   record.Int(-1).Int(1).Int(2).Int(1).Int(1).Int(1).Int(1).Int(1);   // filter type 0 and 2
   record.Int(0).Int(1).Int(2).Int(3).Int(4).Int(5).Int(6).Int(12);   // clock source 7
   record.Double(kNaN).Double(kInfinity).Double(-kInfinity).Double(-0.5);
-  record.Double(0.0).Double(1e9).Double(-0.0).Double(2500.25);
-  record.Int(9).Int(9).Int(9);    // coupling, references: no limits, kept
-  record.Int(8).Int(3).Int(999);  // output channel and mode out, pacer clock kept
-  record.Int(-2).Int(2).Int(77);  // BITE channel and selector out, enable kept
+  record.Double(0.0).Double(1e9).Double(0.19).Double(2500.25);       // no clock for 0 to 2
+  record.Int(2).Int(-1).Int(9);   // coupling, references
+  record.Int(8).Int(3).Int(999);  // output channel and mode out, pacer clock above a byte
+  record.Int(-2).Int(2).Int(77);  // BITE channel, selector and enable out
   WriteFile(folder / "bad.523", record.bytes());
 
   FileResult result;
@@ -134,6 +133,8 @@ TEST(FilterDocumentFile, ValuesTheDriversCannotTakeBecomeNewValuesAndAreReported
   EXPECT_TRUE(document->IsModified());
 
   EXPECT_EQ(test::Described(result.corrections), (std::vector<std::string>{
+                                                     "m_nChassisAddress: 256 replaced by 0",
+                                                     "m_nBoardNumber: -1 replaced by 0",
                                                      "m_nGain[3]: 12 replaced by 0",
                                                      "m_nGain[7]: -1 replaced by 0",
                                                      "m_nFilterType[0]: -1 replaced by 1",
@@ -143,31 +144,94 @@ TEST(FilterDocumentFile, ValuesTheDriversCannotTakeBecomeNewValuesAndAreReported
                                                      "m_dFc[1]: inf replaced by 1000",
                                                      "m_dFc[2]: -inf replaced by 1000",
                                                      "m_dFc[3]: -0.5 replaced by 1000",
+                                                     "m_dFc[4]: 0 replaced by 1000",
+                                                     "m_dFc[5]: 1e+09 replaced by 1000",
+                                                     "m_dFc[6]: 0.19 replaced by 1000",
+                                                     "m_nCoupling: 2 replaced by 0",
+                                                     "m_nPacerClock: 999 replaced by 0",
+                                                     "m_nReferenceA: -1 replaced by 0",
+                                                     "m_nReferenceB: 9 replaced by 0",
                                                      "m_nOutputMode: 3 replaced by 0",
                                                      "m_nOutputChannel: 8 replaced by 0",
+                                                     "m_nBiteEnable: 77 replaced by 0",
                                                      "m_nBiteSelector: 2 replaced by 0",
                                                      "m_nBiteChannel: -2 replaced by 0",
                                                  }));
-  const FieldCorrection& gain = result.corrections.front();
+  const FieldCorrection& gain = result.corrections[2];
   EXPECT_EQ(gain.field, "m_nGain");
   EXPECT_EQ(gain.channel, 3);
   EXPECT_EQ(gain.found, 12.0);
   EXPECT_EQ(gain.used, 0.0);
-  EXPECT_FALSE(result.corrections[9].channel.has_value());  // m_nOutputMode
+  EXPECT_FALSE(result.corrections[0].channel.has_value());  // m_nChassisAddress
 
   EXPECT_EQ(document->m_nGain, (std::array<int, 8>{0, 0, 0, 0, 0, 0, 0, 0}));
   EXPECT_EQ(document->m_nFilterType, (std::array<int, 8>{1, 1, 1, 1, 1, 1, 1, 1}));
   EXPECT_EQ(document->m_nClockSource[7], 7);
-  EXPECT_EQ(document->m_dFc,
-            (std::array<double, 8>{1000.0, 1000.0, 1000.0, 1000.0, 0.0, 1e9, -0.0, 2500.25}));
-  EXPECT_TRUE(std::signbit(document->m_dFc[6]));
-  EXPECT_EQ(document->m_nCoupling, 9);
-  EXPECT_EQ(document->m_nReferenceA, 9);
-  EXPECT_EQ(document->m_nPacerClock, 999);
-  EXPECT_EQ(document->m_nBiteEnable, 77);
+  EXPECT_EQ(document->m_dFc, (std::array<double, 8>{1000.0, 1000.0, 1000.0, 1000.0, 1000.0,
+                                                    1000.0, 1000.0, 2500.25}));
+  EXPECT_EQ(document->m_nChassisAddress, 0);
+  EXPECT_EQ(document->m_nCoupling, 0);
+  EXPECT_EQ(document->m_nReferenceB, 0);
+  EXPECT_EQ(document->m_nPacerClock, 0);
+  EXPECT_EQ(document->m_nBiteEnable, 0);
   EXPECT_EQ(document->m_nOutputChannel, 0);
   EXPECT_EQ(document->m_nBiteChannel, 0);
 }
+
+struct FilterCutoffCase {
+  const char* name;
+  int model;
+  int filter_type;
+  int clock_source;  // of channel 0
+  double hz;
+  bool kept;
+};
+
+// A channel on a clock generator needs a frequency word for its filter clock, 50 or 100
+// times the cut-off; an external clock is never told the cut-off.
+const FilterCutoffCase kFilterCutoffCases[] = {
+    {"LowestEllipticOnAGenerator", 521, 0, 0, 0.3814697265625, true},
+    {"BelowTheLowestElliptic", 521, 0, 0, 0.38146972656, false},
+    {"HighestElliptic", 521, 0, 1, 600000.0, true},
+    {"AboveTheHighestElliptic", 521, 0, 1, 600000.0000001, false},
+    {"HighestLinearPhase", 523, 1, 0, 300000.0, true},
+    {"AboveTheHighestLinearPhase", 524, 1, 0, 300000.5, false},
+    {"LowestLinearPhase", 529, 1, 0, 0.19073486328125, true},
+    {"ReadBackAbove100kHz", 521, 0, 0, 100003.40, true},
+    {"ZeroOnAGenerator", 521, 0, 0, 0.0, false},
+    {"ZeroOnAnExternalClock", 521, 0, 8, 0.0, true},
+    {"HugeOnAnExternalClock", 526, 1, 8, 1e300, true},
+    {"NegativeOnAnExternalClock", 521, 0, 8, -1.0, false},
+};
+
+class FilterDocumentCutoff : public ::testing::TestWithParam<FilterCutoffCase> {};
+
+TEST_P(FilterDocumentCutoff, KeptOnlyWhenTheModuleCanBeSentIt) {
+  const FilterCutoffCase& test = GetParam();
+  ScratchFolder folder;
+  const auto path = folder / ("c." + std::to_string(test.model));
+  RecordBytes record;
+  record.Int(0, 2).Int(0, 8).Int(test.filter_type, 8);
+  record.Int(test.clock_source);
+  for (int c = 1; c < 8; ++c) record.Int(c);
+  record.Double(test.hz).Double(1000.0, 7).Int(0, 9);
+  WriteFile(path, record.bytes());
+  FileResult result;
+  const auto document = test::OpenAs<FilterDocument>(path, &result);
+  ASSERT_TRUE(document) << result.error;
+  if (test.kept) {
+    EXPECT_TRUE(result.corrections.empty()) << test::Described(result.corrections).front();
+    EXPECT_EQ(document->m_dFc[0], test.hz);
+  } else {
+    ASSERT_EQ(result.corrections.size(), 1u);
+    EXPECT_EQ(result.corrections[0].field, "m_dFc");
+    EXPECT_EQ(document->m_dFc[0], 1000.0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(FilterDocumentLimits, FilterDocumentCutoff,
+                         ::testing::ValuesIn(kFilterCutoffCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FilterDocumentFile, CorrectedFileIsLeftAsItWasUntilSaved) {
   ScratchFolder folder;

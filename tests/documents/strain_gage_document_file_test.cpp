@@ -49,7 +49,7 @@ TEST(StrainGageDocumentFile, LoadsEveryFieldFromItsOffset) {
   record.Int(1).Int(0).Int(1).Int(0);  // excitation enable
   record.Int(0).Int(1).Int(1).Int(0);  // bypass
   record.Int(2).Int(1).Int(0).Int(2);  // calibration
-  record.Int(1).Int(1).Int(0).Int(5);  // automatic zero: unchecked
+  record.Int(1).Int(1).Int(0).Int(1);  // automatic zero
   record.Int(6).Int(1).Int(1);         // BITE channel, selector, enable
   WriteFile(folder / "s.532", record.bytes());
   FileResult result;
@@ -68,7 +68,7 @@ TEST(StrainGageDocumentFile, LoadsEveryFieldFromItsOffset) {
   EXPECT_EQ(document->m_nExcitationEnable, (std::array<int, 4>{1, 0, 1, 0}));
   EXPECT_EQ(document->m_nBypass, (std::array<int, 4>{0, 1, 1, 0}));
   EXPECT_EQ(document->m_nCalibration, (std::array<int, 4>{2, 1, 0, 2}));
-  EXPECT_EQ(document->m_nAutoZero, (std::array<int, 4>{1, 1, 0, 5}));
+  EXPECT_EQ(document->m_nAutoZero, (std::array<int, 4>{1, 1, 0, 1}));
   EXPECT_EQ(document->m_nBiteChannel, 6);
   EXPECT_EQ(document->m_nBiteSelector, 1);
   EXPECT_EQ(document->m_nBiteEnable, 1);
@@ -81,7 +81,7 @@ TEST(StrainGageDocumentFile, UneditedOpenAndSaveReproducesTheFile) {
     SCOPED_TRACE(round);
     const auto index = [&](int top) { return std::uniform_int_distribution<int>(0, top)(random); };
     RecordBytes record;
-    record.Int(static_cast<int>(random())).Int(static_cast<int>(random()));
+    record.Int(index(255)).Int(index(255));
     for (int c = 0; c < 4; ++c) record.Int(index(9));
     for (int c = 0; c < 4; ++c)
       record.Double(std::uniform_real_distribution<double>(0.0, 1279.0)(random));
@@ -90,8 +90,8 @@ TEST(StrainGageDocumentFile, UneditedOpenAndSaveReproducesTheFile) {
     for (int c = 0; c < 4; ++c) record.Int(index(1));
     for (int c = 0; c < 4; ++c) record.Int(index(1));
     for (int c = 0; c < 4; ++c) record.Int(index(2));
-    for (int c = 0; c < 4; ++c) record.Int(static_cast<int>(random()));
-    record.Int(index(7)).Int(index(1)).Int(static_cast<int>(random()));
+    for (int c = 0; c < 4; ++c) record.Int(index(1));
+    record.Int(index(7)).Int(index(1)).Int(index(1));
     WriteFile(folder / "a.531", record.bytes());
     const auto document = test::OpenAs<StrainGageDocument>(folder / "a.531");
     ASSERT_TRUE(document);
@@ -104,7 +104,7 @@ TEST(StrainGageDocumentFile, UneditedOpenAndSaveReproducesTheFile) {
 TEST(StrainGageDocumentFile, IndexesOutsideTheirLimitsAreReplacedAndReported) {
   ScratchFolder folder;
   RecordBytes record;
-  record.Int(1).Int(1);
+  record.Int(300).Int(256);             // address and board: bytes
   record.Int(10).Int(0).Int(0).Int(0);  // gain 0
   record.Double(1000.0, 4);
   record.Int(2).Int(8).Int(-1);         // coupling, output channel, mode
@@ -112,27 +112,33 @@ TEST(StrainGageDocumentFile, IndexesOutsideTheirLimitsAreReplacedAndReported) {
   record.Int(0).Int(0).Int(2).Int(0);   // excitation enable 2
   record.Int(0).Int(0).Int(0).Int(-1);  // bypass 3
   record.Int(3).Int(0).Int(0).Int(0);   // calibration 0
-  record.Int(9).Int(9).Int(9).Int(9);   // automatic zero: any value is a choice
-  record.Int(8).Int(5).Int(3);          // BITE channel, selector out; enable kept
+  record.Int(1).Int(2).Int(0).Int(-1);  // automatic zero 1 and 3
+  record.Int(8).Int(5).Int(3);          // BITE channel, selector and enable
   WriteFile(folder / "bad.534", record.bytes());
   FileResult result;
   const auto document = test::OpenAs<StrainGageDocument>(folder / "bad.534", &result);
   ASSERT_TRUE(document);
   EXPECT_TRUE(document->IsModified());
   EXPECT_EQ(test::Described(result.corrections), (std::vector<std::string>{
+                                                     "m_nChassisAddress: 300 replaced by 0",
+                                                     "m_nBoardNumber: 256 replaced by 0",
                                                      "m_nGain[0]: 10 replaced by 0",
                                                      "m_nExcitation[1]: 4 replaced by 0",
                                                      "m_nExcitationEnable[2]: 2 replaced by 0",
                                                      "m_nBypass[3]: -1 replaced by 0",
                                                      "m_nCalibration[0]: 3 replaced by 0",
+                                                     "m_nAutoZero[1]: 2 replaced by 0",
+                                                     "m_nAutoZero[3]: -1 replaced by 0",
                                                      "m_nCoupling: 2 replaced by 0",
                                                      "m_nOutputMode: -1 replaced by 0",
                                                      "m_nOutputChannel: 8 replaced by 0",
+                                                     "m_nBiteEnable: 3 replaced by 0",
                                                      "m_nBiteSelector: 5 replaced by 0",
                                                      "m_nBiteChannel: 8 replaced by 0",
                                                  }));
-  EXPECT_EQ(document->m_nAutoZero, (std::array<int, 4>{9, 9, 9, 9}));
-  EXPECT_EQ(document->m_nBiteEnable, 3);
+  EXPECT_EQ(document->m_nAutoZero, (std::array<int, 4>{1, 0, 0, 0}));
+  EXPECT_EQ(document->m_nBiteEnable, 0);
+  EXPECT_EQ(document->m_nChassisAddress, 0);
   EXPECT_EQ(document->m_nGain[0], 0);
   EXPECT_EQ(document->m_nExcitation[1], 0);
 }

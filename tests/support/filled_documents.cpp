@@ -1,5 +1,6 @@
 #include "filled_documents.h"
 
+#include "document/field_table.h"
 #include "document_types.h"
 #include "filter/filter_document.h"
 #include "straingage/strain_gage_document.h"
@@ -56,6 +57,15 @@ std::unique_ptr<documents::Document> FilledDocument(int model_number) {
   auto document = documents::NewDocument(model_number);
   if (auto* filter = dynamic_cast<documents::FilterDocument*>(document.get())) Fill(*filter);
   if (auto* strain_gage = dynamic_cast<documents::StrainGageDocument*>(document.get())) Fill(*strain_gage);
+  return document;
+}
+
+std::unique_ptr<documents::Document> DocumentAtLimits(int model_number, LimitEnd end) {
+  auto document = documents::NewDocument(model_number);
+  ForEachValue(document->FieldTable(), [&](const FieldEntry& field, int channel) {
+    const Limits limits = LimitsOf(field.kind, *document, channel);
+    field.set(*document, channel, end == LimitEnd::kLowest ? limits.min : limits.max);
+  });
   return document;
 }
 

@@ -12,6 +12,13 @@ namespace qrv500::documents::test {
 
 std::unique_ptr<documents::Document> FilledDocument(int model_number);
 
+enum class LimitEnd { kLowest, kHighest };
+
+// A document whose every value is at one end of its field's limits, set in table order
+// so that each cut-off is at the end that its channel's filter type and clock source
+// allow.
+std::unique_ptr<documents::Document> DocumentAtLimits(int model_number, LimitEnd end);
+
 // The binary record of the document.
 std::vector<std::uint8_t> Record(documents::Document& document);
 

@@ -10,6 +10,8 @@
 
 #include "commands/tool_error.h"
 #include "document_types.h"
+#include "filter/filter_document.h"
+#include "straingage/strain_gage_document.h"
 #include "filled_documents.h"
 
 namespace qrv500::cli {
@@ -39,6 +41,51 @@ TEST_P(CliJsonRoundTrip, ImportGivesBackTheSameRecord) {
 
 INSTANTIATE_TEST_SUITE_P(EveryModel, CliJsonRoundTrip, ::testing::ValuesIn(AllModels()),
                          [](const auto& info) { return "QRV" + std::to_string(info.param); });
+
+std::vector<std::uint8_t> ThroughJson(documents::Document& document) {
+  const std::string text = DocumentToJson(document, JsonValues::kIndexes).dump(2);
+  return Record(*DocumentFromJson(ParseDocumentText(text)));
+}
+
+// Import takes whatever a document can hold, not only what the forms let through.
+TEST_P(CliJsonRoundTrip, EveryValueAtTheEndsOfItsLimitsComesBack) {
+  for (const auto end : {documents::test::LimitEnd::kLowest, documents::test::LimitEnd::kHighest}) {
+    auto original = documents::test::DocumentAtLimits(GetParam(), end);
+    EXPECT_EQ(ThroughJson(*original), Record(*original));
+  }
+}
+
+struct KeptValueCase {
+  const char* name;
+  int model;
+  std::function<void(documents::Document&)> set;
+};
+
+// Values read back from modules or written by hand that the forms would not offer.
+const KeptValueCase kKeptValues[] = {
+    {"ReadBackAbove100kHz", 521,
+     [](documents::Document& d) { static_cast<documents::FilterDocument&>(d).m_dFc[0] = 100003.40; }},
+    {"Cutoff200kHz", 521,
+     [](documents::Document& d) { static_cast<documents::FilterDocument&>(d).m_dFc[3] = 200000.0; }},
+    {"OneHertzOn531", 531,
+     [](documents::Document& d) { static_cast<documents::StrainGageDocument&>(d).m_dFc[1] = 1.0; }},
+    {"TopCodeOn534", 534,
+     [](documents::Document& d) {
+       static_cast<documents::StrainGageDocument&>(d).m_dFc[2] = 4095 * 185.17 / 16;
+     }},
+    {"ChassisAddress255", 529, [](documents::Document& d) { d.SetModuleAddress(255, 255); }},
+};
+
+class CliJsonKeptValue : public ::testing::TestWithParam<KeptValueCase> {};
+
+TEST_P(CliJsonKeptValue, ComesBackFromImport) {
+  auto original = documents::NewDocument(GetParam().model);
+  GetParam().set(*original);
+  EXPECT_EQ(ThroughJson(*original), Record(*original));
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, CliJsonKeptValue, ::testing::ValuesIn(kKeptValues),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CliJsonExport, NamesEveryFieldWithItsIndex) {
   auto document = FilledDocument(521);
@@ -120,13 +167,23 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"CutoffOfLinearPhase", 521,
                     [](Json& j) {
                       j["channels"][1]["filter_type"] = 1;
-                      j["channels"][1]["cutoff_hz"] = 60000.0;
+                      j["channels"][1]["cutoff_hz"] = 300001.0;
                     },
-                    {"channels[1].cutoff_hz", "60000", "0.5 to 50000"}},
-        RefusalCase{"CutoffOfAFixedModel", 526, [](Json& j) { j["channels"][7]["cutoff_hz"] = 45000; },
-                    {"channels[7].cutoff_hz", "45000", "0.5 to 40000"}},
-        RefusalCase{"CutoffOfAStrainGage", 531, [](Json& j) { j["channels"][0]["cutoff_hz"] = 2000; },
-                    {"channels[0].cutoff_hz", "2000", "5 to 1275"}},
+                    {"channels[1].cutoff_hz", "300001", "0.19073486328125 to 300000"}},
+        RefusalCase{"CutoffOfAFixedModel", 526, [](Json& j) { j["channels"][7]["cutoff_hz"] = 0.1; },
+                    {"channels[7].cutoff_hz", "0.1", "0.19073486328125 to 300000"}},
+        RefusalCase{"CutoffOfAStrainGage", 531, [](Json& j) { j["channels"][0]["cutoff_hz"] = 1280; },
+                    {"channels[0].cutoff_hz", "1280", "0 to 1279.9999999999998"}},
+        RefusalCase{"CutoffOnAnExternalClock", 521,
+                    [](Json& j) {
+                      j["channels"][0]["clock_source"] = 8;
+                      j["channels"][0]["cutoff_hz"] = -1.0;
+                    },
+                    {"channels[0].cutoff_hz", "-1", "0 to 1.7976931348623157e+308"}},
+        RefusalCase{"ChassisAddressAboveAByte", 521, [](Json& j) { j["chassis_address"] = 300; },
+                    {"chassis_address", "300", "0 to 255"}},
+        RefusalCase{"BiteEnableNotASwitch", 524, [](Json& j) { j["bite_enable"] = 2; },
+                    {"bite_enable", "2", "0 to 1"}},
         RefusalCase{"CutoffNotANumber", 533, [](Json& j) { j["channels"][0]["cutoff_hz"] = nullptr; },
                     {"channels[0].cutoff_hz", "null", "not a number"}},
         RefusalCase{"MissingField", 521, [](Json& j) { j.erase("coupling"); }, {"coupling", "missing"}},

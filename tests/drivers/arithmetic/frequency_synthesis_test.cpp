@@ -87,6 +87,12 @@ INSTANTIATE_TEST_SUITE_P(
                       WordCase{"NegativeInfinite", -kInfinity, 0}),
     test::CaseName());
 
+// The documents judge cut-offs by these two: they must be the ends found above.
+TEST(FilterSynthesisRange, PublishedEndsAreTheWordsEnds) {
+  EXPECT_EQ(kLowestFilterClockHz, kLowestClockHz);
+  EXPECT_EQ(kHighestFilterClockHz, kHighestClockHz);
+}
+
 struct EdgeCase {
   const char* name;
   double filter_clock_hz;

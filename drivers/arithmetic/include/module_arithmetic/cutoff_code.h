@@ -67,8 +67,12 @@ std::optional<double> CutoffSteps(double cutoff_hz, double scale);
 // The code sent: the low 12 bits of the steps, 0 for a cut-off without any.
 std::uint32_t CutoffCode(double cutoff_hz, double scale);
 
-// Whether cutoff_hz has a code of its own on a module of that scale, 0 to 4095 steps,
-// so that CutoffCode sends it as the code it means.
+// The highest cut-off with a code of its own: the double just below the cut-off of
+// code 4096.
+double HighestCutoffWithCode(double scale);
+
+// Whether cutoff_hz has a code of its own on a module of that scale, 0 to 4095 steps
+// (0 Hz to HighestCutoffWithCode), so that CutoffCode sends it as the code it means.
 bool HasCutoffCode(double cutoff_hz, double scale);
 
 // The cut-off that a module programmed with cutoff_hz reports: its code without the two

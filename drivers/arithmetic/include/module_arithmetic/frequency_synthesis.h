@@ -48,6 +48,14 @@ inline constexpr driver::BitRange kFeedback{16, 7};
 inline constexpr driver::BitRange kBand{23, 4};
 }  // namespace word_field
 
+// The filter clocks that SynthesisWord makes a word for, ends included: the largest
+// prescaler divisor and every octave just reach the lowest VCO frequency, the smallest
+// divisor the highest.
+inline constexpr double kLowestFilterClockHz =
+    kVcoLowHz / (kPrescalerDivisors.back() * kGeneratorPostDivider * (1 << kMaxOctaves));
+inline constexpr double kHighestFilterClockHz =
+    kVcoHighHz / (kPrescalerDivisors.front() * kGeneratorPostDivider);
+
 // The out-of-range word; every synthesised word has kAlwaysSet.
 inline constexpr std::uint32_t kNoFrequencyWord = 0;
 
