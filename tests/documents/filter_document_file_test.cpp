@@ -6,6 +6,7 @@
 
 #include "document_types.h"
 #include "filter/filter_documents.h"
+#include "named_case.h"
 #include "open_as.h"
 #include "record_bytes.h"
 
@@ -204,6 +205,8 @@ const FilterCutoffCase kFilterCutoffCases[] = {
     {"NegativeOnAnExternalClock", 521, 0, 8, -1.0, false},
 };
 
+using qrv500::test::operator<<;
+
 class FilterDocumentCutoff : public ::testing::TestWithParam<FilterCutoffCase> {};
 
 TEST_P(FilterDocumentCutoff, KeptOnlyWhenTheModuleCanBeSentIt) {
@@ -230,8 +233,7 @@ TEST_P(FilterDocumentCutoff, KeptOnlyWhenTheModuleCanBeSentIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FilterDocumentLimits, FilterDocumentCutoff,
-                         ::testing::ValuesIn(kFilterCutoffCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         ::testing::ValuesIn(kFilterCutoffCases), qrv500::test::CaseName());
 
 TEST(FilterDocumentFile, CorrectedFileIsLeftAsItWasUntilSaved) {
   ScratchFolder folder;

@@ -85,7 +85,7 @@ TEST_P(CliJsonKeptValue, ComesBackFromImport) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, CliJsonKeptValue, ::testing::ValuesIn(kKeptValues),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         qrv500::test::CaseName());
 
 TEST(CliJsonExport, NamesEveryFieldWithItsIndex) {
   auto document = FilledDocument(521);
