@@ -278,10 +278,16 @@ void MainWindow::UpdateMenus() {
 }
 
 void MainWindow::UpdateSameMenu() {
-  same_menu_->clear();
-  qDeleteAll(same_actions_);
-  same_actions_.clear();
   ChildWindow* window = documents_->ActiveWindow();
+  // A Same command may change the document, which comes back here: its action must live.
+  if (window == same_menu_window_ && (window || same_actions_.isEmpty())) return;
+  same_menu_window_ = window;
+  same_menu_->clear();
+  for (QAction* action : same_actions_) {
+    removeAction(action);
+    action->deleteLater();
+  }
+  same_actions_.clear();
   if (!window) return;
   for (const ModuleForm::Command& command : window->Form().SameCommands()) {
     auto* action = new QAction(command.text, this);

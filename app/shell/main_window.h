@@ -21,6 +21,7 @@ class QPrinter;
 
 namespace kelvo {
 
+class ChildWindow;
 class DocumentManager;
 class HelpWindow;
 class LockIndicators;
@@ -117,6 +118,7 @@ class MainWindow : public QMainWindow {
   QList<QMenu*> document_menus_;
   QMenu* same_menu_ = nullptr;
   QList<QAction*> same_actions_;
+  QPointer<ChildWindow> same_menu_window_;  // the window whose form same_actions_ call
   QActionGroup* window_list_ = nullptr;
   QToolBar* toolbar_ = nullptr;
   QLabel* message_ = nullptr;

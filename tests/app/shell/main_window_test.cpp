@@ -123,9 +123,22 @@ class MainWindowTest : public QObject {
   void SameCommandsComeFromTheActiveForm() {
     ShellFixture shell;
     MainWindow& window = shell.Window();
-    window.Documents().NewDocument(DocumentTemplates().front());
-    window.SameMenu().actions().front()->trigger();
+    DocumentOwner* document = window.Documents().NewDocument(DocumentTemplates().front());
+    QPointer<QAction> same = window.SameMenu().actions().front();
+    same->trigger();
     QCOMPARE(shell.ActiveForm()->SameGainCount(), 1);
+    // The command marked the document modified; its action outlives the change.
+    QVERIFY(document->IsModified());
+    QCoreApplication::processEvents();
+    QVERIFY(same);
+    QCOMPARE(window.SameMenu().actions(), QList<QAction*>{same.data()});
+    same->trigger();
+    QCOMPARE(shell.ActiveForm()->SameGainCount(), 2);
+    // Another window's form brings its own commands.
+    window.Documents().NewDocument(DocumentTemplates().front());
+    QCoreApplication::processEvents();
+    QVERIFY(!same);
+    QCOMPARE(window.SameMenu().actions().size(), 1);
   }
 
   void EveryKeyOfTheCommonTableHasOneCommandInEveryWindowState_data() {

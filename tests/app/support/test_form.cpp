@@ -39,7 +39,10 @@ void TestForm::FillForm() {
 }
 
 QList<ModuleForm::Command> TestForm::SameCommands() {
-  return {{QStringLiteral("Gain"), QKeySequence(Qt::Key_F3), [this] { ++same_gain_count_; }}};
+  return {{QStringLiteral("Gain"), QKeySequence(Qt::Key_F3), [this] {
+             ++same_gain_count_;
+             emit edited();
+           }}};
 }
 
 void TestForm::OnGetParameters() {

@@ -1,5 +1,5 @@
 // A small module form for the shell's tests: the module address in two fields, a Same
-// command that counts, and Get Parameters through the worker.
+// command that counts and marks the document edited, and Get Parameters through the worker.
 #pragma once
 
 #include <QLineEdit>
