@@ -81,6 +81,22 @@ class SettingsPrintoutTest : public QObject {
     QCOMPARE(count, 1);
   }
 
+  void PrintSetupAndPrintUseOnePrinter() {
+    ShellFixture shell;
+    MainWindow& window = shell.Window();
+    window.Documents().NewDocument(*FindTemplate(521));
+    const QString pdf = shell.FilePath("printed.pdf");
+    window.Printer().setOutputFormat(QPrinter::PdfFormat);
+    window.Printer().setOutputFileName(pdf);
+    // Print Setup works on the printer that Print then uses.
+    ModalScript script({[](QDialog& dialog) { dialog.reject(); },
+                        [](QDialog& dialog) { dialog.accept(); }});
+    window.Action(Command::kFilePrintSetup).trigger();
+    window.Action(Command::kFilePrint).trigger();
+    QCOMPARE(script.Transcript().size(), 2);
+    QVERIFY(ShellFixture::FileBytes(pdf).startsWith("%PDF"));
+  }
+
   void PreviewShowsOnePageWithTheFormsValues() {
     ShellFixture shell;
     MainWindow& window = shell.Window();
