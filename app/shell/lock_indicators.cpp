@@ -12,12 +12,13 @@ namespace {
 struct LockPane {
   const char* text;
   const char* led_suffix;  // the LED's name ends so
+  const char* whats_this;
 };
 
 constexpr std::array<LockPane, 3> kLockPanes = {{
-    {"CAP", "::capslock"},
-    {"NUM", "::numlock"},
-    {"SCRL", "::scrolllock"},
+    {"CAP", "::capslock", "Lit while Caps Lock is on."},
+    {"NUM", "::numlock", "Lit while Num Lock is on."},
+    {"SCRL", "::scrolllock", "Lit while Scroll Lock is on."},
 }};
 
 constexpr int kPollMilliseconds = 300;
@@ -48,6 +49,7 @@ LockIndicators::LockIndicators(QStatusBar& status_bar, QString leds_folder)
     pane->setAlignment(Qt::AlignCenter);
     pane->setFrameShape(QFrame::Panel);
     pane->setFrameShadow(QFrame::Sunken);
+    pane->setWhatsThis(QString::fromLatin1(kLockPanes[i].whats_this));
     pane->setMinimumWidth(pane->fontMetrics().horizontalAdvance(pane->text()) + 12);
     status_bar.addPermanentWidget(pane);
     panes_[i] = pane;

@@ -79,6 +79,7 @@ MainWindow::MainWindow(QWidget* parent)
   setAcceptDrops(true);
   area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   area_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  area_->setWhatsThis(tr("The documents' windows: File New or File Open opens one."));
   setCentralWidget(area_);
 
   CreateActions();
@@ -258,6 +259,7 @@ void MainWindow::CreateToolbar() {
 
 void MainWindow::CreateStatusBar() {
   message_ = new QLabel(QString::fromLatin1(kIdleMessage));
+  message_->setWhatsThis(tr("What a command does, and what the program is doing with the chassis."));
   statusBar()->addWidget(message_, 1);
   locks_ = new LockIndicators(*statusBar());
   QAction& toggle = Action(Command::kViewStatusBar);
