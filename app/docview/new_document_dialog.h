@@ -18,8 +18,6 @@ class NewDocumentDialog : public QDialog {
   // The chosen row; nullptr before OK.
   const DocumentTemplate* Chosen() const;
 
-  QListWidget& List() { return *list_; }
-
  private:
   QListWidget* list_;
 };

@@ -180,7 +180,7 @@ void MainWindow::CreateActions() {
 
 void MainWindow::ConnectCommands() {
   using enum Command;
-  static constexpr std::array<CommandHandler, 23> kHandlers = {{
+  static constexpr auto kHandlers = std::to_array<CommandHandler>({
       {kFileNew, &MainWindow::OnFileNew},
       {kFileOpen, &MainWindow::OnFileOpen},
       {kFileClose, &MainWindow::OnFileClose},
@@ -204,7 +204,7 @@ void MainWindow::ConnectCommands() {
       {kNextPane, &MainWindow::OnNextPane},
       {kPreviousPane, &MainWindow::OnPreviousPane},
       {kProductionDiagnostics, &MainWindow::OnProductionDiagnostics},
-  }};
+  });
   for (const CommandHandler& entry : kHandlers)
     connect(&Action(entry.command), &QAction::triggered, this, entry.handler);
   connect(&Action(kAppExit), &QAction::triggered, this, &QWidget::close);

@@ -39,7 +39,6 @@ class MainWindow : public QMainWindow {
   // Runs once the window is shown: opens the port.
   void StartUp();
   PortController& Port() { return *port_; }
-  QSettings& Settings() { return settings_; }
   // Opens each file as File Open would (the desktop's and a second instance's request).
   void OpenFiles(const QStringList& paths);
 
@@ -55,7 +54,6 @@ class MainWindow : public QMainWindow {
   QMenu& SameMenu() const { return *same_menu_; }
   // The status bar's message pane.
   QString MessageText() const;
-  const LockIndicators& Locks() const { return *locks_; }
   HelpWindow& Help();
   QPrinter& Printer();
 
