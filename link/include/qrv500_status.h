@@ -20,9 +20,11 @@ enum {
   QRV500_STATUS_IN_USE = -3,
   QRV500_STATUS_INVALID_BUFFER_SIZE = -4, /* a NULL buffer, a length outside 0 to 255 */
   QRV500_STATUS_NO_MEMORY = -5,
+  QRV500_STATUS_NOT_SETUP = -6, /* the far end refused to set up its serial line (RFC 2217) */
   QRV500_STATUS_BUFFER_EMPTY = -8,
   QRV500_STATUS_BUFFER_FULL = -9,
-  QRV500_STATUS_DEVICE_NOT_PRESENT = -14,
+  QRV500_STATUS_LINE_TIMEOUT = -10, /* a network line's host did not answer in time */
+  QRV500_STATUS_DEVICE_NOT_PRESENT = -14, /* also a network host unknown or refusing */
   QRV500_STATUS_NOT_SUPPORTED = -24, /* no port is open, or its open failed */
   QRV500_STATUS_ILLEGAL_BAUD_RATE = -25,
   QRV500_STATUS_ILLEGAL_PARITY = -26,

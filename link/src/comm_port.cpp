@@ -4,7 +4,10 @@
 #include <new>
 
 #include "default_operations.h"
+#include "device_name.h"
 #include "link_status.h"
+#include "network_address.h"
+#include "network_line.h"
 #include "serial_device.h"
 
 namespace qrv500::link {
@@ -15,6 +18,15 @@ constexpr std::size_t kFlushChunkSize = 64;
 constexpr const char* kDumpNotSupportedLine = "Port dump not supported for this driver";
 
 CommPort* port_list = nullptr;
+
+// How a kind of device opens, and the operations of a port once it is open.
+struct DeviceDriver {
+  int (*open)(CommPort& port, const std::string& name);
+  const CommOperations* operations;
+};
+
+constexpr DeviceDriver kSerialDeviceDriver{&OpenSerialDevice, &kSerialDeviceOperations};
+constexpr DeviceDriver kNetworkLineDriver{&OpenNetworkLine, &kNetworkLineOperations};
 
 // Handed out when no record can be allocated; it is never in the list nor released.
 CommPort& NoMemoryRecord() {
@@ -106,12 +118,21 @@ CommPort* OpenCommPort(int port_index, long baud, char parity, int data_bits, in
     return &NoMemoryRecord();
   }
   port->port_index = port_index;
-  if (OpenDevice(*port) != kStatusOk) return port;
+  port->device->input_queue_size = port->defaults->input_queue_size;
+  port->device->output_queue_size = port->defaults->output_queue_size;
+  port->status = kStatusOk;
+  if (port_index < 0) {
+    port->status = kStatusDeviceNotPresent;
+    return port;
+  }
+  const std::string name = DeviceName(port_index);
+  const DeviceDriver& driver = IsNetworkLine(name) ? kNetworkLineDriver : kSerialDeviceDriver;
+  if (driver.open(*port, name) != kStatusOk) return port;
   // Its status stays in the record; the port is usable whatever it is.
-  kSerialDeviceOperations.SetLineParameters(*port, baud, parity, data_bits, stop_bits);
-  port->operations = kSerialDeviceOperations;
+  driver.operations->SetLineParameters(*port, baud, parity, data_bits, stop_bits);
+  port->operations = *driver.operations;
   // A freshly opened port starts empty: what arrived before, such as a late answer to
-  // another program, is not for this one.
+  // another program (or a network line's greeting during the open), is not for this one.
   FlushInput(*port);
   return port;
 }

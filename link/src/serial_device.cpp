@@ -1,7 +1,6 @@
 #include "serial_device.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <linux/serial.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
@@ -12,7 +11,6 @@
 
 #include "custom_line_speed.h"
 #include "default_operations.h"
-#include "device_name.h"
 #include "line_settings.h"
 #include "link_status.h"
 #include "map_system_error.h"
@@ -92,12 +90,6 @@ int FillInput(CommPort& port) {
   // End of file on a raw line whose reads do not wait: the device is gone.
   port.status = got == 0 ? kStatusGeneralError : MapSystemError();
   return port.status;
-}
-
-// True when the device has something to say (bytes, or a hang-up) within timeout_ms.
-bool AwaitInput(int fd, int timeout_ms) {
-  pollfd watch{fd, POLLIN, 0};
-  return System().poll(&watch, 1, timeout_ms) > 0;
 }
 
 int ReadBlock(CommPort& port, std::uint8_t* buffer, std::size_t capacity) {
@@ -190,14 +182,9 @@ constexpr CommOperations WithSerialDevice(CommOperations operations) {
 
 constinit const CommOperations kSerialDeviceOperations = WithSerialDevice(kDefaultOperations);
 
-int OpenDevice(CommPort& port) {
+int OpenSerialDevice(CommPort& port, const std::string& path) {
   CommPortDevice& device = *port.device;
-  device.input_queue_size = port.defaults->input_queue_size;
-  device.output_queue_size = port.defaults->output_queue_size;
-  port.status = kStatusOk;
-  if (port.port_index < 0) return port.status = kStatusDeviceNotPresent;
-
-  const int fd = System().open(DeviceName(port.port_index).c_str(), kOpenFlags);
+  const int fd = System().open(path.c_str(), kOpenFlags);
   if (fd < 0) return port.status = MapSystemError();
   port.status = TakeDevice(fd, device.line_settings);
   if (port.status != kStatusOk) {

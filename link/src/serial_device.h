@@ -1,47 +1,18 @@
 // The platform part of a port: a terminal device opened raw, exclusive and non-blocking.
 #pragma once
 
-#include <termios.h>
-
-#include <cstdint>
+#include <string>
 
 #include "comm_port.h"
-#include "input_buffer.h"
+#include "comm_port_device.h"
 
 namespace qrv500::link {
 
-// Line error bits, gathered from the device's error counters.
-enum LineError : std::uint32_t {
-  kLineErrorFrame = 1u << 0,
-  kLineErrorOverrun = 1u << 1,
-  kLineErrorParity = 1u << 2,
-  kLineErrorBreak = 1u << 3,
-  kLineErrorBufferOverrun = 1u << 4,
-};
-
-struct LineErrorCounts {
-  int frame = 0;
-  int overrun = 0;
-  int parity = 0;
-  int brk = 0;
-  int buffer_overrun = 0;
-};
-
-struct CommPortDevice {
-  std::uint32_t input_queue_size = 0;
-  std::uint32_t output_queue_size = 0;
-  termios line_settings{};        // applied by SetLineParameters
-  std::uint32_t line_errors = 0;  // OR of every LineError seen since the open; only grows
-  LineErrorCounts error_counts;   // the counters as last seen
-  int fd = -1;
-  InputBuffer input;  // read from the device, not yet taken: part of the input queue
-};
-
-// Opens the device of port.port_index into port.device (which must exist) and prepares,
-// but does not apply, the raw line settings. Returns port.status: 0, -14 for a negative
-// index or a missing device, -3 when it is open elsewhere, -1 for other failures. On
+// Opens the terminal device at path into port.device (which must exist) and prepares,
+// but does not apply, the raw line settings. Returns port.status: 0, -14 for a missing
+// device, -3 when it is open elsewhere, -1 for other failures. On
 // failure no descriptor stays open.
-int OpenDevice(CommPort& port);
+int OpenSerialDevice(CommPort& port, const std::string& path);
 
 // The operations of a port whose device is open.
 extern const CommOperations kSerialDeviceOperations;

@@ -26,6 +26,11 @@ SystemCalls& System() {
   return calls;
 }
 
+bool AwaitInput(int fd, int timeout_ms) {
+  pollfd watch{fd, POLLIN, 0};
+  return System().poll(&watch, 1, timeout_ms) > 0;
+}
+
 int DeviceControl(int fd, unsigned long request, void* argument) {
   return System().ioctl(fd, request, argument);
 }

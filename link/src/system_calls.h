@@ -28,4 +28,7 @@ extern const SystemCalls kRealSystemCalls;
 // The calls in force; the library itself never changes them.
 SystemCalls& System();
 
+// True when fd has something to say (bytes, end of file or an error) within timeout_ms.
+bool AwaitInput(int fd, int timeout_ms);
+
 }  // namespace qrv500::link
