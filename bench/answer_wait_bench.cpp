@@ -1,11 +1,14 @@
 // The documents' program and read sequences of a 521 and a 531 against the simulated
 // chassis at several line rates, each side by side with a reference client that sends
-// the same requests and polls for the answers without pause, and a wait for an answer
-// that never comes.
+// the same requests and polls for the answers without pause; the 521's program sequence
+// through ser2net beside the same on the pty; and a wait for an answer that never comes.
 #include <benchmark/benchmark.h>
 
 #include <ctime>
+#include <cstdlib>
 #include <memory>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -13,6 +16,7 @@
 #include "qrv500wcom.h"
 #include "qrv52xw.h"
 #include "reference_client.h"
+#include "ser2net_process.h"
 #include "simulated_chassis.h"
 #include "traffic_recorder.h"
 
@@ -112,6 +116,39 @@ void SequenceAtRate(benchmark::State& state, const Sequence& sequence, unsigned 
   state.counters["process_cpu_share"] = project.process_cpu / project.wall;
 }
 
+// The 521's program sequence on a raw TCP line through ser2net, against the same
+// sequence on the simulator's pty, in alternate iterations; with ser2net's default wait
+// for more characters before it forwards the device's bytes, and without.
+void Program521OverRawTcp(benchmark::State& state, bool char_delay) {
+  qrv500::test::SimulatedChassis networked(kRack, PacedAt(9600), 0);
+  qrv500::test::SimulatedChassis local(kRack, PacedAt(9600), 1);
+  std::optional<qrv500::test::Ser2netProcess> ser2net;
+  try {
+    ser2net.emplace(networked.DevicePath(), qrv500::test::Ser2netMode::kRaw, char_delay);
+  } catch (const std::runtime_error& error) {
+    state.SkipWithError(error.what());
+    return;
+  }
+  setenv("QRV500_COM1", ser2net->LineName().c_str(), 1);
+  const Sequence& program = kSequences[0];
+  Times network;
+  Times pty;
+  const auto run_on = [&program](int port, Times& times) {
+    if (InitializeQRV500Communication(port) != 0) return false;
+    const bool ok = Measure(times, [&program] { return RunSequence(program) == 0; });
+    TerminateQRV500Communication();
+    return ok;
+  };
+  for (auto _ : state) {
+    if (!run_on(0, network) || !run_on(1, pty)) {
+      state.SkipWithError("a call failed");
+      break;
+    }
+  }
+  state.counters["vs_pty"] = network.wall / pty.wall;
+  state.counters["cpu_share"] = network.thread_cpu / network.wall;
+}
+
 void WaitForAnAnswerThatNeverComes(benchmark::State& state) {
   qrv500::sim::Options options;
   options.faults.drop_every = 1;
@@ -141,6 +178,14 @@ void RegisterAll() {
           ->Unit(benchmark::kMillisecond)
           ->UseRealTime();
     }
+  }
+  for (const bool char_delay : {true, false}) {
+    const std::string name =
+        std::string("Program521OverRawTcp/9600/") + (char_delay ? "chardelay" : "no_chardelay");
+    benchmark::RegisterBenchmark(name.c_str(), Program521OverRawTcp, char_delay)
+        ->Iterations(5)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
   }
   benchmark::RegisterBenchmark("WaitForAnAnswerThatNeverComes", WaitForAnAnswerThatNeverComes)
       ->Iterations(3)

@@ -28,7 +28,9 @@ void CheckSimulatorOptions(const CommonOptions& options) {
 void AddCommonOptions(CLI::App& app, CommonOptions& options) {
   Bounded(app.add_option("--port", options.port, "COM index of the chassis line (COM1 is 0)"), 0,
           kPortCount - 1);
-  auto* device = app.add_option("--device", options.device, "device of that COM index")
+  auto* device = app.add_option("--device", options.device,
+                                "device of that COM index, or a network line tcp://HOST:PORT "
+                                "or rfc2217://HOST:PORT")
                      ->option_text("PATH");
   Bounded(app.add_option("--chassis", options.chassis, "chassis address (overrides the file's)"),
           0, kMaxAddressByte);

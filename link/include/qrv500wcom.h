@@ -9,7 +9,13 @@
  * thread.
  *
  * Port index i opens the device named by the environment variable QRV500_COM<i+1>
- * when it is set and not empty (QRV500_COM1 is COM1), else /dev/ttyS<i>.
+ * when it is set and not empty (QRV500_COM1 is COM1), else /dev/ttyS<i>. A name
+ * tcp://HOST:PORT is a network line to a terminal server's or ser2net's raw TCP port,
+ * whose serial side is configured on the server; rfc2217://HOST:PORT is one with the
+ * Telnet COM Port Control of RFC 2217, over which the open sets the far line to 9600
+ * 8N1 without flow control (an IPv6 address goes in brackets: tcp://[::1]:4001). Any
+ * other name is a local device. A network line that closes or fails while open makes
+ * every call answer -1 at once, as a local device that goes away does.
  */
 #ifndef QRV500WCOM_H
 #define QRV500WCOM_H
@@ -23,7 +29,11 @@ QRV500_EXTERN_C_BEGIN
  * is still open is closed first. The active port is set even when the open fails; its
  * calls then answer -24.
  * Returns 0, -14 (negative index or no such device), -3 (device in use), -5 (no memory)
- * or -1 (any other failure, such as a device that refuses the line settings). */
+ * or -1 (any other failure, such as a device that refuses the line settings). A network
+ * line connects within 2 s and returns 0, -14 (a malformed name, a host that does not
+ * resolve, a connection refused or unreachable), -10 (the host did not answer within
+ * 2 s), -6 (an rfc2217:// line whose far end does not offer or refuses COM Port
+ * Control, or does not confirm the line settings within 2 s more) or -1. */
 QRV500_API int InitializeQRV500Communication(int port);
 
 /* Ordinal 2. Closes the active port: drops DTR and RTS, closes the device, and leaves

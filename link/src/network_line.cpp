@@ -170,6 +170,11 @@ int FillInput(CommPort& port) {
   if (got < 0 && (errno == EAGAIN || errno == EINTR)) return kStatusBufferEmpty;
   // End of stream: the far end has closed the line.
   if (got <= 0) return Fail(port, kStatusGeneralError);
+  // A server that sends an answer in pieces without TCP_NODELAY holds each piece back
+  // until the one before is acknowledged; the kernel's delayed acknowledgement would
+  // add up to 40 ms to every answer. The setting lasts until the next receive only.
+  const int quick = 1;
+  ::setsockopt(device.fd, IPPROTO_TCP, TCP_QUICKACK, &quick, sizeof quick);
   std::size_t data = static_cast<std::size_t>(got);
   if (IsTelnet(port)) {
     data = device.network.telnet.Receive(std::span(raw.data(), data), room.data(),

@@ -68,7 +68,7 @@ int FreeLoopbackPort() {
   return ntohs(address.sin_port);
 }
 
-Ser2netProcess::Ser2netProcess(const std::string& device, Ser2netMode mode)
+Ser2netProcess::Ser2netProcess(const std::string& device, Ser2netMode mode, bool char_delay)
     : mode_(mode), port_(FreeLoopbackPort()) {
   char folder[] = "/tmp/kelvo-ser2net-XXXXXX";
   if (mkdtemp(folder) == nullptr) throw std::runtime_error("no folder for ser2net");
@@ -76,7 +76,9 @@ Ser2netProcess::Ser2netProcess(const std::string& device, Ser2netMode mode)
   const std::string config = folder_ + "/line.yaml";
   std::ofstream(config) << "connection: &chassis\n"
                         << "  accepter: " << Accepter(mode, port_) << "\n"
-                        << "  connector: serialdev," << device << ",9600n81,local\n";
+                        << "  connector: serialdev," << device << ",9600n81,local\n"
+                        << "  options:\n"
+                        << "    chardelay: " << (char_delay ? "true" : "false") << "\n";
   const std::string log = folder_ + "/ser2net.log";
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -96,7 +98,8 @@ Ser2netProcess::Ser2netProcess(const std::string& device, Ser2netMode mode)
   }
   const auto deadline = std::chrono::steady_clock::now() + kStartLimit;
   while (!Listening(port_)) {
-    if (!Running(pid_) || std::chrono::steady_clock::now() > deadline) {
+    if (!Running(pid_)) pid_ = -1;
+    if (pid_ < 0 || std::chrono::steady_clock::now() > deadline) {
       Stop();
       throw std::runtime_error("ser2net does not listen; see " + log);
     }

@@ -13,9 +13,10 @@ enum class Ser2netMode { kRaw, kRfc2217 };
 
 class Ser2netProcess {
  public:
-  // Serves device (at 9600 8N1) and waits until ser2net listens. Throws
-  // std::runtime_error when it does not start.
-  Ser2netProcess(const std::string& device, Ser2netMode mode);
+  // Serves device (at 9600 8N1) and waits until ser2net listens. char_delay false turns
+  // off ser2net's wait for more characters (two character times, at least 1 ms) before
+  // it forwards what the device sent. Throws std::runtime_error when it does not start.
+  Ser2netProcess(const std::string& device, Ser2netMode mode, bool char_delay = true);
   ~Ser2netProcess();
   Ser2netProcess(const Ser2netProcess&) = delete;
   Ser2netProcess& operator=(const Ser2netProcess&) = delete;
