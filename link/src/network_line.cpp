@@ -16,6 +16,7 @@
 #include <chrono>
 #include <memory>
 
+#include "buffered_reads.h"
 #include "comm_port_device.h"
 #include "default_operations.h"
 #include "line_settings.h"
@@ -199,23 +200,11 @@ int ReceiveUntil(CommPort& port, Clock::time_point deadline, Done done) {
   return kStatusOk;
 }
 
-int ReadBlock(CommPort& port, std::uint8_t* buffer, std::size_t capacity) {
-  port.transfer_count = 0;
-  CommPortDevice& device = *port.device;
-  if (device.input.empty())
-    if (const int status = FillInput(port); status != kStatusOk) return status;
-  port.transfer_count = device.input.TakeInto(buffer, capacity);
-  return kStatusOk;
-}
-
+// Requests still waiting for the socket go out before the line is waited on.
 int ReadByte(CommPort& port) {
-  CommPortDevice& device = *port.device;
-  if (device.input.empty()) {
+  if (port.device->input.empty())
     if (const int status = SendUnsent(port); status != kStatusOk) return status;
-    if (!AwaitInput(device.fd, kInputWaitMs)) return kStatusBufferEmpty;
-    if (const int status = FillInput(port); status != kStatusOk) return status;
-  }
-  return device.input.Take();
+  return ReadBufferedByte<&FillInput>(port);
 }
 
 int SocketCount(CommPort& port, unsigned long request, std::size_t& count) {
@@ -322,7 +311,7 @@ constexpr CommOperations WithNetworkLine(CommOperations operations) {
   operations.SetLineParameters = &SetLineParameters;
   operations.ReceiveCount = &ReceiveCount;
   operations.WriteBlock = &WriteBlock;
-  operations.ReadBlock = &ReadBlock;
+  operations.ReadBlock = &ReadBufferedBlock<&FillInput>;
   return operations;
 }
 

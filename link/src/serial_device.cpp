@@ -9,6 +9,7 @@
 #include <array>
 #include <cerrno>
 
+#include "buffered_reads.h"
 #include "custom_line_speed.h"
 #include "default_operations.h"
 #include "line_settings.h"
@@ -93,22 +94,8 @@ int FillInput(CommPort& port) {
 }
 
 int ReadBlock(CommPort& port, std::uint8_t* buffer, std::size_t capacity) {
-  port.transfer_count = 0;
-  CommPortDevice& device = *port.device;
-  GatherLineErrors(device);
-  if (device.input.empty())
-    if (const int status = FillInput(port); status != kStatusOk) return status;
-  port.transfer_count = device.input.TakeInto(buffer, capacity);
-  return kStatusOk;
-}
-
-int ReadByte(CommPort& port) {
-  CommPortDevice& device = *port.device;
-  if (device.input.empty()) {
-    if (!AwaitInput(device.fd, kInputWaitMs)) return kStatusBufferEmpty;
-    if (const int status = FillInput(port); status != kStatusOk) return status;
-  }
-  return device.input.Take();
+  GatherLineErrors(*port.device);
+  return ReadBufferedBlock<&FillInput>(port, buffer, capacity);
 }
 
 int WriteBlock(CommPort& port, const std::uint8_t* bytes, std::size_t count) {
@@ -169,7 +156,7 @@ int TakeDevice(int fd, termios& settings) {
 }
 
 constexpr CommOperations WithSerialDevice(CommOperations operations) {
-  operations.ReadByte = &ReadByte;
+  operations.ReadByte = &ReadBufferedByte<&FillInput>;
   operations.ClosePort = &CloseDevice;
   operations.SetLineParameters = &SetLineParameters;
   operations.ReceiveCount = &ReceiveCount;

@@ -2,6 +2,7 @@
 // program, raw and with RFC 2217, reached with --device tcp:// and rfc2217://.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -14,6 +15,7 @@
 namespace qrv500::cli::test {
 namespace {
 
+using documents::test::FilledDocument;
 using qrv500::test::Ser2netMode;
 using qrv500::test::Ser2netProcess;
 
@@ -28,7 +30,9 @@ class CliNetworkLine : public ToolFixture, public ::testing::WithParamInterface<
  protected:
   void SetUp() override {
     ToolFixture::SetUp();
-    simulator_.emplace(QRV500_SIM_PATH, std::vector<std::string>{});
+    std::string error;
+    simulator_ = sim::SimulatorProcess::Start(QRV500_SIM_PATH, {}, error);
+    ASSERT_TRUE(simulator_) << error;
     ser2net_.emplace(simulator_->DevicePath(), GetParam().mode);
     device_ = ser2net_->LineName();
   }
@@ -38,7 +42,7 @@ class CliNetworkLine : public ToolFixture, public ::testing::WithParamInterface<
     ToolFixture::TearDown();
   }
 
-  std::optional<SimulatorProcess> simulator_;
+  std::unique_ptr<sim::SimulatorProcess> simulator_;
   std::optional<Ser2netProcess> ser2net_;
 };
 
