@@ -1,0 +1,140 @@
+// The network line's port operations against a loopback peer played by the test.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "comm_port.h"
+#include "faulty_system.h"
+#include "open_port.h"
+#include "test_frames.h"
+
+namespace qrv500::test {
+namespace {
+
+// A listening socket on 127.0.0.1; the kernel completes a connection to it before the
+// test accepts it.
+class LoopbackPeer {
+ public:
+  LoopbackPeer() {
+    listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    bind(listener_, reinterpret_cast<sockaddr*>(&address), size);
+    getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size);
+    listen(listener_, 1);
+    setenv("QRV500_COM1", ("tcp://127.0.0.1:" + std::to_string(ntohs(address.sin_port))).c_str(), 1);
+  }
+  ~LoopbackPeer() {
+    if (peer_ >= 0) close(peer_);
+    close(listener_);
+    unsetenv("QRV500_COM1");
+  }
+
+  void Accept() { peer_ = accept(listener_, nullptr, nullptr); }
+  void Send(const Bytes& bytes) { send(peer_, bytes.data(), bytes.size(), MSG_NOSIGNAL); }
+  // The bytes the link sent, until count have come or a second has passed.
+  Bytes Receive(std::size_t count) {
+    Bytes received;
+    while (received.size() < count) {
+      pollfd watch{peer_, POLLIN, 0};
+      if (poll(&watch, 1, 1000) <= 0) break;
+      std::uint8_t chunk[2048];
+      const ssize_t n = recv(peer_, chunk, sizeof chunk, 0);
+      if (n <= 0) break;
+      received.insert(received.end(), chunk, chunk + n);
+    }
+    return received;
+  }
+  void Close() {
+    close(peer_);
+    peer_ = -1;
+  }
+
+ private:
+  int listener_ = -1;
+  int peer_ = -1;
+};
+
+class LinkNetworkLinePort : public FaultySystem {
+ protected:
+  void SetUp() override {
+    FaultySystem::SetUp();
+    port_.emplace(0);
+    ASSERT_EQ((*port_)->status, 0);
+    peer_.Accept();
+  }
+  void TearDown() override {
+    port_.reset();
+    FaultySystem::TearDown();
+  }
+
+  LoopbackPeer peer_;
+  std::optional<OpenPort> port_;
+};
+
+// The socket's unsent bytes stand for the output queue, so the room rule of a serial
+// device holds on the network too.
+TEST_F(LinkNetworkLinePort, WritesFitTheRoomLeftInTheOutputQueue) {
+  struct Case {
+    const char* name;
+    int waiting;  // bytes the socket has not sent yet
+    std::size_t count;
+    int status;
+    std::size_t sent;
+  };
+  const Case cases[] = {
+      {"RoomForAll", 1000, 50, 0, 50},
+      {"RoomForPart", 1000, 51, -9, 50},
+      {"QueueFull", 1050, 1, -9, 0},
+      {"EmptyQueueTakes1050", 0, 1051, -9, 1050},
+  };
+  OpenPort& port = *port_;
+  Bytes block(1100);
+  for (std::size_t i = 0; i < block.size(); ++i) block[i] = static_cast<std::uint8_t>(i + 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    faults().output_waiting = c.waiting;
+    EXPECT_EQ(port.ops().WriteBlock(*port, block.data(), c.count), c.status);
+    EXPECT_EQ(port->transfer_count, c.sent);
+    faults().output_waiting.reset();
+    ASSERT_EQ(port.ops().WriteBlock(*port, Bytes{0xEE}.data(), 1), 0);
+    Bytes expected(block.begin(), block.begin() + static_cast<long>(c.sent));
+    expected.push_back(0xEE);
+    EXPECT_EQ(peer_.Receive(expected.size()), expected);
+  }
+}
+
+TEST_F(LinkNetworkLinePort, ReceivedBytesCountAndComeOutInOrder) {
+  OpenPort& port = *port_;
+  peer_.Send({155, 255, 0, 17, 19});
+  EXPECT_EQ(port.ops().ReadByte(*port), 155);
+  EXPECT_EQ(port.ops().ReceiveCount(*port), 4);
+  std::uint8_t rest[8];
+  EXPECT_EQ(port.ops().ReadBlock(*port, rest, sizeof rest), 0);
+  EXPECT_EQ(Bytes(rest, rest + port->transfer_count), (Bytes{255, 0, 17, 19}));
+  EXPECT_EQ(port.ops().ReadByte(*port), -8);
+  EXPECT_EQ(port.ops().ReceiveCount(*port), 0);
+}
+
+TEST_F(LinkNetworkLinePort, APeerThatClosesGivesFailuresNotAHang) {
+  OpenPort& port = *port_;
+  peer_.Close();
+  for (int call = 0; call < 100; ++call) {
+    const int byte = port.ops().ReadByte(*port);
+    ASSERT_LT(byte, 0);
+    ASSERT_NE(byte, -8);
+  }
+  EXPECT_EQ(link::FlushInput(*port), -1);
+}
+
+}  // namespace
+}  // namespace qrv500::test
