@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "document_json.h"
+#include "document_io/document_json.h"
 #include "filled_documents.h"
 #include "ser2net_process.h"
 #include "simulator_process.h"
