@@ -11,6 +11,7 @@
 #include "document_types.h"
 #include "document/field_table.h"
 #include "document_io/model_list.h"
+#include "module_arithmetic/clock_sources.h"
 #include "commands/tool_error.h"
 
 namespace qrv500::cli {
@@ -63,6 +64,15 @@ std::string RangeText(const Limits& limits) {
   return ExactNumber(limits.min) + " to " + ExactNumber(limits.max);
 }
 
+// The clock sources that a filter channel can be switched to: "0, 1, 8".
+std::string SourcesText(int channel) {
+  const auto& usable = qrv500::filter::kChannelSources[static_cast<std::size_t>(channel)];
+  std::string text;
+  for (std::size_t i = 0; i < usable.count; ++i)
+    text += (i == 0 ? "" : ", ") + std::to_string(usable.sources[i]);
+  return text;
+}
+
 ToolError BadValue(const std::string& path, const std::string& problem) {
   return FileError(path + ": " + problem);
 }
@@ -79,6 +89,9 @@ double CheckedValue(const FieldEntry& field, const documents::Document& document
   const double number = value.get<double>();
   if (!(number >= limits.min && number <= limits.max))
     throw BadValue(path, value.dump() + " is out of range, " + allowed);
+  if (!FieldTakes(field, document, channel, number))
+    throw BadValue(path, value.dump() + " is not a clock source of channel " +
+                             std::to_string(channel) + ", allowed " + SourcesText(channel));
   return number;
 }
 

@@ -5,8 +5,7 @@
 namespace qrv500::documents {
 
 bool FieldTakes(const FieldEntry& field, const Document& document, int channel, double value) {
-  const Limits limits = LimitsOf(field.kind, document, channel);
-  return value >= limits.min && value <= limits.max;
+  return KindTakes(field.kind, document, channel, value);
 }
 
 std::string FieldPath(const FieldEntry& field, int channel) {

@@ -76,11 +76,12 @@ void ForEachValue(const FamilyFieldTable& family, Visit&& visit) {
       if (field.scope == FieldScope::kChannel) visit(field, channel);
 }
 
-// Whether value is inside the field's limits on that channel of document.
+// Whether value is one the field may hold on that channel of document (KindTakes).
 bool FieldTakes(const FieldEntry& field, const Document& document, int channel, double value);
 
-// Replaces every value of loaded outside its field's limits (an index the drivers refuse,
-// a byte out of range, a cut-off the module cannot be sent) by the same value of fresh,
+// Replaces every value of loaded that its field does not take (an index the drivers
+// refuse, a clock source the channel cannot use, a byte out of range, a cut-off the
+// module cannot be sent) by the same value of fresh,
 // a document of the same model with its "New" values, and reports each, field by field
 // in table order.
 std::vector<FieldCorrection> CorrectFields(const FamilyFieldTable& family, Document& loaded,

@@ -5,6 +5,7 @@
 #include "document/field_table.h"
 #include "document/setting_words.h"
 #include "filter/filter_document.h"
+#include "module_arithmetic/clock_sources.h"
 
 namespace qrv500::documents {
 namespace {
@@ -63,6 +64,13 @@ Limits LimitsOf(SettingKind kind, const Document& document, int channel) {
     case SettingKind::kBiteSelector: return {0, kMaxBiteSelector};
     default: return {0, static_cast<double>(WordsOf(kind).size()) - 1};
   }
+}
+
+bool KindTakes(SettingKind kind, const Document& document, int channel, double value) {
+  const Limits limits = LimitsOf(kind, document, channel);
+  if (!(value >= limits.min && value <= limits.max)) return false;
+  return kind != SettingKind::kClockSource ||
+         filter::ChannelCanUse(channel, static_cast<int>(value));
 }
 
 std::string WordOf(SettingKind kind, const Document& document, int channel, double value) {

@@ -39,6 +39,10 @@ struct Limits {
 // value outside them; the forms keep narrower cut-off ranges of their own.
 Limits LimitsOf(SettingKind kind, const Document& document, int channel);
 
+// Whether a document may hold value for the kind on that channel: inside LimitsOf and,
+// for a clock source, one that the channel can be switched to.
+bool KindTakes(SettingKind kind, const Document& document, int channel, double value);
+
 bool IsWholeNumber(SettingKind kind);
 // Whether the forms show the kind as list entries or buttons rather than as a number.
 bool HasWords(SettingKind kind);

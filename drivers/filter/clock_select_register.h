@@ -8,59 +8,33 @@
 #include <optional>
 
 #include "module_arithmetic/bit_field.h"
+#include "module_arithmetic/clock_sources.h"
 
 namespace qrv500::filter {
 
-// Sources 0 to 7 are the module's clock generators, 8 to 11 its external clock inputs.
-inline constexpr int kGeneratorCount = 8;
-inline constexpr int kClockSourceCount = 12;
-
-constexpr bool IsClockSource(int source) { return source >= 0 && source < kClockSourceCount; }
-constexpr bool IsGenerator(int source) { return source >= 0 && source < kGeneratorCount; }
-
-struct SourceSelect {
-  int source;
-  std::uint32_t code;
-};
-
-// The sources one channel may use, with their select codes.
-struct ChannelClockSelect {
-  driver::BitRange field;
-  std::array<SourceSelect, 5> sources;
-  std::size_t source_count;
-};
-
-inline constexpr std::array<ChannelClockSelect, 8> kChannelClockSelects{{
-    {{0, 2}, {{{0, 0}, {1, 1}, {8, 2}}}, 3},
-    {{2, 2}, {{{0, 0}, {1, 1}, {8, 2}}}, 3},
-    {{4, 3}, {{{0, 0}, {1, 1}, {2, 2}, {8, 3}, {9, 4}}}, 5},
-    {{7, 3}, {{{0, 0}, {1, 1}, {3, 2}, {8, 3}, {9, 4}}}, 5},
-    {{10, 3}, {{{0, 0}, {1, 1}, {4, 2}, {8, 3}, {10, 4}}}, 5},
-    {{13, 3}, {{{0, 0}, {1, 1}, {5, 2}, {8, 3}, {10, 4}}}, 5},
-    {{16, 3}, {{{0, 0}, {1, 1}, {6, 2}, {8, 3}, {11, 4}}}, 5},
-    {{19, 3}, {{{0, 0}, {1, 1}, {7, 2}, {8, 3}, {11, 4}}}, 5},
-}};
+// The select field of each channel; the codes are the positions in kChannelSources.
+inline constexpr std::array<driver::BitRange, kFilterChannelCount> kSelectFields{{
+    {0, 2}, {2, 2}, {4, 3}, {7, 3}, {10, 3}, {13, 3}, {16, 3}, {19, 3}}};
 
 // channel: IsChannel. nullopt when the channel cannot use the source.
 constexpr std::optional<std::uint32_t> SelectCodeOf(int channel, int source) {
-  const ChannelClockSelect& select = kChannelClockSelects[static_cast<std::size_t>(channel)];
-  for (std::size_t i = 0; i < select.source_count; ++i)
-    if (select.sources[i].source == source) return select.sources[i].code;
+  const ChannelSources& usable = kChannelSources[static_cast<std::size_t>(channel)];
+  for (std::size_t i = 0; i < usable.count; ++i)
+    if (usable.sources[i] == source) return static_cast<std::uint32_t>(i);
   return std::nullopt;
 }
 
 // channel: IsChannel. nullopt when the channel's field holds no code of its sources.
 constexpr std::optional<int> SelectedSource(std::uint32_t select_word, int channel) {
-  const ChannelClockSelect& select = kChannelClockSelects[static_cast<std::size_t>(channel)];
-  const std::uint32_t code = select.field.Get(select_word);
-  for (std::size_t i = 0; i < select.source_count; ++i)
-    if (select.sources[i].code == code) return select.sources[i].source;
-  return std::nullopt;
+  const ChannelSources& usable = kChannelSources[static_cast<std::size_t>(channel)];
+  const std::uint32_t code = kSelectFields[static_cast<std::size_t>(channel)].Get(select_word);
+  if (code >= usable.count) return std::nullopt;
+  return usable.sources[code];
 }
 
 constexpr std::uint32_t PlaceSelectCode(std::uint32_t select_word, int channel,
                                         std::uint32_t code) {
-  return kChannelClockSelects[static_cast<std::size_t>(channel)].field.Place(select_word, code);
+  return kSelectFields[static_cast<std::size_t>(channel)].Place(select_word, code);
 }
 
 // generator: IsGenerator.

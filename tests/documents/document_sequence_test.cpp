@@ -140,12 +140,12 @@ TEST_P(DocumentAtLimits, IsProgrammedInFull) {
     const std::size_t before = peer().Received().size();
     ASSERT_EQ(document->ProgramModule(), 0);
     const std::vector<Bytes> frames = peer().Received();
-    // At the top every filter channel is on External Clock 3, which only channels 6 and
-    // 7 may use: the others' clock select is not sent (the driver's 1 is not examined),
-    // so eight group registers, two clock selects and the six card-level commands.
+    // At the top every filter channel is on the highest external input it can use,
+    // which needs no frequency word: its group register and clock select, then the six
+    // card-level commands.
     const std::size_t expected = GetParam() >= 531 ? kStrainGageProgramCommands.size()
                                  : end == test::LimitEnd::kLowest ? FilterProgramCommands().size()
-                                                                  : 8 + 2 + 6;
+                                                                  : 8 * 2 + 6;
     EXPECT_EQ(frames.size() - before, expected);
     const std::uint8_t address = end == test::LimitEnd::kLowest ? 0 : 255;
     for (std::size_t i = before; i < frames.size(); ++i)

@@ -58,7 +58,8 @@ Bytes DistinctiveFilterRecord(std::uint32_t seed) {
   record.Int(index(255)).Int(index(255));
   for (int c = 0; c < 8; ++c) record.Int(index(9));
   for (int c = 0; c < 8; ++c) record.Int(index(1));
-  for (int c = 0; c < 8; ++c) record.Int(index(11));
+  // A source the channel can use: a shared generator, its own one, External Clock 0.
+  for (int c = 0; c < 8; ++c) record.Int(std::array{0, 1, c < 2 ? 0 : c, 8}[index(3)]);
   for (int c = 0; c < 8; ++c)
     record.Double(std::uniform_real_distribution<double>(0.0, 2e5)(random));
   record.Int(index(1)).Int(index(1)).Int(index(1));    // coupling, references
@@ -89,7 +90,7 @@ TEST(FilterDocumentFile, LoadsEveryFieldFromItsOffset) {
   record.Int(3).Int(5);
   for (int c = 0; c < 8; ++c) record.Int(c + 1);   // gain
   for (int c = 0; c < 8; ++c) record.Int(c % 2);   // filter type
-  for (int c = 0; c < 8; ++c) record.Int(11 - c);  // clock source
+  for (int source : {8, 1, 9, 3, 10, 5, 11, 7}) record.Int(source);  // clock source
   for (int c = 0; c < 8; ++c) record.Double(100.5 * (c + 1));
   record.Int(1).Int(0).Int(1).Int(6).Int(2).Int(200).Int(4).Int(1).Int(1);
   WriteFile(folder / "f.529", record.bytes());
@@ -101,7 +102,7 @@ TEST(FilterDocumentFile, LoadsEveryFieldFromItsOffset) {
   EXPECT_EQ(document->m_nGain, (std::array<int, 8>{1, 2, 3, 4, 5, 6, 7, 8}));
   // Another model's filter types load as they are.
   EXPECT_EQ(document->m_nFilterType, (std::array<int, 8>{0, 1, 0, 1, 0, 1, 0, 1}));
-  EXPECT_EQ(document->m_nClockSource, (std::array<int, 8>{11, 10, 9, 8, 7, 6, 5, 4}));
+  EXPECT_EQ(document->m_nClockSource, (std::array<int, 8>{8, 1, 9, 3, 10, 5, 11, 7}));
   EXPECT_EQ(document->m_dFc[7], 804.0);
   EXPECT_EQ(document->m_nCoupling, 1);
   EXPECT_EQ(document->m_nReferenceA, 0);
@@ -120,7 +121,7 @@ TEST(FilterDocumentFile, ValuesTheDriversCannotTakeBecomeNewValuesAndAreReported
   record.Int(256).Int(-1);                                           // address and board: bytes
   record.Int(0).Int(0).Int(0).Int(12).Int(0).Int(0).Int(0).Int(-1);  // gain 3 and 7
   record.Int(-1).Int(1).Int(2).Int(1).Int(1).Int(1).Int(1).Int(1);   // filter type 0 and 2
-  record.Int(0).Int(1).Int(2).Int(3).Int(4).Int(5).Int(6).Int(12);   // clock source 7
+  record.Int(5).Int(1).Int(2).Int(3).Int(4).Int(5).Int(6).Int(12);   // clock source 0 and 7
   record.Double(kNaN).Double(kInfinity).Double(-kInfinity).Double(-0.5);
   record.Double(0.0).Double(1e9).Double(0.19).Double(2500.25);       // no clock for 0 to 2
   record.Int(2).Int(-1).Int(9);   // coupling, references
@@ -140,6 +141,7 @@ TEST(FilterDocumentFile, ValuesTheDriversCannotTakeBecomeNewValuesAndAreReported
                                                      "m_nGain[7]: -1 replaced by 0",
                                                      "m_nFilterType[0]: -1 replaced by 1",
                                                      "m_nFilterType[2]: 2 replaced by 1",
+                                                     "m_nClockSource[0]: 5 replaced by 0",
                                                      "m_nClockSource[7]: 12 replaced by 7",
                                                      "m_dFc[0]: nan replaced by 1000",
                                                      "m_dFc[1]: inf replaced by 1000",
@@ -158,7 +160,7 @@ TEST(FilterDocumentFile, ValuesTheDriversCannotTakeBecomeNewValuesAndAreReported
                                                      "m_nBiteSelector: 2 replaced by 0",
                                                      "m_nBiteChannel: -2 replaced by 0",
                                                  }));
-  const FieldCorrection& gain = result.corrections[2];
+  const FieldCorrection& gain = result.corrections[2];  // after the address and board
   EXPECT_EQ(gain.field, "m_nGain");
   EXPECT_EQ(gain.channel, 3);
   EXPECT_EQ(gain.found, 12.0);
@@ -167,6 +169,7 @@ TEST(FilterDocumentFile, ValuesTheDriversCannotTakeBecomeNewValuesAndAreReported
 
   EXPECT_EQ(document->m_nGain, (std::array<int, 8>{0, 0, 0, 0, 0, 0, 0, 0}));
   EXPECT_EQ(document->m_nFilterType, (std::array<int, 8>{1, 1, 1, 1, 1, 1, 1, 1}));
+  EXPECT_EQ(document->m_nClockSource[0], 0);
   EXPECT_EQ(document->m_nClockSource[7], 7);
   EXPECT_EQ(document->m_dFc, (std::array<double, 8>{1000.0, 1000.0, 1000.0, 1000.0, 1000.0,
                                                     1000.0, 1000.0, 2500.25}));

@@ -64,7 +64,10 @@ std::unique_ptr<documents::Document> DocumentAtLimits(int model_number, LimitEnd
   auto document = documents::NewDocument(model_number);
   ForEachValue(document->FieldTable(), [&](const FieldEntry& field, int channel) {
     const Limits limits = LimitsOf(field.kind, *document, channel);
-    field.set(*document, channel, end == LimitEnd::kLowest ? limits.min : limits.max);
+    double value = end == LimitEnd::kLowest ? limits.min : limits.max;
+    // Not every whole number in between need be taken (a channel's clock sources).
+    while (!FieldTakes(field, *document, channel, value)) value += end == LimitEnd::kLowest ? 1 : -1;
+    field.set(*document, channel, value);
   });
   return document;
 }

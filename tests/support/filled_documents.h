@@ -14,9 +14,9 @@ std::unique_ptr<documents::Document> FilledDocument(int model_number);
 
 enum class LimitEnd { kLowest, kHighest };
 
-// A document whose every value is at one end of its field's limits, set in table order
-// so that each cut-off is at the end that its channel's filter type and clock source
-// allow.
+// A document whose every value is the lowest or highest that its field takes, set in
+// table order so that each cut-off is at the end that its channel's filter type and
+// clock source allow.
 std::unique_ptr<documents::Document> DocumentAtLimits(int model_number, LimitEnd end);
 
 // The binary record of the document.

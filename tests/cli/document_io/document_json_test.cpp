@@ -152,6 +152,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RefusalCase{"GainAboveRange", 521, [](Json& j) { j["channels"][3]["gain"] = 10; },
                     {"channels[3].gain", "10", "0 to 9"}},
+        RefusalCase{"ClockSourceTheChannelCannotUse", 521,
+                    [](Json& j) { j["channels"][0]["clock_source"] = 5; },
+                    {"channels[0].clock_source", "5", "not a clock source of channel 0", "0, 1, 8"}},
         RefusalCase{"NegativeClockSource", 521, [](Json& j) { j["channels"][0]["clock_source"] = -1; },
                     {"channels[0].clock_source", "-1", "0 to 11"}},
         RefusalCase{"FractionalIndex", 531, [](Json& j) { j["channels"][2]["calibration"] = 1.5; },
