@@ -8,12 +8,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
 #include <memory>
 #include <vector>
 
+#include "auto_zero_gate.h"
 #include "document_types.h"
 #include "docview/chassis_worker.h"
 #include "docview/document_owner.h"
@@ -25,35 +25,12 @@
 #include "straingage/strain_gage_document.h"
 
 using namespace kelvo;
-using qrv500::documents::AutoZeroTiming;
 using qrv500::documents::StrainGageDocument;
 
 namespace {
 
 constexpr const char* kRack = "0:1=531,0:2=532,0:3=533,0:4=534";
 int BoardOf(int model) { return model - 530; }
-
-// Holds each automatic zero poll until the test lets it go, so that the test sees what
-// the form shows while a channel calibrates.
-class PollGate {
- public:
-  AutoZeroTiming Timing() {
-    AutoZeroTiming timing;
-    // Bounded, so that a failed test cannot leave the worker waiting for ever.
-    timing.wait_between_polls = [this] { permits_.tryAcquire(1, 30000); };
-    return timing;
-  }
-  void Open() { permits_.release(); }
-
- private:
-  QSemaphore permits_;
-};
-
-AutoZeroTiming NoWait() {
-  AutoZeroTiming timing;
-  timing.wait_between_polls = [] {};
-  return timing;
-}
 
 // A form of one model on its own document, its module in the simulated chassis.
 class FormOnChassis {
@@ -64,7 +41,7 @@ class FormOnChassis {
     auto document = qrv500::documents::NewDocument(model);
     document->SetModuleAddress(0, BoardOf(model));
     owner_ = std::make_unique<DocumentOwner>(*FindTemplate(model), std::move(document));
-    Document().SetAutoZeroTiming(NoWait());
+    Document().SetAutoZeroTiming(test::NoWaitBetweenPolls());
     form_.reset(static_cast<StrainGageForm*>(MakeStrainGageForm(*owner_, worker_, nullptr)));
   }
   ~FormOnChassis() {
@@ -367,7 +344,7 @@ class StrainGageFormTest : public QObject {
 
   void AutoZeroCalibratesTheCheckedChannelsInOrder() {
     FormOnChassis bench(531);
-    PollGate gate;
+    test::PollGate gate;
     bench.Document().SetAutoZeroTiming(gate.Timing());
     bench.Document().m_nAutoZero = {1, 0, 0, 0};
     bench.Shown();
