@@ -76,7 +76,9 @@ int MillisecondsUntil(Clock::time_point deadline) {
   return static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
 }
 
+// Leaves error in errno too, for a caller that tells the user why.
 int StatusOfConnectError(int error) {
+  errno = error;
   if (error == ETIMEDOUT) return kStatusLineTimeout;
   for (const int no_line : kNoLineErrors)
     if (error == no_line) return kStatusDeviceNotPresent;
@@ -117,8 +119,10 @@ int Connect(const NetworkAddress& address, Clock::time_point deadline, int& fd) 
   hints.ai_family = AF_UNSPEC;
   hints.ai_socktype = SOCK_STREAM;
   addrinfo* found = nullptr;
-  if (::getaddrinfo(address.host.c_str(), address.port.c_str(), &hints, &found) != 0)
+  if (::getaddrinfo(address.host.c_str(), address.port.c_str(), &hints, &found) != 0) {
+    errno = ENXIO;
     return kStatusDeviceNotPresent;
+  }
   const std::unique_ptr<addrinfo, decltype(&::freeaddrinfo)> owned(found, &::freeaddrinfo);
   int error = EHOSTUNREACH;
   for (const addrinfo* each = found; each != nullptr; each = each->ai_next) {
@@ -274,7 +278,9 @@ int SetFarLine(CommPort& port, const LineParameters& line) {
   if (const int status = ReceiveUntil(port, Clock::now() + kNetworkWaitLimit, all_answered);
       status != kStatusOk)
     return status;
-  return all_answered() ? kStatusOk : kStatusNotSetup;
+  if (all_answered()) return kStatusOk;
+  errno = EPROTO;
+  return kStatusNotSetup;
 }
 
 int SetLineParameters(CommPort& port, long baud, char parity, int data_bits, int stop_bits) {
@@ -302,7 +308,9 @@ int AgreeComPortOption(CommPort& port, Clock::time_point deadline) {
   const int status = ReceiveUntil(
       port, deadline, [&telnet] { return telnet.com_port() != TelnetStream::ComPort::kAsked; });
   if (status != kStatusOk) return status;
-  return telnet.com_port() == TelnetStream::ComPort::kAccepted ? kStatusOk : kStatusNotSetup;
+  if (telnet.com_port() == TelnetStream::ComPort::kAccepted) return kStatusOk;
+  errno = EPROTONOSUPPORT;
+  return kStatusNotSetup;
 }
 
 constexpr CommOperations WithNetworkLine(CommOperations operations) {
@@ -321,7 +329,10 @@ constinit const CommOperations kNetworkLineOperations = WithNetworkLine(kDefault
 
 int OpenNetworkLine(CommPort& port, const std::string& name) {
   const std::optional<NetworkAddress> address = ParseNetworkAddress(name);
-  if (!address) return Fail(port, kStatusDeviceNotPresent);
+  if (!address) {
+    errno = EINVAL;
+    return Fail(port, kStatusDeviceNotPresent);
+  }
   const Clock::time_point deadline = Clock::now() + kNetworkWaitLimit;
   CommPortDevice& device = *port.device;
   device.network.protocol = address->protocol;
@@ -331,8 +342,10 @@ int OpenNetworkLine(CommPort& port, const std::string& name) {
   device.fd = fd;
   port.status = IsTelnet(port) ? AgreeComPortOption(port, deadline) : kStatusOk;
   if (port.status != kStatusOk) {
+    const int error = errno;
     System().close(fd);
     device.fd = -1;
+    errno = error;
   }
   return port.status;
 }
