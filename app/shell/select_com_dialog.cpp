@@ -46,6 +46,10 @@ QComboBox* SelectComDialog::MakeDeviceBox(int index, const QStringList& found) {
   box->setEditable(true);
   box->setInsertPolicy(QComboBox::NoInsert);
   box->setMinimumContentsLength(24);
+  box->setWhatsThis(tr("The device that %1 opens: a serial device found on this machine, or one "
+                       "typed in, such as /dev/ttyUSB0 or tcp://host:port. Kept in the settings; "
+                       "the environment variable %2, when set, wins.")
+                        .arg(PortDevices::ComName(index), PortDevices::VariableName(index)));
   if (devices_.IsSetByEnvironment(index)) {
     box->addItem(devices_.DeviceFor(index));
     box->setEnabled(false);
