@@ -4,6 +4,9 @@
 #include <QMessageBox>
 #include <QMetaObject>
 
+#include <cerrno>
+#include <memory>
+
 #include "docview/chassis_worker.h"
 #include "qrv500wcom.h"
 #include "shell/port_failure.h"
@@ -64,33 +67,39 @@ void PortController::Close() {
 }
 
 void PortController::Open(int port) {
+  // The link keeps only its status; the system's reason is left in errno, on the
+  // worker's thread.
+  auto system_error = std::make_shared<int>(0);
   worker_.Run(this, nullptr, tr("Opening %1").arg(PortDevices::ComName(port)),
-              [port, assignments = devices_.Assignments()] {
+              [port, system_error, assignments = devices_.Assignments()] {
                 PortDevices::Apply(assignments);
-                return InitializeQRV500Communication(port);
+                errno = 0;
+                const int status = InitializeQRV500Communication(port);
+                *system_error = status == 0 ? 0 : errno;
+                return status;
               },
-              [this, port](int status) {
-                QMetaObject::invokeMethod(this, [this, port, status] { Opened(port, status); },
-                                          Qt::QueuedConnection);
+              [this, port, system_error](int status) {
+                QMetaObject::invokeMethod(
+                    this, [this, port, status, error = *system_error] { Opened(port, status, error); },
+                    Qt::QueuedConnection);
               });
 }
 
-void PortController::Opened(int port, int status) {
+void PortController::Opened(int port, int status, int system_error) {
   if (status == 0) return Finish(status);
-  if (!AskRetry(port, status)) return Finish(status);
+  if (!AskRetry({port, devices_.DeviceFor(port), status, system_error})) return Finish(status);
   const int chosen = ChoosePort(port);
   StorePort(chosen);
   Open(chosen);
 }
 
-bool PortController::AskRetry(int port, int status) {
-  const QString device = devices_.DeviceFor(port);
+bool PortController::AskRetry(const PortFailure& failure) {
   QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(),
                   tr("Error Initializing COM port"), QMessageBox::Retry | QMessageBox::Cancel,
                   window_);
   box.setDefaultButton(QMessageBox::Retry);
   box.setEscapeButton(QMessageBox::Cancel);
-  box.setInformativeText(DescribePortFailure(port, device, status, InspectDevice(device)));
+  box.setInformativeText(DescribePortFailure(failure, DeviceGroup(failure.device)));
   return box.exec() == QMessageBox::Retry;
 }
 

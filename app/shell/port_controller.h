@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include "shell/port_devices.h"
+#include "shell/port_failure.h"
 
 namespace kelvo {
 
@@ -43,8 +44,8 @@ class PortController : public QObject {
   void StorePort(int port);
   int ChoosePort(int preselected);
   void Open(int port);
-  void Opened(int port, int status);
-  bool AskRetry(int port, int status);
+  void Opened(int port, int status, int system_error);
+  bool AskRetry(const PortFailure& failure);
   void Finish(int status);
 
   QPointer<QWidget> window_;

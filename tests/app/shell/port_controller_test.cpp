@@ -195,6 +195,7 @@ class PortControllerTest : public QObject {
     QCOMPARE(icon, QMessageBox::Critical);
     QVERIFY2(detail.contains("COM2 opens /nonexistent/kelvo-com"), qPrintable(detail));
     QVERIFY2(detail.contains("SERIAL COMMUNICATION ERROR: No 8250"), qPrintable(detail));
+    QVERIFY2(detail.contains("The system says: No such file or directory."), qPrintable(detail));
   }
 
  private:

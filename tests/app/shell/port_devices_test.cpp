@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include <grp.h>
+#include <errno.h>
 #include <unistd.h>
 
 #include <memory>
@@ -93,42 +94,42 @@ class PortDevicesTest : public QObject {
     QTest::addColumn<int>("port");
     QTest::addColumn<QString>("device");
     QTest::addColumn<int>("status");
-    QTest::addColumn<bool>("denied");
+    QTest::addColumn<int>("system_error");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("missing device") << 0 << "/dev/ttyS0" << -14 << false
+    QTest::newRow("missing device") << 0 << "/dev/ttyS0" << -14 << int(ENOENT)
+        << "COM1 opens /dev/ttyS0.\nSERIAL COMMUNICATION ERROR: No 8250\nThe system says: No such file or directory.";
+    QTest::newRow("no reason known") << 0 << "/dev/ttyS0" << -14 << 0
         << "COM1 opens /dev/ttyS0.\nSERIAL COMMUNICATION ERROR: No 8250\nThe device does not exist.";
-    QTest::newRow("in use") << 1 << "/dev/ttyUSB0" << -3 << false
+    QTest::newRow("in use") << 1 << "/dev/ttyUSB0" << -3 << 0
         << "COM2 opens /dev/ttyUSB0.\nSERIAL COMMUNICATION ERROR: In Use\nThe device is in use by another program.";
-    QTest::newRow("permission refused") << 1 << "/dev/ttyUSB0" << -3 << true
-        << "COM2 opens /dev/ttyUSB0.\nSERIAL COMMUNICATION ERROR: In Use\nPermission denied: you must be a "
-           "member of the group \"dialout\" to use /dev/ttyUSB0 (sudo usermod -aG dialout $USER, then log in again).";
-    QTest::newRow("nothing selected") << -1 << QString() << -14 << false
+    QTest::newRow("permission refused") << 1 << "/dev/ttyUSB0" << -3 << int(EACCES)
+        << "COM2 opens /dev/ttyUSB0.\nSERIAL COMMUNICATION ERROR: In Use\nThe system says: Permission denied.\n"
+           "You must be a member of the group \"dialout\" to use /dev/ttyUSB0 (sudo usermod -aG dialout $USER, "
+           "then log in again).";
+    QTest::newRow("nothing selected") << -1 << QString() << -14 << 0
         << "No COM port is selected.\nSERIAL COMMUNICATION ERROR: No 8250";
-    QTest::newRow("other status") << 3 << "tcp://lab:4001" << -24 << false
-        << "COM4 opens tcp://lab:4001.\nSERIAL COMMUNICATION ERROR: Not Supported";
+    QTest::newRow("network line refused") << 3 << "tcp://lab:4001" << -14 << int(ECONNREFUSED)
+        << "COM4 opens tcp://lab:4001.\nSERIAL COMMUNICATION ERROR: No 8250\nThe system says: Connection refused.";
   }
   void DescribesAFailedOpen() {
     QFETCH(int, port);
     QFETCH(QString, device);
     QFETCH(int, status);
-    QFETCH(bool, denied);
+    QFETCH(int, system_error);
     QFETCH(QString, expected);
-    QCOMPARE(DescribePortFailure(port, device, status, {denied, "dialout"}), expected);
+    QCOMPARE(DescribePortFailure({port, device, status, system_error}, "dialout"), expected);
   }
 
-  void InspectsTheDevicesGroup() {
+  void FindsTheDevicesGroup() {
     QTemporaryDir dev;
     const QString path = dev.filePath("ttyUSB0");
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    const gid_t gid = ::getegid();
-    const group* own = ::getgrgid(gid);
+    const group* own = ::getgrgid(::getegid());
     QVERIFY(own != nullptr);
-    const DeviceAccess access = InspectDevice(path);
-    QCOMPARE(access.group, QString::fromLocal8Bit(own->gr_name));
-    QVERIFY(!access.permission_denied);
-    QCOMPARE(InspectDevice("tcp://lab:4001").group, QString());
-    QCOMPARE(InspectDevice(dev.filePath("missing")).group, QString());
+    QCOMPARE(DeviceGroup(path), QString::fromLocal8Bit(own->gr_name));
+    QCOMPARE(DeviceGroup("tcp://lab:4001"), QString());
+    QCOMPARE(DeviceGroup(dev.filePath("missing")), QString());
   }
 
  private:
