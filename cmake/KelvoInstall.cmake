@@ -19,12 +19,17 @@ foreach(size 16 32 48 64 128 256)
           RENAME application-x-kelvo500-document.png)
 endforeach()
 
-# The desktop reads the document types from the mime database, rebuilt here unless the
-# files are being staged for a package (whose own scripts rebuild it).
+# The desktop reads the document types from the mime database and which program opens
+# them from the entries' cache, both rebuilt here unless the files are being staged for
+# a package (whose own scripts rebuild them).
 install(CODE "
   if(\"\$ENV{DESTDIR}\" STREQUAL \"\")
     find_program(kelvo_update_mime update-mime-database)
     if(kelvo_update_mime)
       execute_process(COMMAND \${kelvo_update_mime} \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/mime\")
+    endif()
+    find_program(kelvo_update_desktop update-desktop-database)
+    if(kelvo_update_desktop)
+      execute_process(COMMAND \${kelvo_update_desktop} \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/applications\")
     endif()
   endif()")

@@ -25,8 +25,8 @@ SelectComDialog::SelectComDialog(PortDevices& devices, QWidget* parent)
   rows->setColumnStretch(1, 1);
 
   auto* hint = new QLabel(
-      tr("Beside each port, the device it opens. Pick another serial device or type one "
-         "(such as /dev/ttyUSB0 or tcp://host:port)."),
+      tr("Beside each port, the device it opens: pick another serial device, or type "
+         "one such as tcp://host:port."),
       this);
   hint->setWordWrap(true);
 
