@@ -42,8 +42,10 @@ void ChassisWorker::Run(QObject* context, DocumentOwner* owner, const QString& w
     QMetaObject::invokeMethod(
         this,
         [this, guard, owner, done, status] {
+          // The job is over: its handler may fill the form from the document and act again.
+          FinishedWith(owner);
           if (guard && done) done(status);
-          Finished(owner);
+          Finished();
         },
         Qt::QueuedConnection);
   }, Qt::QueuedConnection);
@@ -55,11 +57,14 @@ void ChassisWorker::Run(QObject* context, DocumentOwner* owner, const QString& w
       std::move(done));
 }
 
-void ChassisWorker::Finished(DocumentOwner* owner) {
+void ChassisWorker::FinishedWith(DocumentOwner* owner) {
   if (--pending_by_owner_[owner] == 0) {
     pending_by_owner_.remove(owner);
     if (owner) emit ownerBusyChanged(owner, false);
   }
+}
+
+void ChassisWorker::Finished() {
   if (--pending_ == 0) {
     emit operationStarted(QString());
     emit busyChanged(false);

@@ -40,7 +40,8 @@ class ChassisWorker : public QObject {
 
   // True from the first queued job until the last one has ended.
   bool IsBusy() const { return pending_ > 0; }
-  // True while a job on owner is queued or running.
+  // True while a job on owner is queued or running; a job's done runs once it no longer
+  // counts here.
   bool IsBusyWith(const DocumentOwner* owner) const;
 
   // Runs the event loop until every queued job has ended (closing a busy document or
@@ -54,7 +55,8 @@ class ChassisWorker : public QObject {
   void ownerBusyChanged(kelvo::DocumentOwner* owner, bool busy);
 
  private:
-  void Finished(DocumentOwner* owner);
+  void FinishedWith(DocumentOwner* owner);
+  void Finished();
 
   QThread thread_;
   QObject* runner_ = nullptr;  // lives on thread_

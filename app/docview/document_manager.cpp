@@ -50,7 +50,6 @@ DocumentManager::DocumentManager(QMdiArea& area, ChassisWorker& worker, RecentFi
       form_factory_([](const DocumentTemplate& row, DocumentOwner& owner, ChassisWorker& w,
                        QWidget* parent) { return row.make_form(owner, w, parent); }) {
   connect(&area_, &QMdiArea::subWindowActivated, this, &DocumentManager::WindowActivated);
-  connect(&worker_, &ChassisWorker::ownerBusyChanged, this, &DocumentManager::SetFormsEnabled);
 }
 
 DocumentManager::~DocumentManager() {
@@ -233,7 +232,6 @@ ChildWindow* DocumentManager::NewWindow(DocumentOwner& owner) {
       if (guard) CloseDocument(*guard);
     }, Qt::QueuedConnection);
   });
-  form->setEnabled(!worker_.IsBusyWith(&owner));
   area_.addSubWindow(window);
   window->show();
   area_.setActiveSubWindow(window);
@@ -275,11 +273,6 @@ void DocumentManager::WindowClosed(ChildWindow* window) {
 void DocumentManager::WindowActivated() {
   if (ChildWindow* window = ActiveWindow())
     if (OpenDocumentEntry* entry = EntryOf(window->Owner())) entry->last_active = window;
-}
-
-void DocumentManager::SetFormsEnabled(DocumentOwner* owner, bool busy) {
-  if (const OpenDocumentEntry* entry = EntryOf(*owner))
-    for (ChildWindow* window : entry->windows) window->Form().setEnabled(!busy);
 }
 
 ChildWindow* DocumentManager::ActiveWindow() const {

@@ -90,7 +90,6 @@ class DocumentManager : public QObject {
   bool SaveModified(DocumentOwner& owner);
   void WindowClosed(ChildWindow* window);
   void WindowActivated();
-  void SetFormsEnabled(DocumentOwner* owner, bool busy);
   void Warn(const QString& text) const;
 
   QMdiArea& area_;

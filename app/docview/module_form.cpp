@@ -12,6 +12,9 @@ ModuleForm::ModuleForm(DocumentOwner& owner, ChassisWorker& worker, QWidget* par
           [this](DocumentOwner* busy_owner, bool busy) {
             if (busy_owner == &owner_) setEnabled(!busy);
           });
+  setEnabled(!DocumentBusy());
 }
+
+bool ModuleForm::DocumentBusy() const { return worker_.IsBusyWith(&owner_); }
 
 }  // namespace kelvo

@@ -32,6 +32,9 @@ class ModuleForm : public QWidget {
 
   DocumentOwner& Owner() const { return owner_; }
   ChassisWorker& Worker() const { return worker_; }
+  // The worker has a job on the document: the form is disabled, and neither reads nor
+  // writes the document, until the job's done handler runs.
+  bool DocumentBusy() const;
 
   // Sets the caption (captionChanged) and fills the controls from the document.
   virtual void OnInitialUpdate() = 0;

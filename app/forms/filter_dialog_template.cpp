@@ -1,7 +1,7 @@
 #include "forms/filter_dialog_template.h"
 
 #include "document/setting_words.h"
-#include "forms/clock_source_entries.h"
+#include "module_arithmetic/clock_sources.h"
 
 namespace kelvo {
 
@@ -40,14 +40,14 @@ constexpr Qt::Alignment kNumber = Qt::AlignRight | Qt::AlignVCenter;
 // clang-format off
 constexpr DialogControl kTop[] = {
     {.text = "Chassis Address", .rect = {13, 13, 52, 14}},
-    {.id = filter_id::kChassisAddress, .kind = kEdit, .rect = {72, 13, 40, 14},
+    {.id = form_id::kChassisAddress, .kind = kEdit, .rect = {72, 13, 40, 14},
      .name = "Chassis Address"},
     {.text = "Board Number", .rect = {13, 30, 52, 14}},
-    {.id = filter_id::kBoardNumber, .kind = kEdit, .rect = {72, 30, 40, 14},
+    {.id = form_id::kBoardNumber, .kind = kEdit, .rect = {72, 30, 40, 14},
      .name = "Board Number"},
-    {.id = filter_id::kOk, .kind = kPushButton, .text = "OK", .rect = {159, 14, 50, 30}},
-    {.id = filter_id::kApply, .kind = kPushButton, .text = "Apply", .rect = {214, 14, 50, 30}},
-    {.id = filter_id::kCancel, .kind = kPushButton, .text = "Cancel", .rect = {269, 14, 50, 30}},
+    {.id = form_id::kOk, .kind = kPushButton, .text = "OK", .rect = {159, 14, 50, 30}},
+    {.id = form_id::kApply, .kind = kPushButton, .text = "Apply", .rect = {214, 14, 50, 30}},
+    {.id = form_id::kCancel, .kind = kPushButton, .text = "Cancel", .rect = {269, 14, 50, 30}},
 };
 
 constexpr int kGroupTop = 185;
@@ -55,9 +55,9 @@ constexpr int kGroupHeight = 44;
 
 constexpr DialogControl kCouplingGroup[] = {
     {.kind = kGroupBox, .text = "Coupling", .rect = {13, kGroupTop, 52, kGroupHeight}},
-    {.id = filter_id::kCoupling[0], .kind = kRadioButton, .text = words::kCoupling[0].data(),
+    {.id = form_id::kCoupling[0], .kind = kRadioButton, .text = words::kCoupling[0].data(),
      .rect = {29, 199, 30, 10}},
-    {.id = filter_id::kCoupling[1], .kind = kRadioButton, .text = words::kCoupling[1].data(),
+    {.id = form_id::kCoupling[1], .kind = kRadioButton, .text = words::kCoupling[1].data(),
      .rect = {29, 212, 30, 10}},
 };
 
@@ -88,11 +88,11 @@ constexpr int kOutputModeHeight = 10;
 
 constexpr DialogControl kOutputChannel[] = {
     {.text = "Channel", .rect = {310, 204, 30, 8}},
-    {.id = filter_id::kOutputChannel, .kind = kDropDownList, .rect = {310, 214, 25, 12},
+    {.id = form_id::kOutputChannel, .kind = kDropDownList, .rect = {310, 214, 25, 12},
      .name = "Output Connector Channel", .entries = words::kChannelNumber},
 };
 
-constexpr DialogControl kStatus{.id = filter_id::kStatusLine, .kind = kStatusLine,
+constexpr DialogControl kStatus{.id = form_id::kStatusLine, .kind = kStatusLine,
                                 .rect = {13, 233, 338, 11}, .name = "Status"};
 // clang-format on
 
@@ -101,20 +101,28 @@ constexpr std::array<const char*, 8> kRowLabels{"Channel 0", "Channel 1", "Chann
                                                 "Channel 6", "Channel 7"};
 
 // Each channel's clock source entries; entry i is source i, empty where it cannot use it.
+// Channel 0's list stops before the last source, which it cannot use.
+constexpr std::size_t ClockSourceEntryCount(int channel) {
+  constexpr auto kSources = static_cast<std::size_t>(qrv500::filter::kClockSourceCount);
+  return channel == 0 ? kSources - 1 : kSources;
+}
+static_assert(!qrv500::filter::ChannelCanUse(0, qrv500::filter::kClockSourceCount - 1));
+
 constexpr auto kClockSourceEntries = [] {
-  std::array<std::array<std::string_view, 12>, 8> entries{};
-  for (int channel = 0; channel < 8; ++channel)
-    for (int entry = 0; entry < kClockSourceLists[static_cast<std::size_t>(channel)].entries;
-         ++entry)
-      entries[static_cast<std::size_t>(channel)][static_cast<std::size_t>(entry)] =
-          ClockSourceEntryText(channel, entry);
+  std::array<std::array<std::string_view, qrv500::filter::kClockSourceCount>,
+             qrv500::filter::kFilterChannelCount>
+      entries{};
+  for (int channel = 0; channel < qrv500::filter::kFilterChannelCount; ++channel)
+    for (int source = 0; source < qrv500::filter::kClockSourceCount; ++source)
+      if (qrv500::filter::ChannelCanUse(channel, source))
+        entries[static_cast<std::size_t>(channel)][static_cast<std::size_t>(source)] =
+            words::kClockSource[static_cast<std::size_t>(source)];
   return entries;
 }();
 
 std::span<const std::string_view> ClockSourceEntries(int channel) {
-  const auto c = static_cast<std::size_t>(channel);
-  return std::span(kClockSourceEntries[c])
-      .first(static_cast<std::size_t>(kClockSourceLists[c].entries));
+  return std::span(kClockSourceEntries[static_cast<std::size_t>(channel)])
+      .first(ClockSourceEntryCount(channel));
 }
 
 }  // namespace
@@ -161,7 +169,7 @@ FilterDialogTemplate MakeFilterDialogTemplate(const qrv500::documents::FilterMod
   controls.push_back({.kind = kGroupBox, .text = "Output Connector", .rect = kOutputGroup});
   for (std::size_t mode = 0; mode < kOutputModeY.size(); ++mode)
     controls.push_back(
-        {.id = filter_id::kOutputModes[mode],
+        {.id = form_id::kOutputModes[mode],
          .kind = kRadioButton,
          .text = keep(words::OutputModeWord(model.identity.model_number, static_cast<int>(mode))),
          .rect = {kOutputModeX, kOutputModeY[mode], kOutputModeWidth, kOutputModeHeight}});

@@ -11,23 +11,16 @@
 
 #include "filter/filter_model.h"
 #include "forms/dialog_control.h"
+#include "forms/form_control_ids.h"
 
 namespace kelvo {
 
-// The controls outside the channel grid that the form acts on.
+// The controls outside the channel grid that only the filter forms have; the others are
+// in form_control_ids.h.
 namespace filter_id {
-inline constexpr int kChassisAddress = 1004;
-inline constexpr int kBoardNumber = 1000;
-inline constexpr int kOk = 1001;
-inline constexpr int kApply = 1002;
-inline constexpr int kCancel = 1003;
-inline constexpr std::array<int, 2> kCoupling{1053, 1054};     // DC, AC
 inline constexpr int kPacerClock = 1055;
-inline constexpr std::array<int, 2> kReferenceA{1056, 1057};   // Ground, -2.5V
+inline constexpr std::array<int, 2> kReferenceA{1056, 1057};  // Ground, -2.5V
 inline constexpr std::array<int, 2> kReferenceB{1058, 1059};
-inline constexpr std::array<int, 3> kOutputModes{1060, 1061, 1062};  // by output mode index
-inline constexpr int kOutputChannel = 1063;
-inline constexpr int kStatusLine = 1077;
 }  // namespace filter_id
 
 struct FilterChannelIds {

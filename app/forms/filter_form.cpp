@@ -57,10 +57,8 @@ FilterForm::FilterForm(DocumentOwner& owner, ChassisWorker& worker, QWidget* par
   controls_ = CreateDialogControls(MakeFilterDialogTemplate(model_).controls, *this);
   ConnectControls();
   SizeToTemplate();
-  connect(&worker, &ChassisWorker::ownerBusyChanged, this, &FilterForm::OnOwnerBusyChanged);
   // A read in any window of the document shows in all of them.
   connect(&owner, &DocumentOwner::contentsChanged, this, &FilterForm::FillForm);
-  OnOwnerBusyChanged(&owner, worker.IsBusyWith(&owner));
 }
 
 FilterDocument& FilterForm::Document() const { return Owner().DocumentAs<FilterDocument>(); }
@@ -74,29 +72,29 @@ QSize FilterForm::FormSize() const {
 // --- controls -------------------------------------------------------------------------
 
 void FilterForm::ConnectControls() {
-  chassis_address_ = ControlAs<QLineEdit>(filter_id::kChassisAddress);
-  board_number_ = ControlAs<QLineEdit>(filter_id::kBoardNumber);
+  chassis_address_ = ControlAs<QLineEdit>(form_id::kChassisAddress);
+  board_number_ = ControlAs<QLineEdit>(form_id::kBoardNumber);
   connect(chassis_address_, &QLineEdit::textEdited, this, &ModuleForm::edited);
   connect(board_number_, &QLineEdit::textEdited, this, &ModuleForm::edited);
-  connect(ControlAs<QPushButton>(filter_id::kOk), &QPushButton::clicked, this, &FilterForm::OnOk);
-  connect(ControlAs<QPushButton>(filter_id::kApply), &QPushButton::clicked, this,
+  connect(ControlAs<QPushButton>(form_id::kOk), &QPushButton::clicked, this, &FilterForm::OnOk);
+  connect(ControlAs<QPushButton>(form_id::kApply), &QPushButton::clicked, this,
           &FilterForm::OnApply);
-  connect(ControlAs<QPushButton>(filter_id::kCancel), &QPushButton::clicked, this,
+  connect(ControlAs<QPushButton>(form_id::kCancel), &QPushButton::clicked, this,
           &FilterForm::OnCancel);
 
   for (int channel = 0; channel < kFilterChannels; ++channel) ConnectChannelRow(channel);
 
-  coupling_ = ButtonGroup(filter_id::kCoupling);
+  coupling_ = ButtonGroup(form_id::kCoupling);
   reference_a_ = ButtonGroup(filter_id::kReferenceA);
   reference_b_ = ButtonGroup(filter_id::kReferenceB);
-  output_mode_ = ButtonGroup(filter_id::kOutputModes);
+  output_mode_ = ButtonGroup(form_id::kOutputModes);
 
   pacer_clock_ = ControlAs<QLineEdit>(filter_id::kPacerClock);
   connect(pacer_clock_, &QLineEdit::textChanged, this, &FilterForm::OnPacerClockTextChanged);
   connect(pacer_clock_, &QLineEdit::textEdited, this, &ModuleForm::edited);
-  output_channel_ = ControlAs<QComboBox>(filter_id::kOutputChannel);
+  output_channel_ = ControlAs<QComboBox>(form_id::kOutputChannel);
   connect(output_channel_, &QComboBox::activated, this, &ModuleForm::edited);
-  status_line_ = ControlAs<StatusLine>(filter_id::kStatusLine);
+  status_line_ = ControlAs<StatusLine>(form_id::kStatusLine);
 }
 
 void FilterForm::ConnectChannelRow(int channel) {
@@ -170,7 +168,7 @@ int FilterForm::ClampedFilterType(int channel) const {
 // A value without an entry (only a file or a module can give one) shows as the field's
 // "New" value, so that nothing the form sends back is an index the drivers refuse.
 void FilterForm::FillForm() {
-  if (busy_) return;
+  if (DocumentBusy()) return;
   FilterDocument& document = Document();
   for (int type = 0; type < 2; ++type) {
     const auto range = FilterCutoffRange(model_, type);
@@ -223,7 +221,7 @@ void FilterForm::FillForm() {
 }
 
 void FilterForm::UpdateDocumentFromForm() {
-  if (busy_) return;  // the worker has the document
+  if (DocumentBusy()) return;  // the worker has the document
   FilterDocument& document = Document();
   document.m_nChassisAddress = ParseLeadingInteger(chassis_address_->text());
   document.m_nBoardNumber = ParseLeadingInteger(board_number_->text());
@@ -389,11 +387,6 @@ bool FilterForm::eventFilter(QObject* watched, QEvent* event) {
 
 void FilterForm::SetStatus(const QString& text) { status_line_->setText(text); }
 
-void FilterForm::OnOwnerBusyChanged(DocumentOwner* owner, bool busy) {
-  if (owner != &Owner()) return;
-  busy_ = busy;  // the base disables the form meanwhile
-}
-
 void FilterForm::ProgramFromForm(std::function<void()> after) {
   FilterDocument& document = Document();
   for (int channel = 0; channel < kFilterChannels; ++channel)
@@ -403,7 +396,6 @@ void FilterForm::ProgramFromForm(std::function<void()> after) {
   SetStatus(what);
   Worker().Run(this, &Owner(), what, [&document] { return document.ProgramModule(); },
                [this, after = std::move(after)](int status) {
-                 busy_ = false;
                  status_line_->ShowStatus(status);
                  Owner().Refresh();
                  if (after) after();
@@ -411,13 +403,12 @@ void FilterForm::ProgramFromForm(std::function<void()> after) {
 }
 
 void FilterForm::OnGetParameters() {
-  if (busy_) return;
+  if (DocumentBusy()) return;
   FilterDocument& document = Document();
   const QString what = tr("Reading the module...");
   SetStatus(what);
   Worker().Run(this, &Owner(), what, [&document] { return document.ReadModule(); },
                [this](int status) {
-                 busy_ = false;
                  if (status != qrv500::documents::kStatusOk) {
                    status_line_->ShowStatus(status);
                  } else {
@@ -450,7 +441,7 @@ QList<ModuleForm::Command> FilterForm::SameCommands() {
 }
 
 void FilterForm::OnSameGain() {
-  if (busy_) return;
+  if (DocumentBusy()) return;
   const auto lists = Lists(&ChannelRow::gain);
   const QList<int> before = Selections(lists);
   FilterDocument& document = Document();
@@ -462,7 +453,7 @@ void FilterForm::OnSameGain() {
 
 void FilterForm::OnSameFilterType() {
   auto* document = dynamic_cast<qrv500::documents::CQRV521Doc*>(&Document());
-  if (busy_ || !document || !HasFilterTypeLists()) return;
+  if (DocumentBusy() || !document || !HasFilterTypeLists()) return;
   const auto lists = Lists(&ChannelRow::filter_type);
   const QList<int> before = Selections(lists);
   document->m_nFilterType[0] = lists[0]->currentIndex();
@@ -474,7 +465,7 @@ void FilterForm::OnSameFilterType() {
 }
 
 void FilterForm::OnSameClockSource() {
-  if (busy_) return;
+  if (DocumentBusy()) return;
   const auto lists = Lists(&ChannelRow::clock_source);
   const QList<int> before = Selections(lists);
   FilterDocument& document = Document();

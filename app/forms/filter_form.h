@@ -69,7 +69,7 @@ class FilterForm : public ModuleForm {
 
   // Control actions; they do nothing while the form updates itself or its document is
   // busy with an operation.
-  bool ActionsBlocked() const { return m_bUpdating || busy_; }
+  bool ActionsBlocked() const { return m_bUpdating || DocumentBusy(); }
   void OnOk();
   void OnApply();
   void OnCancel();
@@ -77,7 +77,6 @@ class FilterForm : public ModuleForm {
   void OnClockSourceActivated(int channel);
   void OnFcTextChanged();
   void OnPacerClockTextChanged();
-  void OnOwnerBusyChanged(DocumentOwner* owner, bool busy);
   void StepClockSource(QComboBox& list, int channel, int step);
 
   // Bounds the cut-off fields and sends the document; then `after`, whatever the outcome.
@@ -98,7 +97,6 @@ class FilterForm : public ModuleForm {
   const FilterFormModel& form_model_;
 
   bool m_bUpdating = false;
-  bool busy_ = false;
   std::array<int, 8> m_nChannelFilterType{};
   // By filter type index 0 and 1.
   std::array<double, 2> m_dMaxFc{};

@@ -72,11 +72,11 @@ void StrainGageForm::CreateControls() {
   const std::vector<DialogControl> table = StrainGageDialogTemplate(output_modes);
   const QHash<int, QWidget*> controls = CreateDialogControls(table, *this);
 
-  chassis_address_ = Control<QLineEdit>(controls, id::kChassisAddress);
-  board_number_ = Control<QLineEdit>(controls, id::kBoardNumber);
-  ok_ = Control<QPushButton>(controls, id::kOk);
-  apply_ = Control<QPushButton>(controls, id::kApply);
-  cancel_ = Control<QPushButton>(controls, id::kCancel);
+  chassis_address_ = Control<QLineEdit>(controls, form_id::kChassisAddress);
+  board_number_ = Control<QLineEdit>(controls, form_id::kBoardNumber);
+  ok_ = Control<QPushButton>(controls, form_id::kOk);
+  apply_ = Control<QPushButton>(controls, form_id::kApply);
+  cancel_ = Control<QPushButton>(controls, form_id::kCancel);
   for (int c = 0; c < kChannels; ++c) {
     const StrainGageChannelIds& ids = kStrainGageChannelIds[c];
     rows_[c] = {
@@ -95,14 +95,14 @@ void StrainGageForm::CreateControls() {
       widget->setAccessibleName(name);
     }
   }
-  dc_ = Control<QRadioButton>(controls, id::kDc);
-  ac_ = Control<QRadioButton>(controls, id::kAc);
+  dc_ = Control<QRadioButton>(controls, form_id::kCoupling[0]);
+  ac_ = Control<QRadioButton>(controls, form_id::kCoupling[1]);
   start_ = Control<QPushButton>(controls, id::kStart);
   reset_auto_zero_ = Control<QPushButton>(controls, id::kResetAutoZero);
   for (std::size_t mode = 0; mode < output_modes_.size(); ++mode)
-    output_modes_[mode] = Control<QRadioButton>(controls, id::kOutputModes[mode]);
-  output_channel_ = Control<QComboBox>(controls, id::kOutputChannel);
-  status_ = Control<StatusLine>(controls, id::kStatusLine);
+    output_modes_[mode] = Control<QRadioButton>(controls, form_id::kOutputModes[mode]);
+  output_channel_ = Control<QComboBox>(controls, form_id::kOutputChannel);
+  status_ = Control<StatusLine>(controls, form_id::kStatusLine);
 }
 
 void StrainGageForm::ConnectControls() {
@@ -319,7 +319,7 @@ void StrainGageForm::OnResetAutoZero() {
 
 void StrainGageForm::OnSameGain() {
   // The worker may be reading the gains of this document.
-  if (Worker().IsBusyWith(&Owner())) return;
+  if (DocumentBusy()) return;
   docs::StrainGageDocument& document = Document();
   document.m_nGain[0] = rows_[0].gain->currentIndex();
   document.SetSameGain();
@@ -336,7 +336,7 @@ void StrainGageForm::OnSameGain() {
 }
 
 void StrainGageForm::OnGetParameters() {
-  if (Worker().IsBusyWith(&Owner())) return;
+  if (DocumentBusy()) return;
   status_->clear();
   docs::StrainGageDocument& document = Document();
   Worker().Run(

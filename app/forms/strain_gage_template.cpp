@@ -22,21 +22,21 @@ using enum ControlKind;
 // clang-format off
 constexpr DialogControl kTop[] = {
     {.text = "Chassis Address", .rect = {9, 9, 52, 14}},
-    {.id = strain_gage_id::kChassisAddress, .kind = kEdit, .rect = {68, 9, 40, 14},
+    {.id = form_id::kChassisAddress, .kind = kEdit, .rect = {68, 9, 40, 14},
      .name = "Chassis Address"},
     {.text = "Board Number", .rect = {9, 26, 52, 14}},
-    {.id = strain_gage_id::kBoardNumber, .kind = kEdit, .rect = {68, 26, 40, 14},
+    {.id = form_id::kBoardNumber, .kind = kEdit, .rect = {68, 26, 40, 14},
      .name = "Board Number"},
-    {.id = strain_gage_id::kOk, .kind = kPushButton, .text = "OK", .rect = {155, 10, 50, 30}},
-    {.id = strain_gage_id::kApply, .kind = kPushButton, .text = "Apply", .rect = {210, 10, 50, 30}},
-    {.id = strain_gage_id::kCancel, .kind = kPushButton, .text = "Cancel",
+    {.id = form_id::kOk, .kind = kPushButton, .text = "OK", .rect = {155, 10, 50, 30}},
+    {.id = form_id::kApply, .kind = kPushButton, .text = "Apply", .rect = {210, 10, 50, 30}},
+    {.id = form_id::kCancel, .kind = kPushButton, .text = "Cancel",
      .rect = {265, 10, 50, 30}},
 };
 
 constexpr DialogControl kCoupling[] = {
     {.kind = kGroupBox, .text = "Coupling", .rect = {9, 181, 52, 44}},
-    {.id = strain_gage_id::kDc, .kind = kRadioButton, .text = "DC", .rect = {25, 194, 30, 10}},
-    {.id = strain_gage_id::kAc, .kind = kRadioButton, .text = "AC", .rect = {25, 208, 30, 10}},
+    {.id = form_id::kCoupling[0], .kind = kRadioButton, .text = "DC", .rect = {25, 194, 30, 10}},
+    {.id = form_id::kCoupling[1], .kind = kRadioButton, .text = "AC", .rect = {25, 208, 30, 10}},
 };
 
 constexpr DialogControl kAutoZeroButtons[] = {
@@ -66,11 +66,11 @@ constexpr auto kOutputChannels = std::span(words::kChannelNumber).first<4>();
 // clang-format off
 constexpr DialogControl kOutputChannel[] = {
     {.text = "Channel", .rect = {306, 200, 30, 8}},
-    {.id = strain_gage_id::kOutputChannel, .kind = kDropDownList, .rect = {306, 210, 25, 12},
+    {.id = form_id::kOutputChannel, .kind = kDropDownList, .rect = {306, 210, 25, 12},
      .name = "Output Connector Channel", .entries = kOutputChannels},
 };
 
-constexpr DialogControl kStatus{.id = strain_gage_id::kStatusLine, .kind = kStatusLine,
+constexpr DialogControl kStatus{.id = form_id::kStatusLine, .kind = kStatusLine,
                                 .rect = {9, 233, 338, 11}};
 // clang-format on
 
@@ -133,7 +133,7 @@ std::vector<DialogControl> StrainGageDialogTemplate(const std::array<std::string
   controls.push_back({.kind = kFrame, .rect = kOutputModeFrame});
   for (std::size_t mode = 0; mode < output_modes.size(); ++mode)
     controls.push_back(
-        {.id = strain_gage_id::kOutputModes[mode],
+        {.id = form_id::kOutputModes[mode],
          .kind = kRadioButton,
          .text = output_modes[mode].c_str(),
          .rect = {kOutputModeX, kOutputModeY[mode], kOutputModeWidth, kOutputModeHeight}});

@@ -8,6 +8,7 @@
 
 #include "document/setting_kind.h"
 #include "forms/dialog_control.h"
+#include "forms/form_control_ids.h"
 
 namespace kelvo {
 
@@ -48,20 +49,11 @@ struct StrainGageColumn {
 
 extern const std::array<StrainGageColumn, 6> kStrainGageColumns;
 
-// The controls outside the channel grid that the form acts on.
+// The controls outside the channel grid that only the strain gage forms have; the others
+// are in form_control_ids.h.
 namespace strain_gage_id {
-inline constexpr int kChassisAddress = 1004;
-inline constexpr int kBoardNumber = 1000;
-inline constexpr int kOk = 1001;
-inline constexpr int kApply = 1002;
-inline constexpr int kCancel = 1003;
-inline constexpr int kDc = 1053;
-inline constexpr int kAc = 1054;
 inline constexpr int kStart = 1072;
 inline constexpr int kResetAutoZero = 1078;
-inline constexpr std::array<int, 3> kOutputModes{1060, 1061, 1062};  // by output mode index
-inline constexpr int kOutputChannel = 1063;
-inline constexpr int kStatusLine = 1077;
 }  // namespace strain_gage_id
 
 // The whole template of a model in tab order. Its output mode buttons read
