@@ -2,13 +2,14 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
 #include <vector>
 
+#include "forms/dialog_group_box.h"
 #include "forms/dialog_units.h"
 #include "forms/status_line.h"
 
@@ -34,12 +35,20 @@ QWidget* CreateControl(const DialogControl& control, QWidget* parent) {
       button->setAutoDefault(false);
       return button;
     }
-    case ControlKind::kCheckBox:
-      return new QCheckBox(text, parent);
-    case ControlKind::kRadioButton:
-      return new QRadioButton(text, parent);
+    // Opaque, so that a button laid over a frame's edge hides that piece of the line
+    // instead of being struck through by it.
+    case ControlKind::kCheckBox: {
+      auto* box = new QCheckBox(text, parent);
+      box->setAutoFillBackground(true);
+      return box;
+    }
+    case ControlKind::kRadioButton: {
+      auto* button = new QRadioButton(text, parent);
+      button->setAutoFillBackground(true);
+      return button;
+    }
     case ControlKind::kGroupBox:
-      return new QGroupBox(text, parent);
+      return new DialogGroupBox(text, parent);
     case ControlKind::kFrame: {
       auto* frame = new QFrame(parent);
       frame->setFrameStyle(QFrame::Box | QFrame::Sunken);
@@ -73,11 +82,23 @@ struct Container {
 constexpr const char* kRectProperty = "kelvoDialogRect";
 constexpr const char* kOriginProperty = "kelvoDialogOrigin";
 
+// Texts that start at the control's left edge: labels, check boxes and radio buttons.
+bool RunsOn(const QWidget& widget) {
+  if (qobject_cast<const QCheckBox*>(&widget) || qobject_cast<const QRadioButton*>(&widget))
+    return true;
+  const auto* label = qobject_cast<const QLabel*>(&widget);
+  return label && !qobject_cast<const StatusLine*>(label) && (label->alignment() & Qt::AlignLeft);
+}
+
 void Place(QWidget& widget, const DialogUnits& units) {
   const QRect r = widget.property(kRectProperty).toRect();
   const QPoint box = widget.property(kOriginProperty).toPoint();
   const QPoint origin = units.Rect(box.x(), box.y(), 0, 0).topLeft();
-  widget.setGeometry(units.Rect(r.x(), r.y(), r.width(), r.height()).translated(-origin));
+  QRect geometry = units.Rect(r.x(), r.y(), r.width(), r.height()).translated(-origin);
+  // The templates were drawn for a narrower font: a left-aligned text that comes out a
+  // little wider than its box runs on into the space beside it instead of losing letters.
+  if (RunsOn(widget)) geometry.setWidth(std::max(geometry.width(), widget.sizeHint().width()));
+  widget.setGeometry(geometry);
 }
 
 }  // namespace
