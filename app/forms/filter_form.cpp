@@ -147,7 +147,6 @@ void FilterForm::changeEvent(QEvent* event) {
 
 void FilterForm::OnInitialUpdate() {
   emit captionChanged(Text(model_.identity.caption));
-  m_bUpdating = true;
   FillForm();
 }
 
@@ -169,6 +168,8 @@ int FilterForm::ClampedFilterType(int channel) const {
 // "New" value, so that nothing the form sends back is an index the drivers refuse.
 void FilterForm::FillForm() {
   if (DocumentBusy()) return;
+  // The cut-off fields follow each other only once every channel is filled.
+  m_bUpdating = true;
   FilterDocument& document = Document();
   for (int type = 0; type < 2; ++type) {
     const auto range = FilterCutoffRange(model_, type);
@@ -247,18 +248,9 @@ void FilterForm::UpdateDocumentFromForm() {
 // --- the cut-off fields -------------------------------------------------------------
 
 double FilterForm::ClampFc(int channel, int filter_type) {
-  QLineEdit& fc = *rows_[static_cast<std::size_t>(channel)].fc;
   const auto t = static_cast<std::size_t>(filter_type == 1 ? 1 : 0);
-  double v = ParseLeadingDouble(fc.text());
-  if (!(v >= m_dMinFc[t])) {
-    fc.setText(FormatFrequency(m_dMinFc[t]));
-    v = m_dMinFc[t];
-  }
-  if (v > m_dMaxFc[t]) {
-    fc.setText(FormatFrequency(m_dMaxFc[t]));
-    v = m_dMaxFc[t];
-  }
-  return v;
+  return ClampFrequencyField(*rows_[static_cast<std::size_t>(channel)].fc, m_dMinFc[t],
+                             m_dMaxFc[t]);
 }
 
 // A channel on the same clock entry as a lower channel follows it: its field is

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <locale.h>
 
+#include <QLineEdit>
+
 namespace kelvo {
 
 namespace {
@@ -40,6 +42,20 @@ int ParseLeadingInteger(const QString& text) {
   if (value > INT_MAX) return INT_MAX;
   if (value < INT_MIN) return INT_MIN;
   return static_cast<int>(value);
+}
+
+double ClampFrequencyField(QLineEdit& field, double min_hz, double max_hz) {
+  const double hz = ParseLeadingDouble(field.text());
+  // Written so that a NaN is raised to the minimum too.
+  if (!(hz >= min_hz)) {
+    field.setText(FormatFrequency(min_hz));
+    return min_hz;
+  }
+  if (hz > max_hz) {
+    field.setText(FormatFrequency(max_hz));
+    return max_hz;
+  }
+  return hz;
 }
 
 }  // namespace kelvo

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+class QLineEdit;
+
 namespace kelvo {
 
 // "%.2f": 1000.00
@@ -15,5 +17,9 @@ QString FormatInteger(int value);
 double ParseLeadingDouble(const QString& text);
 // The same with strtol's rules, base 10; saturates at the int range.
 int ParseLeadingInteger(const QString& text);
+
+// The cut-off in field held between min_hz and max_hz: a value outside them, a NaN or
+// no number at all is replaced by the nearer bound, in the field too. Returns the value.
+double ClampFrequencyField(QLineEdit& field, double min_hz, double max_hz);
 
 }  // namespace kelvo

@@ -256,18 +256,7 @@ void StrainGageForm::ProgramFromForm(std::function<void()> then) {
 }
 
 void StrainGageForm::ClampFc(int channel) {
-  QLineEdit* field = rows_[channel].cutoff;
-  double hz = ParseLeadingDouble(field->text());
-  // Written so that a NaN is raised to the minimum too.
-  if (!(hz >= m_dMinFc)) {
-    field->setText(FormatFrequency(m_dMinFc));
-    hz = m_dMinFc;
-  }
-  if (hz > m_dMaxFc) {
-    field->setText(FormatFrequency(m_dMaxFc));
-    hz = m_dMaxFc;
-  }
-  Document().m_dFc[channel] = hz;
+  Document().m_dFc[channel] = ClampFrequencyField(*rows_[channel].cutoff, m_dMinFc, m_dMaxFc);
 }
 
 void StrainGageForm::OnStartAutoZero() {

@@ -1,3 +1,4 @@
+#include <QLineEdit>
 #include <QLocale>
 #include <QTest>
 
@@ -56,6 +57,29 @@ class FormNumberTest : public QObject {
     QLocale::setDefault(QLocale::c());
   }
 
+  // A cut-off field between 0.5 and 50000 Hz: what is sent and what the field shows.
+  void ClampsAFrequencyFieldToItsBounds_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("inside keeps the text as typed") << "1234.5" << 1234.5 << "1234.5";
+    QTest::newRow("the lower bound itself") << "0.5" << 0.5 << "0.5";
+    QTest::newRow("below") << "0.1" << 0.5 << "0.50";
+    QTest::newRow("above") << "60000" << 50000.0 << "50000.00";
+    QTest::newRow("negative") << "-3" << 0.5 << "0.50";
+    QTest::newRow("no number") << "abc" << 0.5 << "0.50";
+    QTest::newRow("not a number") << "nan" << 0.5 << "0.50";
+    QTest::newRow("infinite") << "inf" << 50000.0 << "50000.00";
+  }
+  void ClampsAFrequencyFieldToItsBounds() {
+    QFETCH(QString, typed);
+    QFETCH(double, value);
+    QFETCH(QString, shown);
+    QLineEdit field(typed);
+    QCOMPARE(ClampFrequencyField(field, 0.5, 50000.0), value);
+    QCOMPARE(field.text(), shown);
+  }
+
   void FormatsAsPrintfDoes() {
     QCOMPARE(FormatFrequency(0.5), QString("0.50"));
     QCOMPARE(FormatFrequency(100000.0), QString("100000.00"));
@@ -64,5 +88,5 @@ class FormNumberTest : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(FormNumberTest)
+QTEST_MAIN(FormNumberTest)
 #include "form_number_test.moc"
