@@ -15,9 +15,10 @@ struct FieldDifference {
 };
 
 // Every field that the module reads back, compared with what it reports after the file
-// was programmed: the cut-offs at the module's resolution, the rest exactly. A cut-off
-// that the file does not decide (a channel on an external clock) is not compared.
-// Both documents must be of one family.
+// was programmed: the rest exactly, the cut-offs as the module reports them after each
+// document's program (a module's document holds cut-offs that program it back to what it
+// reports). A cut-off that a document does not decide (a channel on an external clock)
+// is not compared. Both documents must be of one family.
 std::vector<FieldDifference> CompareWithModule(const documents::Document& file,
                                                const documents::Document& module);
 

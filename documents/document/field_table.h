@@ -60,6 +60,9 @@ struct FamilyFieldTable {
   // The cut-off each channel reads back after the document was programmed, at the
   // module's resolution; nullopt where the document does not decide it.
   std::vector<std::optional<double>> (*read_back_cutoffs)(const Document& document);
+  // Of a document read from a module: the cut-off each channel reported, which its
+  // value stands for (the value programs the module back to it); nullopt likewise.
+  std::vector<std::optional<double>> (*reported_cutoffs)(const Document& document);
 };
 
 // How files and reports name one value: "coupling", "channels[3].gain".

@@ -2,6 +2,8 @@
 
 #include "document/same_setting.h"
 #include "filter/filter_field_table.h"
+#include "module_arithmetic/clock_sources.h"
+#include "module_arithmetic/frequency_synthesis.h"
 #include "qrv52xw.h"
 
 namespace qrv500::documents {
@@ -76,8 +78,13 @@ int FilterDocument::ReadModule() {
   const int status = FirstFailure(
       [&] {
         return EachChannel<kFilterChannels>([&](int c) {
-          return call(
+          const int channel_status = call(
               Get52xChannel, c, &m_nGain[c], &m_nFilterType[c], &m_nClockSource[c], &m_dFc[c]);
+          // Kept as a cut-off that programs the generator back to the word it was read
+          // from, so that a module read and programmed again stays as it was.
+          if (channel_status == 0 && filter::IsGenerator(m_nClockSource[c]))
+            m_dFc[c] = filter::CutoffThatReports(m_dFc[c], filter::ClockRatio(m_nFilterType[c]));
+          return channel_status;
         });
       },
       [&] { return call(Get52xReferenceA, &m_nReferenceA); },

@@ -48,41 +48,46 @@ Limits ModuleCutoffLimits(const Document& document, int channel) {
   return {filter::kLowestFilterClockHz / ratio, filter::kHighestFilterClockHz / ratio};
 }
 
-struct Generator {
-  std::optional<std::uint32_t> word;
-  double divisor = 0.0;
-};
-
 // A channel reads back the frequency word and the prescaler of the generator it selects,
 // as the last channel of the program sequence on that generator left them; a channel on
 // an external clock reports nothing that the document decides.
 std::vector<std::optional<double>> ReadBackCutoffs(const Document& document) {
   const auto& filter = static_cast<const FilterDocument&>(document);
   // The program sequence runs channels 0 to 7, so the last channel on a generator wins.
-  std::array<Generator, kGenerators> generators{};
+  std::array<double, kGenerators> programmed_clocks{};
   for (std::size_t c = 0; c < kFilterChannels; ++c) {
     const int source = filter.m_nClockSource[c];
     if (source < 0 || source >= kGenerators) continue;
-    const double clock = filter::ClockRatio(filter.m_nFilterType[c]) * filter.m_dFc[c];
-    auto& generator = generators[static_cast<std::size_t>(source)];
-    generator.word = filter::SynthesisWord(clock);
-    generator.divisor =
-        filter::kPrescalerDivisors[static_cast<std::size_t>(filter::PrescalerCode(clock))];
+    programmed_clocks[static_cast<std::size_t>(source)] =
+        filter::ClockRatio(filter.m_nFilterType[c]) * filter.m_dFc[c];
   }
   std::vector<std::optional<double>> cutoffs(kFilterChannels);
   for (std::size_t c = 0; c < kFilterChannels; ++c) {
     const int source = filter.m_nClockSource[c];
     if (source < 0 || source >= kGenerators) continue;
-    const auto& generator = generators[static_cast<std::size_t>(source)];
-    cutoffs[c] = filter::CutoffOfWord(*generator.word, generator.divisor,
-                                      filter::ClockRatio(filter.m_nFilterType[c]));
+    cutoffs[c] = filter::ReportedCutoffOfClock(programmed_clocks[static_cast<std::size_t>(source)],
+                                               filter::ClockRatio(filter.m_nFilterType[c]));
+  }
+  return cutoffs;
+}
+
+// Each channel on its own: a module read back has given every channel of a generator
+// the value that reports that generator's clock.
+std::vector<std::optional<double>> ReportedCutoffs(const Document& document) {
+  const auto& filter = static_cast<const FilterDocument&>(document);
+  std::vector<std::optional<double>> cutoffs(kFilterChannels);
+  for (std::size_t c = 0; c < kFilterChannels; ++c) {
+    const int source = filter.m_nClockSource[c];
+    if (source < 0 || source >= kGenerators) continue;
+    const double ratio = filter::ClockRatio(filter.m_nFilterType[c]);
+    cutoffs[c] = filter::ReportedCutoffOfClock(ratio * filter.m_dFc[c], ratio);
   }
   return cutoffs;
 }
 
 }  // namespace
 
-const FamilyFieldTable kFilterFieldTable{kFilterChannels, kFields, FormCutoffRange,
-                                         ModuleCutoffLimits, ReadBackCutoffs};
+const FamilyFieldTable kFilterFieldTable{kFilterChannels,    kFields,         FormCutoffRange,
+                                         ModuleCutoffLimits, ReadBackCutoffs, ReportedCutoffs};
 
 }  // namespace qrv500::documents

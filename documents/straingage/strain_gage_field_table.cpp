@@ -49,9 +49,16 @@ std::vector<std::optional<double>> ReadBackCutoffs(const Document& document) {
   return cutoffs;
 }
 
+// A module read back holds the cut-offs it reported, each of which programs its code.
+std::vector<std::optional<double>> ReportedCutoffs(const Document& document) {
+  const auto& strain_gage = static_cast<const StrainGageDocument&>(document);
+  return {strain_gage.m_dFc.begin(), strain_gage.m_dFc.end()};
+}
+
 }  // namespace
 
-const FamilyFieldTable kStrainGageFieldTable{kStrainGageChannels, kFields, FormCutoffRange,
-                                             ModuleCutoffLimits, ReadBackCutoffs};
+const FamilyFieldTable kStrainGageFieldTable{kStrainGageChannels, kFields,
+                                             FormCutoffRange,     ModuleCutoffLimits,
+                                             ReadBackCutoffs,     ReportedCutoffs};
 
 }  // namespace qrv500::documents

@@ -11,6 +11,21 @@ constexpr std::array<double, 3> kPrescalerBoundsHz{160000.0, 10000.0, 625.0};
 
 constexpr double kMhz = 1e6;
 
+// The filter clocks at which the VCO meets the top of an octave, 2 * kVcoLowHz, are
+// this times a power of two.
+constexpr double kOctaveTopClockHz = 2.0 * kVcoLowHz / kGeneratorPostDivider;
+
+// A search from an edge down meets the word within a few steps of rounding.
+constexpr int kEdgeSteps = 16;
+
+// The edge under which the clock of a cut-off that does not report itself must lie.
+double EdgeUnder(double filter_clock_hz) {
+  if (filter_clock_hz > kHighestFilterClockHz) return kHighestFilterClockHz;
+  double edge = std::ldexp(kOctaveTopClockHz, std::ilogb(filter_clock_hz / kOctaveTopClockHz));
+  if (edge > filter_clock_hz) edge /= 2.0;
+  return edge;
+}
+
 }  // namespace
 
 int PrescalerCode(double filter_clock_hz) {
@@ -73,6 +88,23 @@ double CutoffOfWord(std::uint32_t word, double prescaler_divisor, double clock_r
   const double generator_hz = n * kReferenceHz / l / kGeneratorPostDivider;
   const double filter_clock_hz = std::ldexp(generator_hz, -static_cast<int>(kOctaves.Get(word)));
   return filter_clock_hz / prescaler_divisor / clock_ratio;
+}
+
+double ReportedCutoffOfClock(double filter_clock_hz, double clock_ratio) {
+  const auto code = static_cast<std::size_t>(PrescalerCode(filter_clock_hz));
+  return CutoffOfWord(SynthesisWord(filter_clock_hz), kPrescalerDivisors[code], clock_ratio);
+}
+
+double CutoffThatReports(double reported_cutoff_hz, double clock_ratio) {
+  const auto reports = [&](double cutoff_hz) {
+    return ReportedCutoffOfClock(clock_ratio * cutoff_hz, clock_ratio) == reported_cutoff_hz;
+  };
+  if (!(reported_cutoff_hz > 0.0) || !std::isfinite(reported_cutoff_hz) || reports(reported_cutoff_hz))
+    return reported_cutoff_hz;
+  double cutoff_hz = EdgeUnder(clock_ratio * reported_cutoff_hz) / clock_ratio;
+  for (int step = 0; step < kEdgeSteps; ++step, cutoff_hz = std::nextafter(cutoff_hz, 0.0))
+    if (reports(cutoff_hz)) return cutoff_hz;
+  return reported_cutoff_hz;
 }
 
 }  // namespace qrv500::filter

@@ -78,4 +78,15 @@ std::uint32_t SynthesisWord(double filter_clock_hz);
 // The cut-off in Hz that word gives behind prescaler divisor and clock-to-cut-off ratio.
 double CutoffOfWord(std::uint32_t word, double prescaler_divisor, double clock_ratio);
 
+// The cut-off that a channel of clock_ratio reports when its generator was programmed
+// for filter clock f: the word and prescaler that f gives, decoded.
+double ReportedCutoffOfClock(double filter_clock_hz, double clock_ratio);
+
+// A cut-off to program so that a channel of clock_ratio reports reported_cutoff_hz
+// again: the value itself, except where the synthesis reached a VCO frequency above the
+// top of its octave (or above the synthesis range) from just under it; the value's own
+// clock then synthesises another word, and the largest cut-off under that edge gives
+// the word back. A value that no cut-off reports is returned as it is.
+double CutoffThatReports(double reported_cutoff_hz, double clock_ratio);
+
 }  // namespace qrv500::filter
