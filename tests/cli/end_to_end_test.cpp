@@ -89,6 +89,38 @@ TEST_F(CliEndToEnd, VerifyOfChannelsSharingAGenerator) {
   EXPECT_DOUBLE_EQ(ReadJson("read.json")["channels"][1]["cutoff_hz"].get<double>(), 2000.0);
 }
 
+// 3124.90 Hz reaches a VCO frequency over the top of its octave and reports 3125.65;
+// 600000 Hz reports 600356.57, above what any word can be asked for. What read saves
+// verifies, opens and programs the module back to the same state.
+TEST_F(CliEndToEnd, ReadOfCutoffsReportedOverTheirEdgeVerifiesAndProgramsBack) {
+  auto document = documents::NewDocument(521);
+  Json json = DocumentToJson(*document, JsonValues::kIndexes);
+  json["channels"][3]["cutoff_hz"] = 3124.90;
+  json["channels"][4]["cutoff_hz"] = 600000.0;
+  WriteJson("edges.json", json);
+  const std::string edges = PathOf("edges.521");
+  ASSERT_EQ(Tool({"import", PathOf("edges.json"), "-o", edges}).exit_code, 0);
+  ASSERT_EQ(Tool({"program", edges}).exit_code, 0);
+
+  const std::string read = PathOf("read.521");
+  ASSERT_EQ(Tool({"read", "521", "-o", read}).exit_code, 0);
+  auto result = Tool({"verify", read});
+  EXPECT_EQ(result.exit_code, 0) << Describe(result);
+  EXPECT_EQ(result.out, "the module matches " + read + "\n");
+
+  ASSERT_EQ(Tool({"program", read}).exit_code, 0);
+  result = Tool({"verify", edges});
+  EXPECT_EQ(result.exit_code, 0) << Describe(result);
+
+  json["channels"][3]["cutoff_hz"] = 3125.65;
+  WriteJson("typed.json", json);
+  const std::string typed = PathOf("typed.521");
+  ASSERT_EQ(Tool({"import", PathOf("typed.json"), "-o", typed}).exit_code, 0);
+  result = Tool({"verify", typed});
+  EXPECT_EQ(result.exit_code, 1) << Describe(result);
+  EXPECT_EQ(result.out, "channels[3].cutoff_hz: file 3125.65 (reported as 3125.11), module 3125.65\n");
+}
+
 TEST_F(CliEndToEnd, ReadSavesWhatTheModuleHolds) {
   // Every setting away from its "New" value, at the default rack's 531 (board 2).
   auto filled = FilledDocument(531);

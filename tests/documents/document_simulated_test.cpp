@@ -131,6 +131,79 @@ TEST_F(DocumentOnChassis, FilterReadFailingOnCouplingKeepsWhatItAlreadyRead) {
   EXPECT_EQ(read.m_nOutputChannel, 7);
 }
 
+using qrv500::test::operator<<;
+
+struct FilterReadBackCase {
+  const char* name;
+  std::array<int, kFilterChannels> filter_types;
+  std::array<int, kFilterChannels> clock_sources;
+  std::array<double, kFilterChannels> cutoffs_hz;
+};
+
+class FilterReadBackOnChassis : public DocumentOnChassis,
+                                public ::testing::WithParamInterface<FilterReadBackCase> {
+ protected:
+  // The clock select register and every generator's frequency word.
+  std::vector<std::uint64_t> ClockRegisters() {
+    std::vector<std::uint64_t> registers{Register(kFilterBoard, 44)};
+    for (std::uint8_t generator = 0; generator < 8; ++generator)
+      registers.push_back(Register(kFilterBoard, static_cast<std::uint8_t>(34 + generator)));
+    return registers;
+  }
+};
+
+// A module read into a document and programmed with it again keeps every generator's
+// word and prescaler, and reads back into the same document.
+TEST_P(FilterReadBackOnChassis, ProgrammedAgainTheModuleStaysAsItWas) {
+  CQRV526Doc sent;
+  sent.OnNewDocument();
+  sent.SetModuleAddress(kChassis, kFilterBoard);
+  sent.m_nFilterType = GetParam().filter_types;
+  sent.m_nClockSource = GetParam().clock_sources;
+  sent.m_dFc = GetParam().cutoffs_hz;
+  ASSERT_EQ(sent.ProgramModule(), 0);
+  const auto programmed = ClockRegisters();
+
+  CQRV526Doc read;
+  read.OnNewDocument();
+  read.SetModuleAddress(kChassis, kFilterBoard);
+  ASSERT_EQ(read.ReadModule(), 0);
+  EXPECT_EQ(read.m_nFilterType, sent.m_nFilterType);
+  EXPECT_EQ(read.m_nClockSource, sent.m_nClockSource);
+  ASSERT_EQ(read.ProgramModule(), 0);
+  EXPECT_EQ(ClockRegisters(), programmed);
+
+  CQRV526Doc again;
+  again.OnNewDocument();
+  again.SetModuleAddress(kChassis, kFilterBoard);
+  ASSERT_EQ(again.ReadModule(), 0);
+  EXPECT_EQ(again.m_dFc, read.m_dFc);
+}
+
+constexpr std::array<int, kFilterChannels> kOwnClocks{0, 1, 2, 3, 4, 5, 6, 7};
+constexpr std::array<int, kFilterChannels> kElliptic{};
+constexpr std::array<int, kFilterChannels> kLinearPhase{1, 1, 1, 1, 1, 1, 1, 1};
+
+// Clocks just under the top of an octave reach a VCO frequency above it (80.02 MHz),
+// and 30 MHz one above the range (120.07 MHz).
+INSTANTIATE_TEST_SUITE_P(
+    , FilterReadBackOnChassis,
+    ::testing::Values(
+        FilterReadBackCase{"Ordinary", {0, 1, 1, 0, 1, 0, 0, 1}, kOwnClocks,
+                           {1000.0, 250.5, 12000.0, 80000.0, 3.75, 33333.0, 1.0, 40000.0}},
+        FilterReadBackCase{"UnderOctaveTopsElliptic", kElliptic, kOwnClocks,
+                           {3124.90, 1562.45, 97.655, 12499.6, 49999.6, 6.1032, 781.24, 100000.0}},
+        FilterReadBackCase{"UnderOctaveTopsLinearPhase", kLinearPhase, kOwnClocks,
+                           {3124.86, 1562.41, 97.65, 12499.75, 24999.8, 6249.8, 390.62, 0.7629}},
+        FilterReadBackCase{"RangeTops", {0, 1, 0, 1, 0, 1, 0, 1}, kOwnClocks,
+                           {600000.0, 300000.0, 599990.0, 299995.0, 1000.0, 1000.0, 1000.0, 1000.0}},
+        // Generator 1 last programmed by channel 5 (Linear Phase) for channel 1 (Elliptic)
+        // too, and generator 0 by channel 7 for channels 0 and 2.
+        FilterReadBackCase{"SharedGeneratorsOfBothTypes", {0, 0, 1, 0, 0, 1, 0, 1},
+                           {0, 1, 0, 3, 4, 1, 6, 0},
+                           {1000.0, 1000.0, 500.0, 3124.9, 1000.0, 1562.41, 1000.0, 299995.0}}),
+    qrv500::test::CaseName());
+
 TEST_F(DocumentOnChassis, StrainGageSettingsReadBackAsProgrammed) {
   CQRV531Doc sent;
   Distinctive(sent);

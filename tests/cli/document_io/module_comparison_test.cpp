@@ -6,6 +6,7 @@
 
 #include "document_types.h"
 #include "filter/filter_document.h"
+#include "module_arithmetic/frequency_synthesis.h"
 #include "straingage/strain_gage_document.h"
 
 namespace qrv500::cli {
@@ -118,6 +119,73 @@ TEST(CliFilterCutoff, ChannelsSharingAGeneratorReportItsLastProgrammedClock) {
 
   docs.module.m_dFc[1] = 1000.0;
   EXPECT_EQ(Paths(CompareWithModule(docs.file, docs.module)), Strings{"channels[1].cutoff_hz"});
+}
+
+// The cut-off that a filter module's document holds for a channel after reading a
+// generator programmed for filter_clock_hz.
+double ReadBackOf(double filter_clock_hz, int filter_type) {
+  const double ratio = filter::ClockRatio(filter_type);
+  return filter::CutoffThatReports(filter::ReportedCutoffOfClock(filter_clock_hz, ratio), ratio);
+}
+
+struct FilterCutoffCase {
+  const char* name;
+  int filter_type;
+  double in_file;             // channel 3, on Clock 3
+  double module_programmed;   // the cut-off that the module's generator was programmed for
+  const char* file_text;      // nullptr: no difference
+  const char* module_text;
+};
+
+class CliFilterCutoffDifference : public ::testing::TestWithParam<FilterCutoffCase> {};
+
+TEST_P(CliFilterCutoffDifference, OnlyWhatTheModuleReports) {
+  const FilterCutoffCase& c = GetParam();
+  auto docs = NewPair<documents::FilterDocument>(521);
+  docs.file.m_nFilterType[3] = docs.module.m_nFilterType[3] = c.filter_type;
+  docs.file.m_dFc[3] = c.in_file;
+  docs.module.m_dFc[3] = ReadBackOf(filter::ClockRatio(c.filter_type) * c.module_programmed, c.filter_type);
+  const auto differences = CompareWithModule(docs.file, docs.module);
+  if (!c.file_text) {
+    EXPECT_EQ(Paths(differences), Strings{});
+    return;
+  }
+  ASSERT_EQ(Paths(differences), Strings{"channels[3].cutoff_hz"});
+  EXPECT_EQ(differences[0].file_text, c.file_text);
+  EXPECT_EQ(differences[0].module_text, c.module_text);
+}
+
+// 3124.90 Hz Elliptic reaches a VCO frequency over the top of its octave: the module
+// reports 3125.65, and 3125.65 itself would program 3125.11. 600000 Hz reports 600356.57,
+// which no word reaches from the report.
+INSTANTIATE_TEST_SUITE_P(
+    , CliFilterCutoffDifference,
+    ::testing::Values(
+        FilterCutoffCase{"Same", 0, 1000.0, 1000.0, nullptr, nullptr},
+        FilterCutoffCase{"RoundingOfTheSameClock", 0, 1000.0 * (1 + 1e-13), 1000.0, nullptr, nullptr},
+        FilterCutoffCase{"Other", 0, 2000.0, 1000.0, "2000.00", "1000.00"},
+        FilterCutoffCase{"ProgrammedUnderAnOctaveTop", 0, 3124.90, 3124.90, nullptr, nullptr},
+        FilterCutoffCase{"ReadBackOfAnOctaveTop", 0, ReadBackOf(50 * 3124.90, 0), 3124.90, nullptr, nullptr},
+        FilterCutoffCase{"ReportTypedIn", 0, 3125.65, 3124.90, "3125.65 (reported as 3125.11)", "3125.65"},
+        FilterCutoffCase{"ReadBackLinearPhase", 1, ReadBackOf(100 * 1562.41, 1), 1562.41, nullptr, nullptr},
+        FilterCutoffCase{"ProgrammedAtTheRangeTop", 0, 600000.0, 600000.0, nullptr, nullptr},
+        FilterCutoffCase{"ReadBackOfTheRangeTop", 1, ReadBackOf(30e6, 1), 300000.0, nullptr, nullptr}),
+    qrv500::test::CaseName());
+
+// Channel 1 (Elliptic) and channel 5 (Linear Phase) on Clock 1, which channel 5 programs
+// last: a module read back matches both that document and itself.
+TEST(CliFilterCutoff, ReadBackOfAGeneratorSharedByBothTypes) {
+  auto docs = NewPair<documents::FilterDocument>(521);
+  for (auto* document : {&docs.file, &docs.module}) {
+    document->m_nClockSource[5] = 1;
+    document->m_nFilterType[5] = 1;
+  }
+  docs.file.m_dFc[5] = 1562.41;
+  const double clock = 100 * 1562.41;
+  docs.module.m_dFc[1] = ReadBackOf(clock, 0);
+  docs.module.m_dFc[5] = ReadBackOf(clock, 1);
+  EXPECT_EQ(Paths(CompareWithModule(docs.file, docs.module)), Strings{});
+  EXPECT_EQ(Paths(CompareWithModule(docs.module, docs.module)), Strings{});
 }
 
 }  // namespace

@@ -223,6 +223,73 @@ TEST(FilterSynthesisProperty, EveryWordDecodesWithinOneSearchStep) {
   }
 }
 
+// What a channel reports after its generator was programmed for a cut-off.
+double ReportAfter(double cutoff_hz, double ratio) {
+  return ReportedCutoffOfClock(ratio * cutoff_hz, ratio);
+}
+
+struct ReadBackCase {
+  const char* name;
+  double programmed_hz;
+  double ratio;
+  double edge_hz;  // the cut-off at the octave or range top it was read from under; 0: none
+};
+
+class FilterCutoffReadBack : public ::testing::TestWithParam<ReadBackCase> {};
+
+TEST_P(FilterCutoffReadBack, ProgramsTheModuleBackToItsReport) {
+  const ReadBackCase& c = GetParam();
+  const double reported = ReportAfter(c.programmed_hz, c.ratio);
+  const double kept = CutoffThatReports(reported, c.ratio);
+  EXPECT_EQ(ReportAfter(kept, c.ratio), reported);
+  if (c.edge_hz == 0.0) {
+    EXPECT_EQ(kept, reported);
+  } else {
+    // The report itself would synthesise the octave below, another word.
+    EXPECT_NE(ReportAfter(reported, c.ratio), reported);
+    EXPECT_LE(kept, c.edge_hz);
+    EXPECT_NEAR(kept, c.edge_hz, c.edge_hz * 1e-12);
+  }
+}
+
+// VCO 123 x 22.1184 MHz / 34 = 80.0166 MHz is the nearest to a clock just under the top
+// of every octave; 130 / 23 x 22.1184 MHz = 120.07 MHz to 30 MHz.
+INSTANTIATE_TEST_SUITE_P(
+    , FilterCutoffReadBack,
+    ::testing::Values(ReadBackCase{"Cutoff1000HzElliptic", 1000.0, 50, 0},
+                      ReadBackCase{"Cutoff1HzLinearPhase", 1.0, 100, 0},
+                      ReadBackCase{"Cutoff200kHzElliptic", 200000.0, 50, 0},
+                      ReadBackCase{"UnderAnOctaveTopElliptic", 3124.90, 50, 3125.0},
+                      ReadBackCase{"UnderAnOctaveTopLinearPhase", 1562.41, 100, 1562.5},
+                      ReadBackCase{"UnderAnOctaveTopDivideBy1", 99994.48, 100, 100000.0},
+                      ReadBackCase{"UnderAnOctaveTopDivideBy4096", 6.1032, 50, 6.103515625},
+                      ReadBackCase{"RangeTopElliptic", 600000.0, 50, 600000.0},
+                      ReadBackCase{"RangeTopLinearPhase", 300000.0, 100, 300000.0}),
+    test::CaseName());
+
+// Every octave top of every prescaler and the top of the range, from just under and
+// just over: a report kept as CutoffThatReports gives it programs the same report.
+TEST(FilterCutoffReadBackProperty, EveryOctaveEdgeProgramsBackItsReport) {
+  std::vector<double> clocks{kHighestClockHz};
+  for (double top = 2 * kVcoLowHz / kGeneratorPostDivider; top >= kLowestClockHz; top /= 2)
+    clocks.push_back(top);
+  for (double ratio : kClockRatios) {
+    for (double edge : clocks) {
+      for (double clock : {edge * (1 - 1e-6), std::nextafter(edge, 0.0), edge, edge * (1 + 1e-6)}) {
+        if (SynthesisWord(clock) == kNoFrequencyWord) continue;
+        SCOPED_TRACE(testing::Message() << "filter clock " << clock << " Hz, ratio " << ratio);
+        const double reported = ReportAfter(clock / ratio, ratio);
+        EXPECT_EQ(ReportAfter(CutoffThatReports(reported, ratio), ratio), reported);
+      }
+    }
+  }
+}
+
+TEST(FilterCutoffReadBackRange, ValuesWithoutAClockAreKept) {
+  for (double value : {0.0, -5.0, kInfinity}) EXPECT_EQ(CutoffThatReports(value, 50), value);
+  EXPECT_TRUE(std::isnan(CutoffThatReports(kNaN, 50)));
+}
+
 TEST(FilterClockRatio, FiftyForEllipticHundredOtherwise) {
   EXPECT_EQ(ClockRatio(0), 50.0);
   EXPECT_EQ(ClockRatio(1), 100.0);
