@@ -29,6 +29,15 @@ class CliEndToEnd : public ToolFixture {
     device_ = simulator_->DevicePath();
   }
 
+  // The 521 document of the test's folder that json describes, as `stem`.521.
+  std::string Imported(const std::string& stem, const Json& json) {
+    WriteJson(stem + ".json", json);
+    const std::string document = PathOf(stem + ".521");
+    const auto result = Tool({"import", PathOf(stem + ".json"), "-o", document});
+    EXPECT_EQ(result.exit_code, 0) << Describe(result);
+    return document;
+  }
+
   std::unique_ptr<sim::SimulatorProcess> simulator_;
 };
 
@@ -76,9 +85,7 @@ TEST_F(CliEndToEnd, VerifyOfChannelsSharingAGenerator) {
   Json json = DocumentToJson(*document, JsonValues::kIndexes);
   json["channels"][5]["clock_source"] = 1;
   json["channels"][5]["cutoff_hz"] = 2000.0;
-  WriteJson("shared.json", json);
-  const std::string shared = PathOf("shared.521");
-  ASSERT_EQ(Tool({"import", PathOf("shared.json"), "-o", shared}).exit_code, 0);
+  const std::string shared = Imported("shared", json);
   ASSERT_EQ(Tool({"program", shared}).exit_code, 0);
   auto result = Tool({"verify", shared});
   EXPECT_EQ(result.exit_code, 0) << Describe(result);
@@ -97,9 +104,7 @@ TEST_F(CliEndToEnd, ReadOfCutoffsReportedOverTheirEdgeVerifiesAndProgramsBack) {
   Json json = DocumentToJson(*document, JsonValues::kIndexes);
   json["channels"][3]["cutoff_hz"] = 3124.90;
   json["channels"][4]["cutoff_hz"] = 600000.0;
-  WriteJson("edges.json", json);
-  const std::string edges = PathOf("edges.521");
-  ASSERT_EQ(Tool({"import", PathOf("edges.json"), "-o", edges}).exit_code, 0);
+  const std::string edges = Imported("edges", json);
   ASSERT_EQ(Tool({"program", edges}).exit_code, 0);
 
   const std::string read = PathOf("read.521");
@@ -113,10 +118,7 @@ TEST_F(CliEndToEnd, ReadOfCutoffsReportedOverTheirEdgeVerifiesAndProgramsBack) {
   EXPECT_EQ(result.exit_code, 0) << Describe(result);
 
   json["channels"][3]["cutoff_hz"] = 3125.65;
-  WriteJson("typed.json", json);
-  const std::string typed = PathOf("typed.521");
-  ASSERT_EQ(Tool({"import", PathOf("typed.json"), "-o", typed}).exit_code, 0);
-  result = Tool({"verify", typed});
+  result = Tool({"verify", Imported("typed", json)});
   EXPECT_EQ(result.exit_code, 1) << Describe(result);
   EXPECT_EQ(result.out, "channels[3].cutoff_hz: file 3125.65 (reported as 3125.11), module 3125.65\n");
 }
