@@ -48,7 +48,8 @@ void AddCommonOptions(CLI::App& app, CommonOptions& options) {
       ->option_text("NAME[=VALUE]")
       ->allow_extra_args(false)
       ->needs(simulate);
-  app.add_flag("--log", options.log, "print every frame sent and received, in hex");
+  app.add_flag("--log", options.log,
+               "print every frame sent and received, in hex (a local device only, not a network line)");
   app.add_flag("--quiet,-q", options.quiet, "print results and failures only");
   app.final_callback([&options] { CheckSimulatorOptions(options); });
 }

@@ -2,9 +2,12 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <string_view>
 #include <thread>
 
 #include "qrv500wcom.h"
@@ -18,6 +21,15 @@ namespace {
 constexpr auto kQuietTime = std::chrono::seconds(2);
 constexpr auto kPollPause = std::chrono::milliseconds(1);
 constexpr int kAnswerBufferSize = 100;
+
+// The names that the link opens as network lines. The bus monitor relays a local
+// device only, through a pty of its own.
+constexpr std::array<std::string_view, 2> kNetworkSchemes{"tcp://", "rfc2217://"};
+
+bool IsNetworkLine(std::string_view device) {
+  return std::any_of(kNetworkSchemes.begin(), kNetworkSchemes.end(),
+                     [device](std::string_view scheme) { return device.starts_with(scheme); });
+}
 
 // The link's own choice when the variable is not set.
 std::string LinkDevice(int port) {
@@ -41,6 +53,9 @@ ChassisSession::ChassisSession(const CommonOptions& options, Console& console)
     console.Progress("simulated chassis on " + device);
   }
   line_device_ = device;
+  if (options.log && IsNetworkLine(line_device_))
+    throw UsageError("--log works with local devices only, not with the network line " +
+                     line_device_);
   if (options.log) {
     monitor_.emplace(line_device_, [&console](BusDirection direction, const BusPiece& piece) {
       console.Monitor(FormatBusLine(direction, piece));
