@@ -68,11 +68,6 @@ QStringList DocumentManager::OpenFilters() {
 }
 
 void DocumentManager::OnFileNew() {
-  const auto templates = DocumentTemplates();
-  if (templates.size() == 1) {
-    NewDocument(templates.front());
-    return;
-  }
   NewDocumentDialog dialog(dialog_parent_);
   if (dialog.exec() == QDialog::Accepted && dialog.Chosen()) NewDocument(*dialog.Chosen());
 }

@@ -41,7 +41,7 @@ class DocumentManager : public QObject {
   // Makes the forms of the documents; by default each template's own form.
   void SetFormFactory(FormFactory factory);
 
-  // File New: the "New" dialog first when there are several types.
+  // File New: the "New" dialog, then a new document of the type chosen.
   void OnFileNew();
   // File Open: the file dialog with the types' filters, then OpenDocument.
   void OnFileOpen();
