@@ -5,12 +5,10 @@
 #include <array>
 #include <optional>
 
-
 namespace kelvo {
 
 struct FilterFormModel {
   int model_number;
-  int dialog_template;
   int width_units;
   int height_units;
   int same_gain_command;
@@ -19,14 +17,14 @@ struct FilterFormModel {
 };
 
 inline constexpr std::array<FilterFormModel, 8> kFilterFormModels{{
-    {521, 101, 369, 259, 32775, 32776, 32777},
-    {523, 102, 363, 257, 32778, std::nullopt, 32779},
-    {524, 103, 363, 257, 32780, std::nullopt, 32781},
-    {525, 104, 363, 257, 32782, std::nullopt, 32783},
-    {526, 105, 363, 257, 32784, std::nullopt, 32785},
-    {527, 106, 363, 257, 32786, std::nullopt, 32787},
-    {528, 107, 363, 257, 32788, std::nullopt, 32790},
-    {529, 108, 363, 257, 32791, std::nullopt, 32792},
+    {521, 369, 259, 32775, 32776, 32777},
+    {523, 363, 257, 32778, std::nullopt, 32779},
+    {524, 363, 257, 32780, std::nullopt, 32781},
+    {525, 363, 257, 32782, std::nullopt, 32783},
+    {526, 363, 257, 32784, std::nullopt, 32785},
+    {527, 363, 257, 32786, std::nullopt, 32787},
+    {528, 363, 257, 32788, std::nullopt, 32790},
+    {529, 363, 257, 32791, std::nullopt, 32792},
 }};
 
 // nullptr for a model that is no filter model.
