@@ -19,9 +19,20 @@ void Print(std::FILE* stream, const QString& text) {
   std::fputs(qPrintable(text.endsWith(QLatin1Char('\n')) ? text : text + QLatin1Char('\n')), stream);
 }
 
+// --help needs no display: answer it before the window system is asked for one. Qt's own
+// options (-platform ...) make this first look fail, and the real parse below takes them.
+bool ShowsHelp(int argc, char* argv[]) {
+  const QCoreApplication application(argc, argv);
+  const kelvo::LaunchOptions options = kelvo::ParseLaunchOptions(QCoreApplication::arguments());
+  if (options.action != kelvo::LaunchOptions::Action::kShowHelp) return false;
+  Print(stdout, options.message);
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  if (ShowsHelp(argc, argv)) return 0;
   QApplication application(argc, argv);
   kelvo::SetApplicationIdentity();
 

@@ -88,6 +88,17 @@ class Kelvo500ProgramTest : public QObject {
     QVERIFY(!ReadSettings().contains(file));
   }
 
+  // A terminal with no display still gets the options.
+  void HelpNeedsNoDisplay() {
+    QProcess& program = Start({"--help"}, {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"});
+    QVERIFY(program.waitForFinished());
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+    const QString help = QString::fromLocal8Bit(program.readAllStandardOutput());
+    for (const char* option : {"--simulate", "--rack", "--open"})
+      QVERIFY2(help.contains(option), qPrintable(help));
+  }
+
  private:
   QString SettingsPath() const {
     return QDir(home_->path()).filePath("config/Quillfern Technologies/Kelvora QRV-500.conf");
@@ -98,13 +109,15 @@ class Kelvo500ProgramTest : public QObject {
   }
   bool Listening() const { return QFileInfo::exists(QDir(home_->path()).filePath("runtime/kelvo500.socket")); }
 
-  QProcess& Start(const QStringList& arguments) {
+  // unset: variables taken out of the program's environment.
+  QProcess& Start(const QStringList& arguments, const QStringList& unset = {}) {
     auto program = std::make_unique<QProcess>();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("QT_QPA_PLATFORM", "offscreen");
     environment.insert("XDG_CONFIG_HOME", QDir(home_->path()).filePath("config"));
     environment.insert("XDG_RUNTIME_DIR", QDir(home_->path()).filePath("runtime"));
     for (int n = 1; n <= 4; ++n) environment.remove(QStringLiteral("QRV500_COM%1").arg(n));
+    for (const QString& name : unset) environment.remove(name);
     program->setProcessEnvironment(environment);
     program->setWorkingDirectory(home_->path());
     program->start(KELVO500_PROGRAM, arguments);
