@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -137,6 +138,43 @@ void PlaceDialogControls(QWidget& form) {
   const DialogUnits units(form.font());
   for (QWidget* widget : form.findChildren<QWidget*>())
     if (widget->property(kRectProperty).isValid()) Place(*widget, units);
+}
+
+namespace {
+
+class TemplateFit : public QObject {
+ public:
+  TemplateFit(QWidget& form, int width_units, int height_units)
+      : QObject(&form), form_(form), width_units_(width_units), height_units_(height_units) {
+    form.installEventFilter(this);
+    Fit();
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == &form_ && event->type() == QEvent::FontChange) {
+      PlaceDialogControls(form_);
+      Fit();
+    }
+    return false;
+  }
+
+ private:
+  void Fit() {
+    const QSize size = DialogUnits(form_.font()).Size(width_units_, height_units_);
+    form_.setMinimumSize(size);
+    form_.resize(size);
+    form_.updateGeometry();
+  }
+
+  QWidget& form_;
+  int width_units_;
+  int height_units_;
+};
+
+}  // namespace
+
+void FitToTemplate(QWidget& form, int width_units, int height_units) {
+  new TemplateFit(form, width_units, height_units);
 }
 
 }  // namespace kelvo

@@ -50,4 +50,9 @@ QHash<int, QWidget*> CreateDialogControls(std::span<const DialogControl> table, 
 // the form's font as it is now (after a font change).
 void PlaceDialogControls(QWidget& form);
 
+// Sizes form to its template's width and height in dialog units (its minimum size too),
+// and does so again, with PlaceDialogControls, whenever the form's font changes, so the
+// form keeps its proportions at any font size.
+void FitToTemplate(QWidget& form, int width_units, int height_units);
+
 }  // namespace kelvo

@@ -56,7 +56,7 @@ FilterForm::FilterForm(DocumentOwner& owner, ChassisWorker& worker, QWidget* par
       form_model_(*FindFilterFormModel(model_.identity.model_number)) {
   controls_ = CreateDialogControls(MakeFilterDialogTemplate(model_).controls, *this);
   ConnectControls();
-  SizeToTemplate();
+  FitToTemplate(*this, form_model_.width_units, form_model_.height_units);
   // A read in any window of the document shows in all of them.
   connect(&owner, &DocumentOwner::contentsChanged, this, &FilterForm::FillForm);
 }
@@ -127,20 +127,6 @@ QButtonGroup* FilterForm::ButtonGroup(std::span<const int> ids) {
   for (const int id : ids) buttons->addButton(ControlAs<QAbstractButton>(id), index++);
   connect(buttons, &QButtonGroup::buttonClicked, this, &ModuleForm::edited);
   return buttons;
-}
-
-void FilterForm::SizeToTemplate() {
-  setMinimumSize(FormSize());
-  resize(FormSize());
-  updateGeometry();
-}
-
-// Dialog units of the form's font, so the form keeps its proportions at any font size.
-void FilterForm::changeEvent(QEvent* event) {
-  ModuleForm::changeEvent(event);
-  if (event->type() != QEvent::FontChange) return;
-  PlaceDialogControls(*this);
-  SizeToTemplate();
 }
 
 // --- the document's values in the controls -----------------------------------------

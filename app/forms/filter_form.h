@@ -44,7 +44,6 @@ class FilterForm : public ModuleForm {
   void OnSameClockSource();
 
  protected:
-  void changeEvent(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -65,7 +64,6 @@ class FilterForm : public ModuleForm {
   void ConnectControls();
   void ConnectChannelRow(int channel);
   QButtonGroup* ButtonGroup(std::span<const int> ids);
-  void SizeToTemplate();
 
   // Control actions; they do nothing while the form updates itself or its document is
   // busy with an operation.

@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -58,7 +57,7 @@ StrainGageForm::StrainGageForm(DocumentOwner& owner, ChassisWorker& worker, QWid
       m_dMaxFc(CutoffRangeOf(Document()).max_hz) {
   CreateControls();
   ConnectControls();
-  SizeToTemplate();
+  FitToTemplate(*this, kStrainGageFormRect.width, kStrainGageFormRect.height);
   connect(&owner, &DocumentOwner::contentsChanged, this, &StrainGageForm::FillForm);
 }
 
@@ -144,19 +143,6 @@ void StrainGageForm::ConnectControls() {
   user_checks(ac_);
   for (QRadioButton* mode : output_modes_) user_checks(mode);
   user_picks(output_channel_);
-}
-
-// Dialog units of the form's font, so the form keeps its proportions at any font size.
-void StrainGageForm::changeEvent(QEvent* event) {
-  ModuleForm::changeEvent(event);
-  if (event->type() != QEvent::FontChange) return;
-  PlaceDialogControls(*this);
-  SizeToTemplate();
-}
-
-void StrainGageForm::SizeToTemplate() {
-  setMinimumSize(FormSize());
-  resize(FormSize());
 }
 
 void StrainGageForm::OnInitialUpdate() {

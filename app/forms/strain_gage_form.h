@@ -42,9 +42,6 @@ class StrainGageForm : public ModuleForm {
   // Channel 0's gain for every channel; sends nothing.
   void OnSameGain();
 
- protected:
-  void changeEvent(QEvent* event) override;
-
  private:
   struct ChannelRow {
     QComboBox* gain;
@@ -59,7 +56,6 @@ class StrainGageForm : public ModuleForm {
   qrv500::documents::StrainGageDocument& Document() const;
   void CreateControls();
   void ConnectControls();
-  void SizeToTemplate();
 
   void OnOk();
   void OnApply();
