@@ -58,7 +58,7 @@ QWidget* CreateControl(const DialogControl& control, QWidget* parent) {
     case ControlKind::kDropDownList: {
       auto* list = new QComboBox(parent);
       for (const std::string_view entry : control.entries)
-        list->addItem(QString::fromLatin1(entry.data(), static_cast<qsizetype>(entry.size())));
+        list->addItem(QString::fromLatin1(entry));
       return list;
     }
     case ControlKind::kStatusLine:

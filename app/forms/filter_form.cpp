@@ -34,10 +34,6 @@ using qrv500::documents::kFilterChannels;
 // Sources 8 to 11, and no selection (-1), have no cut-off field.
 constexpr int kExternalClockBit = 8;
 
-QString Text(std::string_view text) {
-  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 bool HasIndex(std::span<const std::string_view> entries, int index) {
   return index >= 0 && index < static_cast<int>(entries.size());
 }
@@ -132,7 +128,7 @@ QButtonGroup* FilterForm::ButtonGroup(std::span<const int> ids) {
 // --- the document's values in the controls -----------------------------------------
 
 void FilterForm::OnInitialUpdate() {
-  emit captionChanged(Text(model_.identity.caption));
+  emit captionChanged(QString::fromLatin1(model_.identity.caption));
   FillForm();
 }
 
@@ -390,7 +386,7 @@ void FilterForm::OnGetParameters() {
                  if (status != qrv500::documents::kStatusOk) {
                    status_line_->ShowStatus(status);
                  } else {
-                   SetStatus(Text(qrv500::documents::kModuleReadSuccessfully));
+                   SetStatus(QString::fromLatin1(qrv500::documents::kModuleReadSuccessfully));
                    emit Owner().contentsChanged();  // fills this form and the others
                  }
                  Owner().Refresh();

@@ -21,8 +21,7 @@ void StatusLine::ShowPosition(int position) { setText(StatusPositionText(positio
 QString StatusText(int code) { return QString::fromStdString(qrv500::documents::StatusText(code)); }
 
 QString StatusPositionText(int position) {
-  const std::string_view text = qrv500::documents::StatusMessages.at(position);
-  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+  return QString::fromLatin1(qrv500::documents::StatusMessages.at(position));
 }
 
 }  // namespace kelvo

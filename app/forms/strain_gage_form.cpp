@@ -45,10 +45,6 @@ Widget* Control(const QHash<int, QWidget*>& controls, int control_id) {
   return qobject_cast<Widget*>(controls.value(control_id));
 }
 
-QString Latin1(std::string_view text) {
-  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 }  // namespace
 
 StrainGageForm::StrainGageForm(DocumentOwner& owner, ChassisWorker& worker, QWidget* parent)
@@ -146,7 +142,7 @@ void StrainGageForm::ConnectControls() {
 }
 
 void StrainGageForm::OnInitialUpdate() {
-  emit captionChanged(Latin1(Document().Identity().caption));
+  emit captionChanged(QString::fromLatin1(Document().Identity().caption));
   FillForm();
 }
 
@@ -318,7 +314,7 @@ void StrainGageForm::OnGetParameters() {
       this, &Owner(), tr("Reading the module..."), [&document] { return document.ReadModule(); },
       [this](int status) {
         if (status == 0) {
-          status_->setText(Latin1(docs::kModuleReadSuccessfully));
+          status_->setText(QString::fromLatin1(docs::kModuleReadSuccessfully));
           // Every window of the document shows what was read.
           emit Owner().contentsChanged();
         } else {
