@@ -31,9 +31,6 @@ class PortController : public QObject {
   // Closes the port and waits for the close (at exit).
   void Close();
 
-  // True from StartUp or SelectPort until finished.
-  bool IsRunning() const { return running_; }
-
  signals:
   // A start-up or Select Port has ended: status 0 when the port is open, else the
   // failed open's status after the user chose Cancel.

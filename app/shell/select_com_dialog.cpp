@@ -24,10 +24,7 @@ SelectComDialog::SelectComDialog(PortDevices& devices, QWidget* parent)
   }
   rows->setColumnStretch(1, 1);
 
-  auto* hint = new QLabel(
-      tr("Beside each port, the device it opens: pick another serial device, or type "
-         "one such as tcp://host:port."),
-      this);
+  auto* hint = new QLabel(HintText(), this);
   hint->setWordWrap(true);
 
   auto* ok = new QDialogButtonBox(QDialogButtonBox::Ok, this);
@@ -37,6 +34,15 @@ SelectComDialog::SelectComDialog(PortDevices& devices, QWidget* parent)
   layout->addLayout(rows);
   layout->addWidget(hint);
   layout->addWidget(ok);
+}
+
+QString SelectComDialog::HintText() const {
+  for (int index = 0; index < kComPortCount; ++index)
+    if (!devices_.IsSetByEnvironment(index))
+      return tr("Beside each port, the device it opens: pick another serial device, or type "
+                "one such as <nobr>tcp://host:port</nobr>.");
+  // --simulate, or a user who set every QRV500_COM<n>: nothing here to pick.
+  return tr("Beside each port, the device it opens, as the environment sets it.");
 }
 
 QComboBox* SelectComDialog::MakeDeviceBox(int index, const QStringList& found) {

@@ -28,6 +28,8 @@ class SelectComDialog : public QDialog {
   void accept() override;
 
  private:
+  // The line under the ports: what the user can do with the devices shown.
+  QString HintText() const;
   QComboBox* MakeDeviceBox(int index, const QStringList& found);
 
   PortDevices& devices_;

@@ -1,5 +1,6 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -138,6 +139,24 @@ class SelectComDialogTest : public QObject {
     End(dialog, Ending::kOk);
     QCOMPARE(settings_->value("Comm/COM3").toString(), QStringLiteral("/dev/ttyUSB0"));
     qunsetenv("QRV500_COM3");
+  }
+
+  // With every device fixed (as --simulate does) the dialog offers no device to pick.
+  void TheHintOffersOnlyWhatCanBeChanged() {
+    const auto hint = [this] {
+      PortDevices devices(*settings_);
+      SelectComDialog dialog(devices);
+      for (QLabel* label : dialog.findChildren<QLabel*>())
+        if (label->text().startsWith("Beside each port")) return label->text();
+      return QString();
+    };
+    qputenv("QRV500_COM1", "/dev/pts/41");
+    QVERIFY2(hint().contains("pick another serial device"), qPrintable(hint()));
+    for (int index = 1; index < kComPortCount; ++index)
+      qputenv(qPrintable(PortDevices::VariableName(index)), "/dev/pts/41");
+    QVERIFY2(!hint().contains("pick"), qPrintable(hint()));
+    QVERIFY(hint().contains("environment"));
+    test::ClearComVariables();
   }
 
  private:
