@@ -359,7 +359,7 @@ bool FilterForm::eventFilter(QObject* watched, QEvent* event) {
 
 // --- operations ---------------------------------------------------------------------
 
-void FilterForm::SetStatus(const QString& text) { status_line_->setText(text); }
+void FilterForm::SetStatus(const QString& text) { status_line_->Show(text); }
 
 void FilterForm::ProgramFromForm(std::function<void()> after) {
   FilterDocument& document = Document();

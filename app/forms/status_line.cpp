@@ -1,5 +1,7 @@
 #include "forms/status_line.h"
 
+#include <QScrollArea>
+
 #include "status_messages.h"
 
 namespace kelvo {
@@ -14,9 +16,19 @@ StatusLine::StatusLine(QWidget* parent) : QLabel(parent) {
   setPalette(readable);
 }
 
-void StatusLine::ShowStatus(int code) { setText(StatusText(code)); }
+void StatusLine::Show(const QString& text) {
+  setText(text);
+  for (QWidget* ancestor = parentWidget(); ancestor; ancestor = ancestor->parentWidget()) {
+    if (auto* area = qobject_cast<QScrollArea*>(ancestor)) {
+      area->ensureWidgetVisible(this, 0, 0);
+      return;
+    }
+  }
+}
 
-void StatusLine::ShowPosition(int position) { setText(StatusPositionText(position)); }
+void StatusLine::ShowStatus(int code) { Show(StatusText(code)); }
+
+void StatusLine::ShowPosition(int position) { Show(StatusPositionText(position)); }
 
 QString StatusText(int code) { return QString::fromStdString(qrv500::documents::StatusText(code)); }
 

@@ -11,6 +11,9 @@ class StatusLine : public QLabel {
  public:
   explicit StatusLine(QWidget* parent = nullptr);
 
+  // Shows text and scrolls it into view: a form larger than its window must not report
+  // an operation where the user cannot see it.
+  void Show(const QString& text);
   // The text of a status code; 0 gives "MODULE PROGRAMMED SUCCESSFULLY".
   void ShowStatus(int code);
   // The text at a position of the status table that is shown by position, not as a

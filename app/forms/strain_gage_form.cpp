@@ -265,12 +265,12 @@ void StrainGageForm::OnStartAutoZero() {
         }
         return 0;
       },
-      [this](const QString& progress) { status_->setText(progress); },
+      [this](const QString& progress) { status_->Show(progress); },
       [this, failed_channel](int status) {
         if (status == 0)
           status_->ShowPosition(docs::kAutoZeroComplete);
         else
-          status_->setText(StatusText(status) +
+          status_->Show(StatusText(status) +
                            QStringLiteral(" [Channel %1]").arg(*failed_channel));
       });
 }
@@ -314,7 +314,7 @@ void StrainGageForm::OnGetParameters() {
       this, &Owner(), tr("Reading the module..."), [&document] { return document.ReadModule(); },
       [this](int status) {
         if (status == 0) {
-          status_->setText(QString::fromLatin1(docs::kModuleReadSuccessfully));
+          status_->Show(QString::fromLatin1(docs::kModuleReadSuccessfully));
           // Every window of the document shows what was read.
           emit Owner().contentsChanged();
         } else {
