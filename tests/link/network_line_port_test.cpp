@@ -1,6 +1,4 @@
 // The network line's port operations against a loopback peer played by the test.
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -12,26 +10,20 @@
 
 #include "comm_port.h"
 #include "faulty_system.h"
+#include "loopback_listener.h"
 #include "open_port.h"
 #include "test_frames.h"
 
 namespace qrv500::test {
 namespace {
 
-// A listening socket on 127.0.0.1; the kernel completes a connection to it before the
-// test accepts it.
+// The far end of COM1 as a tcp:// line on the loopback.
 class LoopbackPeer {
  public:
   LoopbackPeer() {
-    listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    bind(listener_, reinterpret_cast<sockaddr*>(&address), size);
-    getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size);
-    listen(listener_, 1);
-    setenv("QRV500_COM1", ("tcp://127.0.0.1:" + std::to_string(ntohs(address.sin_port))).c_str(), 1);
+    std::uint16_t port = 0;
+    listener_ = ListenOnLoopback(port);
+    setenv("QRV500_COM1", ("tcp://127.0.0.1:" + std::to_string(port)).c_str(), 1);
   }
   ~LoopbackPeer() {
     if (peer_ >= 0) close(peer_);

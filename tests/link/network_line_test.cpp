@@ -1,7 +1,5 @@
 // The link on a network line: ser2net on the loopback in front of the simulated chassis,
 // raw and with RFC 2217, and peers that fail in the ways a lab's network does.
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -16,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "loopback_listener.h"
 #include "qrv500wcom.h"
 #include "qrv52xw.h"
 #include "ser2net_process.h"
@@ -131,15 +130,7 @@ TEST(NetworkLineOpen, LinesThatAreNotThereAreNoSuchDevice) {
 class ScriptedTelnetServer {
  public:
   explicit ScriptedTelnetServer(Bytes greeting, Bytes trigger = {}, Bytes later = {}) {
-    listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    bind(listener_, reinterpret_cast<sockaddr*>(&address), size);
-    getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size);
-    port_ = ntohs(address.sin_port);
-    listen(listener_, 1);
+    listener_ = ListenOnLoopback(port_);
     thread_ = std::thread([this, greeting = std::move(greeting), trigger = std::move(trigger),
                            later = std::move(later)] { Serve(greeting, trigger, later); });
   }
@@ -179,7 +170,7 @@ class ScriptedTelnetServer {
 
   int listener_ = -1;
   std::atomic<int> client_{-1};
-  int port_ = 0;
+  std::uint16_t port_ = 0;
   Bytes received_;
   std::thread thread_;
 };
