@@ -12,6 +12,7 @@
 #include "faulty_system.h"
 #include "loopback_listener.h"
 #include "open_port.h"
+#include "output_room_cases.h"
 #include "test_frames.h"
 
 namespace qrv500::test {
@@ -76,33 +77,14 @@ class LinkNetworkLinePort : public FaultySystem {
 // The socket's unsent bytes stand for the output queue, so the room rule of a serial
 // device holds on the network too.
 TEST_F(LinkNetworkLinePort, WritesFitTheRoomLeftInTheOutputQueue) {
-  struct Case {
-    const char* name;
-    int waiting;  // bytes the socket has not sent yet
-    std::size_t count;
-    int status;
-    std::size_t sent;
-  };
-  const Case cases[] = {
+  const OutputRoomCase cases[] = {
       {"RoomForAll", 1000, 50, 0, 50},
       {"RoomForPart", 1000, 51, -9, 50},
       {"QueueFull", 1050, 1, -9, 0},
       {"EmptyQueueTakes1050", 0, 1051, -9, 1050},
   };
-  OpenPort& port = *port_;
-  Bytes block(1100);
-  for (std::size_t i = 0; i < block.size(); ++i) block[i] = static_cast<std::uint8_t>(i + 1);
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    faults().output_waiting = c.waiting;
-    EXPECT_EQ(port.ops().WriteBlock(*port, block.data(), c.count), c.status);
-    EXPECT_EQ(port->transfer_count, c.sent);
-    faults().output_waiting.reset();
-    ASSERT_EQ(port.ops().WriteBlock(*port, Bytes{0xEE}.data(), 1), 0);
-    Bytes expected(block.begin(), block.begin() + static_cast<long>(c.sent));
-    expected.push_back(0xEE);
-    EXPECT_EQ(peer_.Receive(expected.size()), expected);
-  }
+  ExpectWritesFitTheRoom(faults(), *port_, cases, 1100,
+                         [this](std::size_t count) { return peer_.Receive(count); });
 }
 
 TEST_F(LinkNetworkLinePort, ReceivedBytesCountAndComeOutInOrder) {

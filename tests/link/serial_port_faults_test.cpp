@@ -10,6 +10,7 @@
 #include "default_operations.h"
 #include "faulty_system.h"
 #include "open_port.h"
+#include "output_room_cases.h"
 #include "pty_pair.h"
 #include "serial_device.h"
 
@@ -122,14 +123,7 @@ TEST_F(LinkSerialPortFaults, OneReadTakesEverythingThatHasArrived) {
 }
 
 TEST_F(LinkSerialPortFaults, WritesFitTheRoomLeftInTheOutputQueue) {
-  struct Case {
-    const char* name;
-    int waiting;  // bytes already in the output queue
-    std::size_t count;
-    int status;
-    std::size_t sent;
-  };
-  const Case cases[] = {
+  const OutputRoomCase cases[] = {
       {"RoomForAll", 1000, 50, 0, 50},
       {"RoomForPart", 1000, 51, -9, 50},
       {"QueueFull", 1050, 1, -9, 0},
@@ -137,20 +131,8 @@ TEST_F(LinkSerialPortFaults, WritesFitTheRoomLeftInTheOutputQueue) {
   };
   OpenPort port(0);
   ASSERT_EQ(port->status, 0);
-  Bytes block(64);
-  for (std::size_t i = 0; i < block.size(); ++i) block[i] = static_cast<std::uint8_t>(i + 1);
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    faults().output_waiting = c.waiting;
-    EXPECT_EQ(port.ops().WriteBlock(*port, block.data(), c.count), c.status);
-    EXPECT_EQ(port->transfer_count, c.sent);
-    faults().output_waiting.reset();
-    // What went out is exactly the sent part: the marker comes right behind it.
-    ASSERT_EQ(port.ops().WriteBlock(*port, Bytes{0xEE}.data(), 1), 0);
-    Bytes expected(block.begin(), block.begin() + static_cast<long>(c.sent));
-    expected.push_back(0xEE);
-    EXPECT_EQ(pty_.Receive(expected.size()), expected);
-  }
+  ExpectWritesFitTheRoom(faults(), port, cases, 64,
+                         [this](std::size_t count) { return pty_.Receive(count); });
 }
 
 TEST_F(LinkSerialPortFaults, EndOfFileIsAnErrorNotALoop) {
