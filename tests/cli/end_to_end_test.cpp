@@ -8,7 +8,7 @@
 
 #include "document_types.h"
 #include "filled_documents.h"
-#include "simulator_process.h"
+#include "simulator_tool_fixture.h"
 #include "test_frames.h"
 #include "tool_fixture.h"
 
@@ -19,16 +19,8 @@ using ::testing::HasSubstr;
 using ::testing::Not;
 using documents::test::FilledDocument;
 
-class CliEndToEnd : public ToolFixture {
+class CliEndToEnd : public SimulatorToolFixture {
  protected:
-  void SetUp() override {
-    ToolFixture::SetUp();
-    std::string error;
-    simulator_ = sim::SimulatorProcess::Start(QRV500_SIM_PATH, {}, error);
-    ASSERT_TRUE(simulator_) << error;
-    device_ = simulator_->DevicePath();
-  }
-
   // The 521 document of the test's folder that json describes, as `stem`.521.
   std::string Imported(const std::string& stem, const Json& json) {
     WriteJson(stem + ".json", json);
@@ -37,8 +29,6 @@ class CliEndToEnd : public ToolFixture {
     EXPECT_EQ(result.exit_code, 0) << Describe(result);
     return document;
   }
-
-  std::unique_ptr<sim::SimulatorProcess> simulator_;
 };
 
 TEST_F(CliEndToEnd, ProgramVerifyAndSpotAnEditedField) {

@@ -2,15 +2,13 @@
 // program, raw and with RFC 2217, reached with --device tcp:// and rfc2217://.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <optional>
 #include <string>
 
 #include "document_io/document_json.h"
 #include "filled_documents.h"
 #include "ser2net_process.h"
-#include "simulator_process.h"
-#include "tool_fixture.h"
+#include "simulator_tool_fixture.h"
 
 namespace qrv500::cli::test {
 namespace {
@@ -26,23 +24,20 @@ struct LineCase {
 
 void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
 
-class CliNetworkLine : public ToolFixture, public ::testing::WithParamInterface<LineCase> {
+class CliNetworkLine : public SimulatorToolFixture,
+                       public ::testing::WithParamInterface<LineCase> {
  protected:
   void SetUp() override {
-    ToolFixture::SetUp();
-    std::string error;
-    simulator_ = sim::SimulatorProcess::Start(QRV500_SIM_PATH, {}, error);
-    ASSERT_TRUE(simulator_) << error;
+    SimulatorToolFixture::SetUp();
+    if (HasFatalFailure()) return;
     ser2net_.emplace(simulator_->DevicePath(), GetParam().mode);
     device_ = ser2net_->LineName();
   }
   void TearDown() override {
     ser2net_.reset();
-    simulator_.reset();
-    ToolFixture::TearDown();
+    SimulatorToolFixture::TearDown();
   }
 
-  std::unique_ptr<sim::SimulatorProcess> simulator_;
   std::optional<Ser2netProcess> ser2net_;
 };
 
