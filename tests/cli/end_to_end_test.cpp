@@ -5,9 +5,12 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "document_types.h"
 #include "filled_documents.h"
+#include "named_case.h"
 #include "simulator_tool_fixture.h"
 #include "test_frames.h"
 #include "tool_fixture.h"
@@ -15,6 +18,7 @@
 namespace qrv500::cli::test {
 namespace {
 
+using qrv500::test::operator<<;
 using ::testing::HasSubstr;
 using ::testing::Not;
 using documents::test::FilledDocument;
@@ -184,27 +188,39 @@ TEST_F(CliEndToEnd, LogShowsEveryFrameBothWays) {
 
 class CliSimulate : public ToolFixture {};
 
-TEST_F(CliSimulate, ScanOfARackWithEmptySlots) {
-  const auto result = Tool({"scan", "--simulate", "--rack", "0:0=521,0:2=534", "--last-board", "3"});
+struct SimulatedScanCase {
+  const char* name;
+  std::vector<std::string> arguments;
+  const char* out;
+};
+
+class CliSimulatedScan : public ToolFixture,
+                         public ::testing::WithParamInterface<SimulatedScanCase> {};
+
+TEST_P(CliSimulatedScan, ListsEveryBoard) {
+  const auto result = Tool(GetParam().arguments);
   ASSERT_EQ(result.exit_code, 0) << Describe(result);
-  EXPECT_EQ(result.out,
-            "Board  Model  Module\n"
-            "0      521    QRV-521 Multi-channel Low-pass Filter\n"
-            "1      -      empty\n"
-            "2      534    QRV-534 Multi-channel Strain Gage Controller\n"
-            "3      -      empty\n");
+  EXPECT_EQ(result.out, GetParam().out);
 }
 
-// The answer to the second question comes after the wait for it has ended.
-TEST_F(CliSimulate, ScanWaitsOutALateAnswerAndAsksAgain) {
-  const auto result = Tool({"scan", "--simulate", "--rack", "0:0=521", "--last-board", "1",
-                            "--sim-option", "late-every=2"});
-  ASSERT_EQ(result.exit_code, 0) << Describe(result);
-  EXPECT_EQ(result.out,
-            "Board  Model  Module\n"
-            "0      521    QRV-521 Multi-channel Low-pass Filter\n"
-            "1      -      empty\n");
-}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CliSimulatedScan,
+    ::testing::Values(
+        SimulatedScanCase{"ARackWithEmptySlots",
+                          {"scan", "--simulate", "--rack", "0:0=521,0:2=534", "--last-board", "3"},
+                          "Board  Model  Module\n"
+                          "0      521    QRV-521 Multi-channel Low-pass Filter\n"
+                          "1      -      empty\n"
+                          "2      534    QRV-534 Multi-channel Strain Gage Controller\n"
+                          "3      -      empty\n"},
+        // The answer to the second question comes after the wait for it has ended.
+        SimulatedScanCase{"WaitsOutALateAnswerAndAsksAgain",
+                          {"scan", "--simulate", "--rack", "0:0=521", "--last-board", "1",
+                           "--sim-option", "late-every=2"},
+                          "Board  Model  Module\n"
+                          "0      521    QRV-521 Multi-channel Low-pass Filter\n"
+                          "1      -      empty\n"}),
+    qrv500::test::CaseName());
 
 TEST_F(CliSimulate, ScanOfAChassisThatNeverAnswersNamesTheBoard) {
   const auto result = Tool({"scan", "--simulate", "--rack", "0:0=521", "--board", "0",
