@@ -1,6 +1,7 @@
 #include "forms/status_line.h"
 
 #include <QScrollArea>
+#include <QScrollBar>
 
 #include "status_messages.h"
 
@@ -20,7 +21,9 @@ void StatusLine::Show(const QString& text) {
   setText(text);
   for (QWidget* ancestor = parentWidget(); ancestor; ancestor = ancestor->parentWidget()) {
     if (auto* area = qobject_cast<QScrollArea*>(ancestor)) {
-      area->ensureWidgetVisible(this, 0, 0);
+      // Only down to it: the row labels on the left matter more than the line's ends.
+      const int middle = mapTo(area->widget(), QPoint(0, height() / 2)).y();
+      area->ensureVisible(area->horizontalScrollBar()->value(), middle, 0, height() / 2);
       return;
     }
   }

@@ -31,6 +31,7 @@ class StatusLineTest : public QObject {
     QCOMPARE(line->text(), QString("MODULE PROGRAMMED SUCCESSFULLY"));
     QVERIFY(area.verticalScrollBar()->value() > 0);
     QVERIFY(visible());
+    QCOMPARE(area.horizontalScrollBar()->value(), 0);
   }
 };
 
