@@ -19,12 +19,18 @@ void Print(std::FILE* stream, const QString& text) {
   std::fputs(qPrintable(text.endsWith(QLatin1Char('\n')) ? text : text + QLatin1Char('\n')), stream);
 }
 
-// --help needs no display: answer it before the window system is asked for one. Qt's own
-// options (-platform ...) make this first look fail, and the real parse below takes them.
-bool ShowsHelp(int argc, char* argv[]) {
+bool OnlyPrints(kelvo::LaunchOptions::Action action) {
+  return action == kelvo::LaunchOptions::Action::kShowHelp ||
+         action == kelvo::LaunchOptions::Action::kShowVersion;
+}
+
+// --help and --version need no display: answered before the window system is asked for
+// one. Qt's own options (-platform ...) make this first look fail, and the real parse
+// below takes them.
+bool OnlyPrintsText(int argc, char* argv[]) {
   const QCoreApplication application(argc, argv);
   const kelvo::LaunchOptions options = kelvo::ParseLaunchOptions(QCoreApplication::arguments());
-  if (options.action != kelvo::LaunchOptions::Action::kShowHelp) return false;
+  if (!OnlyPrints(options.action)) return false;
   Print(stdout, options.message);
   return true;
 }
@@ -32,13 +38,14 @@ bool ShowsHelp(int argc, char* argv[]) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  if (ShowsHelp(argc, argv)) return 0;
+  if (OnlyPrintsText(argc, argv)) return 0;
   QApplication application(argc, argv);
   kelvo::SetApplicationIdentity();
 
   const kelvo::LaunchOptions options = kelvo::ParseLaunchOptions(QApplication::arguments());
   switch (options.action) {
     case kelvo::LaunchOptions::Action::kShowHelp:
+    case kelvo::LaunchOptions::Action::kShowVersion:
       Print(stdout, options.message);
       return 0;
     case kelvo::LaunchOptions::Action::kFail:

@@ -13,7 +13,7 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
   setWindowTitle(tr("About Kelvora500"));
   auto* icon = new QLabel;
   icon->setPixmap(QApplication::windowIcon().pixmap(32, 32));
-  auto* version = new QLabel(tr("Kelvora500 Version %1").arg(QLatin1String(kVersion)));
+  auto* version = new QLabel(tr("Kelvora500 Version %1").arg(QLatin1String(kAboutVersion)));
   auto* purpose = new QLabel(tr("Configures the modules of the QRV-500 chassis"));
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);

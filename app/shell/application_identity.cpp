@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QIcon>
 
+#include "kelvo_version.h"
+
 static void InitResources() { Q_INIT_RESOURCE(resources); }
 
 namespace kelvo {
@@ -12,7 +14,7 @@ void SetApplicationIdentity() {
   InitResources();
   QCoreApplication::setOrganizationName(kOrganizationName);
   QCoreApplication::setApplicationName(kApplicationName);
-  QCoreApplication::setApplicationVersion(kVersion);
+  QCoreApplication::setApplicationVersion(QLatin1String(kProjectVersion));
   QGuiApplication::setDesktopFileName(kDesktopFileName);
   QIcon icon;
   for (int size : {16, 32, 48}) icon.addFile(QStringLiteral(":/icons/kelvo500-%1.png").arg(size));

@@ -1,4 +1,4 @@
-// The program's names: the settings key, the main window's title and the version.
+// The program's names: the settings key, the main window's title and the About box's version.
 #pragma once
 
 namespace kelvo {
@@ -8,7 +8,8 @@ namespace kelvo {
 inline constexpr char kOrganizationName[] = "Quillfern Technologies";
 inline constexpr char kApplicationName[] = "Kelvora QRV-500";
 inline constexpr char kMainWindowTitle[] = "Kelvora QRV-500";
-inline constexpr char kVersion[] = "1.07";
+// The About box's text keeps this; --version gives the project's version.
+inline constexpr char kAboutVersion[] = "1.07";
 // The desktop entry's base name (kelvo500.desktop).
 inline constexpr char kDesktopFileName[] = "kelvo500";
 

@@ -3,6 +3,8 @@
 #include <QCommandLineParser>
 #include <QFileInfo>
 
+#include "kelvo_version.h"
+
 namespace kelvo {
 
 LaunchOptions ParseLaunchOptions(const QStringList& arguments) {
@@ -22,7 +24,9 @@ LaunchOptions ParseLaunchOptions(const QStringList& arguments) {
   const QCommandLineOption open(
       QStringLiteral("open"),
       QStringLiteral("Open the FILE arguments, in the kelvo500 already running if there is one."));
-  parser.addOptions({help, simulate, rack, open});
+  const QCommandLineOption version(QStringLiteral("version"),
+                                   QStringLiteral("Show the program's name and version."));
+  parser.addOptions({help, version, simulate, rack, open});
   parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("A document to open (with --open)."),
                                QStringLiteral("[--open FILE...]"));
 
@@ -35,6 +39,11 @@ LaunchOptions ParseLaunchOptions(const QStringList& arguments) {
   if (parser.isSet(help)) {
     options.action = LaunchOptions::Action::kShowHelp;
     options.message = parser.helpText();
+    return options;
+  }
+  if (parser.isSet(version)) {
+    options.action = LaunchOptions::Action::kShowVersion;
+    options.message = QStringLiteral("kelvo500 %1").arg(QLatin1String(kelvo::kProjectVersion));
     return options;
   }
   if (parser.isSet(rack) && !parser.isSet(simulate)) {

@@ -11,8 +11,9 @@ namespace kelvo {
 struct LaunchOptions {
   enum class Action {
     kRun,
-    kShowHelp,  // message: the help text, for standard output
-    kFail,      // message: the reason, one line for standard error; exit status 2
+    kShowHelp,     // message: the help text, for standard output
+    kShowVersion,  // message: the name and version, for standard output
+    kFail,         // message: the reason, one line for standard error; exit status 2
   };
 
   Action action = Action::kRun;

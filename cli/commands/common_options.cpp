@@ -16,8 +16,9 @@ void CheckSimulatorOptions(const CommonOptions& options) {
   const std::vector<std::string> arguments = SimulatorOptions(options);
   const std::vector<std::string_view> views(arguments.begin(), arguments.end());
   try {
-    if (sim::ParseCommandLine(views).help)
-      throw std::invalid_argument("--help only prints its help (run qrv500-sim --help)");
+    const sim::ProgramSettings settings = sim::ParseCommandLine(views);
+    if (settings.help || settings.version)
+      throw std::invalid_argument("--help and --version only print a text (run qrv500-sim --help)");
   } catch (const std::invalid_argument& error) {
     throw CLI::ValidationError("qrv500-sim", error.what());
   }

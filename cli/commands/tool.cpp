@@ -6,6 +6,7 @@
 
 #include "commands/commands.h"
 #include "commands/tool_error.h"
+#include "kelvo_version.h"
 
 namespace qrv500::cli {
 namespace {
@@ -69,6 +70,8 @@ int RunTool(int argc, const char* const* argv, Console& console) {
   ToolContext context{{}, console};
   CLI::App app(kDescription, "qrv500");
   app.footer(kFooter);
+  app.set_version_flag("--version", std::string("qrv500 ") + kelvo::kProjectVersion,
+                       "show the program's name and version");
   app.fallthrough();
   AddCommonOptions(app, context.options);
 

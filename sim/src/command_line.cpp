@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "kelvo_version.h"
+
 namespace qrv500::sim {
 
 namespace {
@@ -130,6 +132,8 @@ constexpr OptionEntry kOptionEntries[] = {
      [](ProgramSettings& s, std::string_view v) { s.options.faults.errors.push_back(ParseInjectedError(v)); }},
     {"--help", "", "show this text",
      [](ProgramSettings& s, std::string_view) { s.help = true; }},
+    {"--version", "", "show the program's name and version",
+     [](ProgramSettings& s, std::string_view) { s.version = true; }},
 };
 
 constexpr std::string_view kIntroduction =
@@ -194,6 +198,8 @@ ProgramSettings ParseCommandLine(std::span<const std::string_view> args) {
   CheckAutoZeroPlaces(settings);
   return settings;
 }
+
+std::string VersionText() { return std::string("qrv500-sim ") + kelvo::kProjectVersion + "\n"; }
 
 std::string HelpText() {
   std::string text(kIntroduction);

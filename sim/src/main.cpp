@@ -133,6 +133,10 @@ int main(int argc, char** argv) {
       std::fputs(qrv500::sim::HelpText().c_str(), stdout);
       return 0;
     }
+    if (settings.version) {
+      std::fputs(qrv500::sim::VersionText().c_str(), stdout);
+      return 0;
+    }
     return Serve(settings);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "qrv500-sim: %s\n", error.what());

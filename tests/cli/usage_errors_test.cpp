@@ -117,6 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "qrv500-sim: --auto-zero: the rack has no strain gage module at 0:0", ""},
         UsageCase{"UnknownSimOption", {"scan", "--simulate", "--sim-option", "bogus"}, "unknown option --bogus", ""},
         UsageCase{"SimOptionHelp", {"scan", "--simulate", "--sim-option", "help"}, "qrv500-sim --help", ""},
+        UsageCase{"SimOptionVersion", {"scan", "--simulate", "--sim-option", "version"}, "qrv500-sim --help", ""},
         UsageCase{"ChannelOutOfRange", {"autozero", "@gage.531", "--channels", "0,4"}, "--channels", ""},
         UsageCase{"ChannelsBySpacesAfterTheFile", {"autozero", "@gage.531", "--channels", "0", "5"},
                   "not expected: 5 (--channels takes the channels, 0 to 3, separated by commas", ""},

@@ -83,7 +83,7 @@ TEST(SimCommandLine, HelpNamesEveryOption) {
   for (const char* option : {"--rack", "--baud", "--latency", "--log", "--link", "--device",
                              "--parent-pid", "--watch-stdin", "--drop-every", "--bad-crc-every",
                              "--noise", "--split", "--split-gap", "--late-every", "--late-ms",
-                             "--error", "--auto-zero", "--help"})
+                             "--error", "--auto-zero", "--help", "--version"})
     EXPECT_NE(help.find(option), std::string::npos) << option;
 }
 

@@ -30,12 +30,14 @@ struct ProgramSettings {
   int parent_pid = 0;       // exit when this process is gone; 0 = not watched
   bool watch_stdin = false; // exit at end of file on standard input
   bool help = false;
+  bool version = false;
 };
 
 // args without the program name. Throws std::invalid_argument with a message for the user.
 ProgramSettings ParseCommandLine(std::span<const std::string_view> args);
 
 std::string HelpText();
+std::string VersionText();
 
 // The chassis that the settings describe.
 Chassis MakeChassis(const ProgramSettings& settings);

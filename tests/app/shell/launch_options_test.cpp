@@ -34,6 +34,8 @@ class LaunchOptionsTest : public QObject {
         << QStringList{} << "--open";
     QTest::newRow("help") << QStringList{"--help"} << Action::kShowHelp << false << QString() << QStringList{}
         << "--simulate";
+    QTest::newRow("version, before anything else") << QStringList{"--rack", "0:0=521", "--version"}
+        << Action::kShowVersion << false << QString() << QStringList{} << "kelvo500 ";
     QTest::newRow("unknown option") << QStringList{"--simulat"} << Action::kFail << false << QString() << QStringList{}
         << "simulat";
     QTest::newRow("rack needs simulate") << QStringList{"--rack", "0:0=521"} << Action::kFail << false << QString()
@@ -61,7 +63,7 @@ class LaunchOptionsTest : public QObject {
 
   void HelpListsEveryOption() {
     const QString help = ParseLaunchOptions({"kelvo500", "-h"}).message;
-    for (const char* option : {"--simulate", "--rack", "--open", "--help"})
+    for (const char* option : {"--simulate", "--rack", "--open", "--help", "--version"})
       QVERIFY2(help.contains(option), option);
   }
 };
