@@ -153,7 +153,7 @@ bool DocumentManager::SaveAs(DocumentOwner& owner) {
 
 bool DocumentManager::WriteFile(DocumentOwner& owner, const QString& path) {
   const auto result = owner.Document().OnSaveDocument(path.toStdString());
-  owner.Refresh();
+  owner.PublishChange();
   emit documentsChanged();
   if (!result.ok()) {
     Warn(QString::fromStdString(result.error));

@@ -23,10 +23,10 @@ QString DocumentOwner::PathName() const {
 
 void DocumentOwner::SetModified(bool modified) {
   document_->SetModifiedFlag(modified);
-  Refresh();
+  PublishChange();
 }
 
-void DocumentOwner::Refresh() {
+void DocumentOwner::PublishChange() {
   if (const bool modified = document_->IsModified(); modified != shown_modified_) {
     shown_modified_ = modified;
     emit modifiedChanged(modified);
@@ -36,5 +36,7 @@ void DocumentOwner::Refresh() {
     emit titleChanged(title);
   }
 }
+
+void DocumentOwner::PublishContentsChange() { emit contentsChanged(); }
 
 }  // namespace kelvo

@@ -34,9 +34,12 @@ class DocumentOwner : public QObject {
   bool IsModified() const { return document_->IsModified(); }
   void SetModified(bool modified = true);
 
-  // Emits the signals below for whatever an operation on the document (program, read,
-  // save) changed in its flag or title. Call on the window's thread after each.
-  void Refresh();
+  // Emits modifiedChanged and titleChanged for whatever an operation on the document
+  // (program, read, save) changed in its flag or title. Call on the window's thread after each.
+  void PublishChange();
+  // Tells every form of the document that its values changed under them (a read in one
+  // window), so that each shows them.
+  void PublishContentsChange();
 
  signals:
   void modifiedChanged(bool modified);

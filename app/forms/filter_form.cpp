@@ -371,7 +371,7 @@ void FilterForm::ProgramFromForm(std::function<void()> after) {
   Worker().Run(this, &Owner(), what, [&document] { return document.ProgramModule(); },
                [this, after = std::move(after)](int status) {
                  status_line_->ShowStatus(status);
-                 Owner().Refresh();
+                 Owner().PublishChange();
                  if (after) after();
                });
 }
@@ -387,9 +387,9 @@ void FilterForm::OnGetParameters() {
                    status_line_->ShowStatus(status);
                  } else {
                    SetStatus(QString::fromLatin1(qrv500::documents::kModuleReadSuccessfully));
-                   emit Owner().contentsChanged();  // fills this form and the others
+                   Owner().PublishContentsChange();  // fills this form and the others
                  }
-                 Owner().Refresh();
+                 Owner().PublishChange();
                });
 }
 

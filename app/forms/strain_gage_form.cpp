@@ -232,7 +232,7 @@ void StrainGageForm::ProgramFromForm(std::function<void()> then) {
       [&document] { return document.ProgramModule(); },
       [this, then = std::move(then)](int status) {
         status_->ShowStatus(status);
-        Owner().Refresh();
+        Owner().PublishChange();
         if (then) then();
       });
 }
@@ -316,11 +316,11 @@ void StrainGageForm::OnGetParameters() {
         if (status == 0) {
           status_->Show(QString::fromLatin1(docs::kModuleReadSuccessfully));
           // Every window of the document shows what was read.
-          emit Owner().contentsChanged();
+          Owner().PublishContentsChange();
         } else {
           status_->ShowStatus(status);
         }
-        Owner().Refresh();
+        Owner().PublishChange();
       });
 }
 

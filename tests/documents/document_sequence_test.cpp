@@ -137,6 +137,7 @@ TEST_P(DocumentAtLimits, IsProgrammedInFull) {
   for (const auto end : {test::LimitEnd::kLowest, test::LimitEnd::kHighest}) {
     const auto document = test::DocumentAtLimits(GetParam(), end);
     SCOPED_TRACE(end == test::LimitEnd::kLowest ? "lowest" : "highest");
+    ASSERT_TRUE(document);
     const std::size_t before = peer().Received().size();
     ASSERT_EQ(document->ProgramModule(), 0);
     const std::vector<Bytes> frames = peer().Received();

@@ -61,14 +61,25 @@ std::unique_ptr<documents::Document> FilledDocument(int model_number) {
 }
 
 std::unique_ptr<documents::Document> DocumentAtLimits(int model_number, LimitEnd end) {
+  // Not every whole number in between need be taken (a channel's clock sources), but one
+  // this far inside an end is: a field that takes none has wrong limits.
+  constexpr int kMostStepsInside = 16;
   auto document = documents::NewDocument(model_number);
+  bool every_field_takes_one = true;
   ForEachValue(document->FieldTable(), [&](const FieldEntry& field, int channel) {
     const Limits limits = LimitsOf(field.kind, *document, channel);
     double value = end == LimitEnd::kLowest ? limits.min : limits.max;
-    // Not every whole number in between need be taken (a channel's clock sources).
-    while (!FieldTakes(field, *document, channel, value)) value += end == LimitEnd::kLowest ? 1 : -1;
+    int steps = 0;
+    while (!FieldTakes(field, *document, channel, value)) {
+      if (++steps > kMostStepsInside) {
+        every_field_takes_one = false;
+        return;
+      }
+      value += end == LimitEnd::kLowest ? 1 : -1;
+    }
     field.set(*document, channel, value);
   });
+  if (!every_field_takes_one) return nullptr;
   return document;
 }
 

@@ -16,7 +16,8 @@ enum class LimitEnd { kLowest, kHighest };
 
 // A document whose every value is the lowest or highest that its field takes, set in
 // table order so that each cut-off is at the end that its channel's filter type and
-// clock source allow.
+// clock source allow. nullptr when a field takes no whole number near an end of its
+// limits, so that wrong limits fail a test at once.
 std::unique_ptr<documents::Document> DocumentAtLimits(int model_number, LimitEnd end);
 
 // The binary record of the document.

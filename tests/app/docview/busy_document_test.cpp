@@ -17,24 +17,35 @@ using namespace kelvo::test;
 
 namespace {
 
-// A chassis operation that lasts until the test releases it.
+// A chassis operation that lasts until the test releases it, or its scope ends: a
+// failed check must not leave the worker holding the job until the test's time-out.
 class HeldOperation {
  public:
-  void Start(ChassisWorker& worker, QObject* context, DocumentOwner* owner) {
+  ~HeldOperation() {
+    if (!released_) Release();
+  }
+  // False when the worker did not start the job in time.
+  [[nodiscard]] bool Start(ChassisWorker& worker, QObject* context, DocumentOwner* owner) {
     worker.Run(context, owner, QStringLiteral("Programming the module"), [this] {
       started_.release();
-      release_.acquire();
+      release_.tryAcquire(1, kLongestHoldMs);
       finished_ = true;
       return 0;
     }, [](int) {});
-    started_.acquire();
+    return started_.tryAcquire(1, kLongestHoldMs);
   }
-  void Release() { release_.release(); }
+  void Release() {
+    released_ = true;
+    release_.release();
+  }
   bool Finished() const { return finished_; }
 
  private:
+  static constexpr int kLongestHoldMs = 20000;
+
   QSemaphore started_;
   QSemaphore release_;
+  bool released_ = false;
   std::atomic<bool> finished_ = false;
 };
 
@@ -58,7 +69,7 @@ class BusyDocumentTest : public QObject {
     ChildWindow* other_window = window.Documents().ActiveWindow();
 
     HeldOperation operation;
-    operation.Start(window.Worker(), &busy_window->Form(), busy);
+    QVERIFY(operation.Start(window.Worker(), &busy_window->Form(), busy));
 
     // Timers still fire: the event loop runs.
     int ticks = 0;
@@ -100,7 +111,7 @@ class BusyDocumentTest : public QObject {
     MainWindow& window = shell.Window();
     DocumentOwner* busy = window.Documents().NewDocument(*FindTemplate(521));
     HeldOperation operation;
-    operation.Start(window.Worker(), &window.Documents().ActiveWindow()->Form(), busy);
+    QVERIFY(operation.Start(window.Worker(), &window.Documents().ActiveWindow()->Form(), busy));
     // Released from the event loop that the close runs while it waits.
     QTimer::singleShot(0, [&operation] { operation.Release(); });
     QVERIFY(exit ? window.close() : window.Documents().CloseDocument(*busy));

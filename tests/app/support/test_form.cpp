@@ -50,7 +50,7 @@ void TestForm::OnGetParameters() {
   Worker().Run(this, &Owner(), QStringLiteral("Reading the module"),
                [&document] { return document.ReadModule(); }, [this](int status) {
                  last_status_ = status;
-                 Owner().Refresh();
+                 Owner().PublishChange();
                  FillForm();
                });
 }

@@ -51,6 +51,7 @@ std::vector<std::uint8_t> ThroughJson(documents::Document& document) {
 TEST_P(CliJsonRoundTrip, EveryValueAtTheEndsOfItsLimitsComesBack) {
   for (const auto end : {documents::test::LimitEnd::kLowest, documents::test::LimitEnd::kHighest}) {
     auto original = documents::test::DocumentAtLimits(GetParam(), end);
+    ASSERT_TRUE(original);
     EXPECT_EQ(ThroughJson(*original), Record(*original));
   }
 }
