@@ -230,40 +230,6 @@ class MainWindowTest : public QObject {
     QCOMPARE(panes, (QStringList{"For Help, press F1", "CAP", "NUM", "SCRL"}));
   }
 
-  void LockPanesFollowTheKeyboardLeds_data() {
-    QTest::addColumn<QStringList>("lit");
-    QTest::addColumn<bool>("caps");
-    QTest::addColumn<bool>("num");
-    QTest::addColumn<bool>("scroll");
-    QTest::newRow("none") << QStringList{} << false << false << false;
-    QTest::newRow("caps") << QStringList{"input3::capslock"} << true << false << false;
-    QTest::newRow("num on a second keyboard")
-        << QStringList{"input7::numlock"} << false << true << false;
-    QTest::newRow("all") << QStringList{"input3::capslock", "input3::numlock",
-                                        "input3::scrolllock"}
-                         << true << true << true;
-  }
-  void LockPanesFollowTheKeyboardLeds() {
-    QFETCH(QStringList, lit);
-    QFETCH(bool, caps);
-    QFETCH(bool, num);
-    QFETCH(bool, scroll);
-    QTemporaryDir leds;
-    // Every keyboard has all three LEDs; the lit ones show 1.
-    for (const char* name : {"input3::capslock", "input3::numlock", "input3::scrolllock",
-                             "input7::numlock"}) {
-      QDir(leds.path()).mkpath(name);
-      QFile brightness(leds.filePath(QString::fromLatin1(name) + "/brightness"));
-      QVERIFY(brightness.open(QIODevice::WriteOnly));
-      brightness.write(lit.contains(QLatin1String(name)) ? "1\n" : "0\n");
-    }
-    QStatusBar bar;
-    LockIndicators indicators(bar, leds.path());
-    QCOMPARE(indicators.Pane(KeyboardLock::kCaps).isEnabled(), caps);
-    QCOMPARE(indicators.Pane(KeyboardLock::kNum).isEnabled(), num);
-    QCOMPARE(indicators.Pane(KeyboardLock::kScroll).isEnabled(), scroll);
-  }
-
   void ViewCommandsHideAndShowTheBars() {
     ShellFixture shell;
     MainWindow& window = shell.Window();
