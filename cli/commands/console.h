@@ -10,21 +10,30 @@ namespace qrv500::cli {
 
 class Console {
  public:
-  Console(std::ostream& out, std::ostream& err) : out_(out), err_(err) {}
+  // err_is_terminal: a person watches standard error, so steps update one line.
+  Console(std::ostream& out, std::ostream& err, bool err_is_terminal = false)
+      : out_(out), err_(err), err_is_terminal_(err_is_terminal) {}
 
   void SetQuiet(bool quiet) { quiet_ = quiet; }
 
   void Result(std::string_view line);
   void Progress(std::string_view line);  // silent under --quiet
+  // One step of a long operation, silent under --quiet: a line of its own, or on a
+  // terminal the one line that the next step overwrites and any other line clears.
+  void Step(std::string_view line);
   void Failure(std::string_view line);
   void Monitor(std::string_view line);  // asked for with --log, so never silenced
 
  private:
   void WriteLine(std::ostream& stream, std::string_view line);
+  void ClearStep();  // with mutex_ held
+
 
   std::ostream& out_;
   std::ostream& err_;
+  const bool err_is_terminal_;
   bool quiet_ = false;
+  bool step_shown_ = false;
   std::mutex mutex_;
 };
 

@@ -16,8 +16,6 @@
 namespace qrv500::cli {
 namespace {
 
-constexpr int kJsonIndent = 2;
-
 struct FileOptions {
   std::string input;
   std::string output;

@@ -8,7 +8,7 @@
 #include "document_io/document_files.h"
 #include "document_types.h"
 #include "document_io/model_list.h"
-#include "document_io/module_comparison.h"
+#include "document/module_comparison.h"
 #include "status_messages.h"
 #include "commands/tool_error.h"
 
@@ -63,14 +63,12 @@ void RunVerify(const ModuleOptions& options, ToolContext& context) {
   auto module = documents::NewDocument(file->Identity().model_number);
   module->SetModuleAddress(file->ChassisAddress(), file->BoardNumber());
   ReadInto(*module, context);
-  const auto differences = CompareWithModule(*file, *module);
+  const auto differences = documents::CompareWithModule(*file, *module);
   for (const auto& difference : differences)
-    context.console.Result(difference.path + ": file " + difference.file_text + ", module " +
-                           difference.module_text);
-  if (!differences.empty())
-    throw OperationFailed(std::to_string(differences.size()) + " field(s) of the module differ from " +
-                          options.file);
-  context.console.Result("the module matches " + options.file);
+    context.console.Result(documents::DifferenceLine(difference));
+  const std::string summary = documents::ComparisonSummary(differences.size(), options.file);
+  if (!differences.empty()) throw OperationFailed(summary);
+  context.console.Result(summary);
 }
 
 }  // namespace

@@ -4,19 +4,24 @@
 #include <cstdio>
 #include <memory>
 
+#include <nlohmann/json.hpp>
+
+#include "chassis/module_scan.h"
 #include "commands/bounded_option.h"
-#include "line/chassis_session.h"
 #include "commands/commands.h"
-#include "commands/module_scan.h"
+#include "commands/tool_error.h"
+#include "document_io/document_json.h"
+#include "line/chassis_session.h"
 #include "status_messages.h"
 
 namespace qrv500::cli {
 namespace {
 
-constexpr int kDefaultLastBoard = 15;
+using documents::BoardFinding;
 
 struct ScanOptions {
-  int last_board = kDefaultLastBoard;
+  int last_board = documents::kHighestBoardNumber;
+  bool json = false;
 };
 
 std::string Row(const std::string& board, const std::string& model, const std::string& remark) {
@@ -29,8 +34,36 @@ std::string FindingRow(const BoardFinding& finding) {
   const std::string board = std::to_string(finding.board_number);
   if (finding.model)
     return Row(board, std::to_string(finding.model->model_number), std::string(finding.model->caption));
-  if (finding.status == kNoBoardInSlot) return Row(board, "-", "empty");
+  if (finding.status == documents::kNoBoardInSlot) return Row(board, "-", "empty");
   return Row(board, "?", documents::StatusText(finding.status));
+}
+
+// A module that answered was read, so its text is the read's rather than position 0's.
+std::string FindingStatusText(const BoardFinding& finding) {
+  if (finding.status == documents::kStatusOk) return std::string(documents::kModuleReadSuccessfully);
+  return documents::StatusText(finding.status);
+}
+
+Json FindingJson(const BoardFinding& finding) {
+  Json json;
+  json["chassis"] = finding.chassis_address;
+  json["board"] = finding.board_number;
+  json["model"] = finding.model ? Json(finding.model->model_number) : Json(nullptr);
+  json["model_name"] = finding.model ? Json(std::string(finding.model->caption)) : Json(nullptr);
+  json["status"] = finding.status;
+  json["status_text"] = FindingStatusText(finding);
+  return json;
+}
+
+void PrintFindings(const std::vector<BoardFinding>& findings, bool as_json, Console& console) {
+  if (as_json) {
+    Json all = Json::array();
+    for (const auto& finding : findings) all.push_back(FindingJson(finding));
+    console.Result(all.dump(kJsonIndent));
+    return;
+  }
+  console.Result(Row("Board", "Model", "Module"));
+  for (const auto& finding : findings) console.Result(FindingRow(finding));
 }
 
 void RunScan(const ScanOptions& options, ToolContext& context) {
@@ -38,12 +71,21 @@ void RunScan(const ScanOptions& options, ToolContext& context) {
   const int first = context.options.board.value_or(0);
   const int last = context.options.board.value_or(options.last_board);
   ChassisSession session(context.options, context.console);
-  context.console.Progress("scanning chassis " + std::to_string(chassis) + ", boards " +
-                           std::to_string(first) + " to " + std::to_string(last));
-  const auto findings = ScanChassis(chassis, first, last, ReadOutputRegister,
-                                    [&session] { session.Resynchronize(); });
-  context.console.Result(Row("Board", "Model", "Module"));
-  for (const auto& finding : findings) context.console.Result(FindingRow(finding));
+  Console& console = context.console;
+  console.Progress("scanning chassis " + std::to_string(chassis) + ", boards " +
+                   std::to_string(first) + " to " + std::to_string(last));
+  documents::ScanWatch watch;
+  watch.asking = [&console, last](int, int board) {
+    console.Step("asking board " + std::to_string(board) + " of " + std::to_string(last));
+  };
+  const auto scan = documents::ScanChassis(chassis, first, last, documents::ReadOutputRegister,
+                                           [&session] { return session.Resynchronize(); }, watch);
+  if (scan.failure != documents::kStatusOk) {
+    if (!session.OpenFailure().empty()) throw OperationFailed(session.OpenFailure());
+    throw OperationFailed("board " + std::to_string(scan.failed_board) + ": " +
+                          documents::StatusText(scan.failure));
+  }
+  PrintFindings(scan.findings, options.json, console);
 }
 
 }  // namespace
@@ -54,6 +96,8 @@ std::vector<Command> AddScanCommand(CLI::App& app, ToolContext& context) {
       "scan", "list the model at each board number of a chassis (--board for one board only)");
   Bounded(scan->add_option("--last-board", options->last_board, "highest board number to ask"), 0,
           kMaxAddressByte);
+  scan->add_flag("--json", options->json,
+                 "print one object per board: chassis, board, model, model_name, status, status_text");
   return {BindCommand(scan, options, context, RunScan)};
 }
 

@@ -15,6 +15,9 @@ namespace qrv500::cli {
 
 using Json = nlohmann::ordered_json;
 
+// What the tool prints as JSON is indented by this much per level.
+inline constexpr int kJsonIndent = 2;
+
 enum class JsonValues { kIndexes, kWords };
 
 Json DocumentToJson(const documents::Document& document, JsonValues values);

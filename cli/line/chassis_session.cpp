@@ -5,22 +5,16 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <string_view>
-#include <thread>
 
+#include "chassis/line_resync.h"
 #include "qrv500wcom.h"
 #include "status_messages.h"
 #include "commands/tool_error.h"
 
 namespace qrv500::cli {
 namespace {
-
-// The longest that one transaction waits for its answer.
-constexpr auto kQuietTime = std::chrono::seconds(2);
-constexpr auto kPollPause = std::chrono::milliseconds(1);
-constexpr int kAnswerBufferSize = 100;
 
 // The names that the link opens as network lines. The bus monitor relays a local
 // device only, through a pty of its own.
@@ -63,33 +57,26 @@ ChassisSession::ChassisSession(const CommonOptions& options, Console& console)
     device = monitor_->TerminalPath();
   }
   ::setenv(DeviceVariable(options.port).c_str(), device.c_str(), 1);
-  Open();
+  if (Open() != 0) throw OperationFailed(open_failure_);
 }
 
-void ChassisSession::Open() {
-  // The link keeps only its status code; the system's reason is still in errno.
+int ChassisSession::Open() {
   errno = 0;
-  const int status = InitializeQRV500Communication(port_);
-  if (status == 0) return;
+  return Described(InitializeQRV500Communication(port_));
+}
+
+int ChassisSession::Described(int status) {
+  // The link keeps only its status code; the system's reason is still in errno.
+  if (status == 0) return status;
   const int reason = errno;
   std::string where = line_device_;
   if (reason != 0) where += std::string(": ") + std::strerror(reason);
-  throw OperationFailed("Error Initializing COM port COM" + std::to_string(port_ + 1) + ": " +
-                        documents::StatusText(status) + " (" + where + ")");
+  open_failure_ = "Error Initializing COM port COM" + std::to_string(port_ + 1) + ": " +
+                  documents::StatusText(status) + " (" + where + ")";
+  return status;
 }
 
-void ChassisSession::Resynchronize() {
-  unsigned char answer[kAnswerBufferSize];
-  auto quiet_until = std::chrono::steady_clock::now() + kQuietTime;
-  while (std::chrono::steady_clock::now() < quiet_until) {
-    const int got = GetQRV500Communication(answer);
-    if (got < 0) break;  // the reopen reports what is wrong with the port
-    if (got == 1) quiet_until = std::chrono::steady_clock::now() + kQuietTime;
-    std::this_thread::sleep_for(kPollPause);
-  }
-  TerminateQRV500Communication();
-  Open();
-}
+int ChassisSession::Resynchronize() { return Described(documents::ResynchronizeLink(port_)); }
 
 ChassisSession::~ChassisSession() { TerminateQRV500Communication(); }
 

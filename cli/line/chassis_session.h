@@ -23,16 +23,19 @@ class ChassisSession {
   ChassisSession(const ChassisSession&) = delete;
   ChassisSession& operator=(const ChassisSession&) = delete;
 
-  // After a missing or improper answer: waits until no answer has come in for as long
-  // as one transaction waits, then reopens the link, which starts with an empty input
-  // and a receiver waiting for a frame. Throws ToolError like the constructor.
-  void Resynchronize();
+  // After a missing or improper answer: waits until the line is quiet and reopens the
+  // link. Returns the open's status; OpenFailure() then says what went wrong.
+  int Resynchronize();
+  const std::string& OpenFailure() const { return open_failure_; }
 
  private:
-  void Open();
+  int Open();
+  // status, after setting open_failure_ from it and errno when it is not 0.
+  int Described(int status);
 
   int port_;
   std::string line_device_;
+  std::string open_failure_;
   std::unique_ptr<sim::SimulatorProcess> simulator_;
   std::optional<PtyRelay> monitor_;
 };

@@ -219,8 +219,44 @@ INSTANTIATE_TEST_SUITE_P(
                            "--sim-option", "late-every=2"},
                           "Board  Model  Module\n"
                           "0      521    QRV-521 Multi-channel Low-pass Filter\n"
-                          "1      -      empty\n"}),
+                          "1      -      empty\n"},
+        SimulatedScanCase{"AsJson",
+                          {"scan", "--simulate", "--rack", "3:0=531", "--chassis", "3",
+                           "--last-board", "1", "--json"},
+                          "[\n"
+                          "  {\n"
+                          "    \"chassis\": 3,\n"
+                          "    \"board\": 0,\n"
+                          "    \"model\": 531,\n"
+                          "    \"model_name\": \"QRV-531 Multi-channel Strain Gage Controller\",\n"
+                          "    \"status\": 0,\n"
+                          "    \"status_text\": \"MODULE READ SUCCESSFULLY\"\n"
+                          "  },\n"
+                          "  {\n"
+                          "    \"chassis\": 3,\n"
+                          "    \"board\": 1,\n"
+                          "    \"model\": null,\n"
+                          "    \"model_name\": null,\n"
+                          "    \"status\": -87,\n"
+                          "    \"status_text\": \"OPERATION ERROR: No Board Detected in Specified Slot\"\n"
+                          "  }\n"
+                          "]\n"}),
     qrv500::test::CaseName());
+
+// A slow chassis shows that it is being asked; the result alone goes to standard output.
+TEST_F(CliSimulate, ScanTellsEachBoardOnStandardErrorAsItIsAsked) {
+  const auto result = Tool({"scan", "--simulate", "--rack", "0:1=524", "--last-board", "2"});
+  ASSERT_EQ(result.exit_code, 0) << Describe(result);
+  EXPECT_THAT(result.err, HasSubstr("scanning chassis 0, boards 0 to 2\n"
+                                    "asking board 0 of 2\n"
+                                    "asking board 1 of 2\n"
+                                    "asking board 2 of 2\n"));
+  EXPECT_EQ(result.out,
+            "Board  Model  Module\n"
+            "0      -      empty\n"
+            "1      524    QRV-524 Multi-channel Bessel Low-pass Filter\n"
+            "2      -      empty\n");
+}
 
 TEST_F(CliSimulate, ScanOfAChassisThatNeverAnswersNamesTheBoard) {
   const auto result = Tool({"scan", "--simulate", "--rack", "0:0=521", "--board", "0",

@@ -6,7 +6,7 @@
 
 #include "document/document.h"
 
-namespace qrv500::cli {
+namespace qrv500::documents {
 
 struct FieldDifference {
   std::string path;         // "channels[3].gain"
@@ -19,7 +19,11 @@ struct FieldDifference {
 // document's program (a module's document holds cut-offs that program it back to what it
 // reports). A cut-off that a document does not decide (a channel on an external clock)
 // is not compared. Both documents must be of one family.
-std::vector<FieldDifference> CompareWithModule(const documents::Document& file,
-                                               const documents::Document& module);
+std::vector<FieldDifference> CompareWithModule(const Document& file, const Document& module);
 
-}  // namespace qrv500::cli
+// "channels[2].gain: file 50, module 1"
+std::string DifferenceLine(const FieldDifference& difference);
+// The closing line: "the module matches <file>", or how many fields differ from it.
+std::string ComparisonSummary(std::size_t differences, const std::string& file_name);
+
+}  // namespace qrv500::documents

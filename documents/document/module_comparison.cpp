@@ -1,16 +1,12 @@
-#include "document_io/module_comparison.h"
+#include "document/module_comparison.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "document/field_table.h"
 
-namespace qrv500::cli {
+namespace qrv500::documents {
 namespace {
-
-using documents::FieldEntry;
-using documents::ReadBack;
-using documents::SettingKind;
 
 // Both sides come from the same arithmetic on register values; this only absorbs the
 // rounding of two routes to one frequency.
@@ -22,7 +18,7 @@ bool SameCutoff(double expected, double reported) {
 
 // The file's cut-off, and what the module would report after it, where that reads
 // otherwise.
-std::string FileCutoffText(const documents::Document& file, int channel, double value,
+std::string FileCutoffText(const Document& file, int channel, double value,
                            double reported) {
   std::string text = WordOf(SettingKind::kCutoff, file, channel, value);
   const std::string reported_text = WordOf(SettingKind::kCutoff, file, channel, reported);
@@ -32,9 +28,9 @@ std::string FileCutoffText(const documents::Document& file, int channel, double 
 
 }  // namespace
 
-std::vector<FieldDifference> CompareWithModule(const documents::Document& file,
-                                               const documents::Document& module) {
-  const documents::FamilyFieldTable& family = file.FieldTable();
+std::vector<FieldDifference> CompareWithModule(const Document& file,
+                                               const Document& module) {
+  const FamilyFieldTable& family = file.FieldTable();
   const auto expected_cutoffs = family.read_back_cutoffs(file);
   const auto reported_cutoffs = family.reported_cutoffs(module);
   std::vector<FieldDifference> differences;
@@ -58,4 +54,13 @@ std::vector<FieldDifference> CompareWithModule(const documents::Document& file,
   return differences;
 }
 
-}  // namespace qrv500::cli
+std::string DifferenceLine(const FieldDifference& difference) {
+  return difference.path + ": file " + difference.file_text + ", module " + difference.module_text;
+}
+
+std::string ComparisonSummary(std::size_t differences, const std::string& file_name) {
+  if (differences == 0) return "the module matches " + file_name;
+  return std::to_string(differences) + " field(s) of the module differ from " + file_name;
+}
+
+}  // namespace qrv500::documents

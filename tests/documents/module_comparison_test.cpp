@@ -1,4 +1,4 @@
-#include "document_io/module_comparison.h"
+#include "document/module_comparison.h"
 
 #include <gtest/gtest.h>
 
@@ -9,23 +9,23 @@
 #include "module_arithmetic/frequency_synthesis.h"
 #include "straingage/strain_gage_document.h"
 
-namespace qrv500::cli {
+namespace qrv500::documents {
 namespace {
 
 using qrv500::test::operator<<;
 
 template <class Family>
 struct Pair {
-  std::unique_ptr<documents::Document> file_holder;
-  std::unique_ptr<documents::Document> module_holder;
+  std::unique_ptr<Document> file_holder;
+  std::unique_ptr<Document> module_holder;
   Family& file;
   Family& module;
 };
 
 template <class Family>
 Pair<Family> NewPair(int model) {
-  auto file = documents::NewDocument(model);
-  auto module = documents::NewDocument(model);
+  auto file = NewDocument(model);
+  auto module = NewDocument(model);
   auto& file_ref = dynamic_cast<Family&>(*file);
   auto& module_ref = dynamic_cast<Family&>(*module);
   return {std::move(file), std::move(module), file_ref, module_ref};
@@ -39,15 +39,15 @@ std::vector<std::string> Paths(const std::vector<FieldDifference>& differences) 
 
 using Strings = std::vector<std::string>;
 
-TEST(CliModuleComparison, NewFilterDocumentMatchesItsModule) {
+TEST(ModuleComparison, NewFilterDocumentMatchesItsModule) {
   // 1000 Hz Elliptic on its own generator is word 0x017A0634 behind divide by 16,
   // which reads back as exactly 1000 Hz.
-  auto docs = NewPair<documents::FilterDocument>(521);
+  auto docs = NewPair<FilterDocument>(521);
   EXPECT_TRUE(CompareWithModule(docs.file, docs.module).empty());
 }
 
-TEST(CliModuleComparison, NamesEachFieldThatDiffersInWords) {
-  auto docs = NewPair<documents::FilterDocument>(521);
+TEST(ModuleComparison, NamesEachFieldThatDiffersInWords) {
+  auto docs = NewPair<FilterDocument>(521);
   docs.module.m_nGain[2] = 6;
   docs.module.m_nCoupling = 1;
   docs.module.m_dFc[5] = 1000.5;
@@ -59,8 +59,8 @@ TEST(CliModuleComparison, NamesEachFieldThatDiffersInWords) {
   EXPECT_EQ(differences[1].module_text, "100");
 }
 
-TEST(CliModuleComparison, FieldsTheModuleNeverReportsAreNotCompared) {
-  auto docs = NewPair<documents::StrainGageDocument>(531);
+TEST(ModuleComparison, FieldsTheModuleNeverReportsAreNotCompared) {
+  auto docs = NewPair<StrainGageDocument>(531);
   docs.file.m_nBiteEnable = 1;
   docs.file.m_nBiteChannel = 5;
   docs.file.m_nAutoZero = {1, 1, 0, 1};
@@ -76,11 +76,11 @@ struct StrainCutoffCase {
   bool differs;
 };
 
-class CliStrainGageCutoff : public ::testing::TestWithParam<StrainCutoffCase> {};
+class ComparisonStrainGageCutoff : public ::testing::TestWithParam<StrainCutoffCase> {};
 
 // The code is the integer part of Fc * 16 / scale; the module reports it to 4 steps.
-TEST_P(CliStrainGageCutoff, ComparedAtTheModulesResolution) {
-  auto docs = NewPair<documents::StrainGageDocument>(GetParam().model);
+TEST_P(ComparisonStrainGageCutoff, ComparedAtTheModulesResolution) {
+  auto docs = NewPair<StrainGageDocument>(GetParam().model);
   docs.file.m_dFc.fill(GetParam().in_file);
   docs.module.m_dFc.fill(GetParam().reported);
   docs.module.m_dFc[2] = docs.file.m_dFc[2] = 0.0;  // code 0 on every model
@@ -89,7 +89,7 @@ TEST_P(CliStrainGageCutoff, ComparedAtTheModulesResolution) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cutoffs, CliStrainGageCutoff,
+    Cutoffs, ComparisonStrainGageCutoff,
     ::testing::Values(
         // 1001 Hz is code 3203, reported as 3200: 1000 Hz.
         StrainCutoffCase{"WithinFourSteps", 531, 1001.0, 1000.0, false},
@@ -100,15 +100,15 @@ INSTANTIATE_TEST_SUITE_P(
         StrainCutoffCase{"CoarseScaleTakenAsWritten", 533, 1000.0, 1000.0, true}),
     qrv500::test::CaseName());
 
-TEST(CliFilterCutoff, ExternalClockIsNotCompared) {
-  auto docs = NewPair<documents::FilterDocument>(521);
+TEST(ComparisonFilterCutoff, ExternalClockIsNotCompared) {
+  auto docs = NewPair<FilterDocument>(521);
   docs.file.m_nClockSource[4] = docs.module.m_nClockSource[4] = 10;  // External Clock 2
   docs.module.m_dFc[4] = 12345.0;
   EXPECT_TRUE(CompareWithModule(docs.file, docs.module).empty());
 }
 
-TEST(CliFilterCutoff, ChannelsSharingAGeneratorReportItsLastProgrammedClock) {
-  auto docs = NewPair<documents::FilterDocument>(521);
+TEST(ComparisonFilterCutoff, ChannelsSharingAGeneratorReportItsLastProgrammedClock) {
+  auto docs = NewPair<FilterDocument>(521);
   // Channel 5 on Clock 1 programs generator 1 after channel 1 did, so both channels
   // then report channel 5's clock: 2000 Hz.
   docs.file.m_nClockSource[5] = docs.module.m_nClockSource[5] = 1;
@@ -137,11 +137,11 @@ struct FilterCutoffCase {
   const char* module_text;
 };
 
-class CliFilterCutoffDifference : public ::testing::TestWithParam<FilterCutoffCase> {};
+class ComparisonFilterCutoffDifference : public ::testing::TestWithParam<FilterCutoffCase> {};
 
-TEST_P(CliFilterCutoffDifference, OnlyWhatTheModuleReports) {
+TEST_P(ComparisonFilterCutoffDifference, OnlyWhatTheModuleReports) {
   const FilterCutoffCase& c = GetParam();
-  auto docs = NewPair<documents::FilterDocument>(521);
+  auto docs = NewPair<FilterDocument>(521);
   docs.file.m_nFilterType[3] = docs.module.m_nFilterType[3] = c.filter_type;
   docs.file.m_dFc[3] = c.in_file;
   docs.module.m_dFc[3] = ReadBackOf(filter::ClockRatio(c.filter_type) * c.module_programmed, c.filter_type);
@@ -159,7 +159,7 @@ TEST_P(CliFilterCutoffDifference, OnlyWhatTheModuleReports) {
 // reports 3125.65, and 3125.65 itself would program 3125.11. 600000 Hz reports 600356.57,
 // which no word reaches from the report.
 INSTANTIATE_TEST_SUITE_P(
-    , CliFilterCutoffDifference,
+    , ComparisonFilterCutoffDifference,
     ::testing::Values(
         FilterCutoffCase{"Same", 0, 1000.0, 1000.0, nullptr, nullptr},
         FilterCutoffCase{"RoundingOfTheSameClock", 0, 1000.0 * (1 + 1e-13), 1000.0, nullptr, nullptr},
@@ -174,8 +174,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Channel 1 (Elliptic) and channel 5 (Linear Phase) on Clock 1, which channel 5 programs
 // last: a module read back matches both that document and itself.
-TEST(CliFilterCutoff, ReadBackOfAGeneratorSharedByBothTypes) {
-  auto docs = NewPair<documents::FilterDocument>(521);
+TEST(ComparisonFilterCutoff, ReadBackOfAGeneratorSharedByBothTypes) {
+  auto docs = NewPair<FilterDocument>(521);
   for (auto* document : {&docs.file, &docs.module}) {
     document->m_nClockSource[5] = 1;
     document->m_nFilterType[5] = 1;
@@ -189,4 +189,4 @@ TEST(CliFilterCutoff, ReadBackOfAGeneratorSharedByBothTypes) {
 }
 
 }  // namespace
-}  // namespace qrv500::cli
+}  // namespace qrv500::documents
