@@ -8,8 +8,8 @@
 #include <memory>
 
 #include "docview/chassis_worker.h"
+#include "port/port_messages.h"
 #include "qrv500wcom.h"
-#include "shell/port_failure.h"
 #include "shell/select_com_dialog.h"
 
 namespace kelvo {
@@ -87,19 +87,21 @@ void PortController::Open(int port) {
 
 void PortController::Opened(int port, int status, int system_error) {
   if (status == 0) return Finish(status);
-  if (!AskRetry({port, devices_.DeviceFor(port), status, system_error})) return Finish(status);
+  if (!AskRetry(port, status, system_error)) return Finish(status);
   const int chosen = ChoosePort(port);
   StorePort(chosen);
   Open(chosen);
 }
 
-bool PortController::AskRetry(const PortFailure& failure) {
+bool PortController::AskRetry(int port, int status, int system_error) {
   QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(),
                   tr("Error Initializing COM port"), QMessageBox::Retry | QMessageBox::Cancel,
                   window_);
   box.setDefaultButton(QMessageBox::Retry);
   box.setEscapeButton(QMessageBox::Cancel);
-  box.setInformativeText(DescribePortFailure(failure, DeviceGroup(failure.device)));
+  const std::string device = devices_.DeviceFor(port).toStdString();
+  box.setInformativeText(QString::fromStdString(qrv500::documents::DescribePortFailure(
+      {port, device, status, system_error}, qrv500::documents::ExamineDevice(device))));
   return box.exec() == QMessageBox::Retry;
 }
 

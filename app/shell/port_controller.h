@@ -10,7 +10,6 @@
 #include <QWidget>
 
 #include "shell/port_devices.h"
-#include "shell/port_failure.h"
 
 namespace kelvo {
 
@@ -42,7 +41,7 @@ class PortController : public QObject {
   int ChoosePort(int preselected);
   void Open(int port);
   void Opened(int port, int status, int system_error);
-  bool AskRetry(const PortFailure& failure);
+  bool AskRetry(int port, int status, int system_error);
   void Finish(int status);
 
   QPointer<QWidget> window_;

@@ -2,28 +2,16 @@
 
 #include <stdlib.h>
 
-#include <algorithm>
-#include <array>
 #include <cerrno>
-#include <cstring>
-#include <string_view>
+#include <string>
 
 #include "chassis/line_resync.h"
+#include "port/port_messages.h"
 #include "qrv500wcom.h"
-#include "status_messages.h"
 #include "commands/tool_error.h"
 
 namespace qrv500::cli {
 namespace {
-
-// The names that the link opens as network lines. The bus monitor relays a local
-// device only, through a pty of its own.
-constexpr std::array<std::string_view, 2> kNetworkSchemes{"tcp://", "rfc2217://"};
-
-bool IsNetworkLine(std::string_view device) {
-  return std::any_of(kNetworkSchemes.begin(), kNetworkSchemes.end(),
-                     [device](std::string_view scheme) { return device.starts_with(scheme); });
-}
 
 // The link's own choice when the variable is not set.
 std::string LinkDevice(int port) {
@@ -47,7 +35,8 @@ ChassisSession::ChassisSession(const CommonOptions& options, Console& console)
     console.Progress("simulated chassis on " + device);
   }
   line_device_ = device;
-  if (options.log && IsNetworkLine(line_device_))
+  // The bus monitor relays a local device only, through a pty of its own.
+  if (options.log && documents::IsNetworkLine(line_device_))
     throw UsageError("--log works with local devices only, not with the network line " +
                      line_device_);
   if (options.log) {
@@ -69,10 +58,8 @@ int ChassisSession::Described(int status) {
   // The link keeps only its status code; the system's reason is still in errno.
   if (status == 0) return status;
   const int reason = errno;
-  std::string where = line_device_;
-  if (reason != 0) where += std::string(": ") + std::strerror(reason);
-  open_failure_ = "Error Initializing COM port COM" + std::to_string(port_ + 1) + ": " +
-                  documents::StatusText(status) + " (" + where + ")";
+  open_failure_ = documents::DescribePortFailure({port_, line_device_, status, reason},
+                                                 documents::ExamineDevice(line_device_));
   return status;
 }
 

@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "named_case.h"
+#include "ser2net_process.h"
 #include "tool_fixture.h"
 
 namespace qrv500::cli::test {
@@ -219,13 +220,29 @@ TEST_F(CliFiles, ForceReplacesAnExistingFile) {
   EXPECT_EQ(file.get(), 0) << "the old file was not replaced";
 }
 
-TEST_F(CliFiles, PortThatCannotBeOpenedNamesTheDeviceAndTheReason) {
+TEST_F(CliFiles, PortThatCannotBeOpenedLeadsWithTheDeviceAndTheReason) {
   ASSERT_EQ(Tool({"new", "521", "-o", PathOf("filter.521")}).exit_code, 0);
-  const std::string device = PathOf("no-such-tty");
-  const auto result = Tool({"program", PathOf("filter.521"), "--device", device});
-  EXPECT_EQ(result.exit_code, 1) << Describe(result);
-  EXPECT_THAT(result.err, HasSubstr("Error Initializing COM port COM1: SERIAL COMMUNICATION ERROR: "
-                                    "No 8250 (" + device + ": No such file or directory)"));
+  struct Case {
+    std::string device;
+    std::string message;
+    bool names_8250;
+  };
+  const std::string missing = PathOf("no-such-tty");
+  const std::string refused = "tcp://127.0.0.1:" + std::to_string(qrv500::test::FreeLoopbackPort());
+  const Case cases[] = {
+      {missing, "Cannot open COM1 (" + missing + "): no such device.\nSERIAL COMMUNICATION ERROR: No 8250", true},
+      // The status of a network line that is not there names no serial hardware.
+      {refused, "Cannot open COM1 (" + refused + "): connection refused.\nStatus -14.", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.device);
+    const auto result = Tool({"program", PathOf("filter.521"), "--device", c.device});
+    EXPECT_EQ(result.exit_code, 1) << Describe(result);
+    EXPECT_THAT(result.err, HasSubstr(c.message));
+    if (!c.names_8250) {
+      EXPECT_THAT(result.err, Not(HasSubstr("8250")));
+    }
+  }
 }
 
 }  // namespace

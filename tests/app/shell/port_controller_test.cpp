@@ -193,9 +193,8 @@ class PortControllerTest : public QObject {
     Controller().StartUp();
     QTRY_COMPARE(finished.count(), 1);
     QCOMPARE(icon, QMessageBox::Critical);
-    QVERIFY2(detail.contains("COM2 opens /nonexistent/kelvo-com"), qPrintable(detail));
-    QVERIFY2(detail.contains("SERIAL COMMUNICATION ERROR: No 8250"), qPrintable(detail));
-    QVERIFY2(detail.contains("The system says: No such file or directory."), qPrintable(detail));
+    QCOMPARE(detail, QStringLiteral("Cannot open COM2 (/nonexistent/kelvo-com): no such device.\n"
+                                    "SERIAL COMMUNICATION ERROR: No 8250"));
   }
 
  private:

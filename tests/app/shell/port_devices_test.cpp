@@ -4,15 +4,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <grp.h>
-#include <errno.h>
-#include <unistd.h>
-
 #include <memory>
 
 #include "scratch_settings.h"
 #include "shell/port_devices.h"
-#include "shell/port_failure.h"
 
 using namespace kelvo;
 
@@ -88,48 +83,6 @@ class PortDevicesTest : public QObject {
     QCOMPARE(PortDevices::FoundSerialDevices(dev.path()),
              (QStringList{root + "rfcomm1", root + "serial/by-id/usb-FTDI_FT232R-if00-port0",
                           root + "ttyACM0", root + "ttyAMA0", root + "ttyUSB2", root + "ttyUSB10"}));
-  }
-
-  void DescribesAFailedOpen_data() {
-    QTest::addColumn<int>("port");
-    QTest::addColumn<QString>("device");
-    QTest::addColumn<int>("status");
-    QTest::addColumn<int>("system_error");
-    QTest::addColumn<QString>("expected");
-    QTest::newRow("missing device") << 0 << "/dev/ttyS0" << -14 << int(ENOENT)
-        << "COM1 opens /dev/ttyS0.\nSERIAL COMMUNICATION ERROR: No 8250\nThe system says: No such file or directory.";
-    QTest::newRow("no reason known") << 0 << "/dev/ttyS0" << -14 << 0
-        << "COM1 opens /dev/ttyS0.\nSERIAL COMMUNICATION ERROR: No 8250\nThe device does not exist.";
-    QTest::newRow("in use") << 1 << "/dev/ttyUSB0" << -3 << 0
-        << "COM2 opens /dev/ttyUSB0.\nSERIAL COMMUNICATION ERROR: In Use\nThe device is in use by another program.";
-    QTest::newRow("permission refused") << 1 << "/dev/ttyUSB0" << -3 << int(EACCES)
-        << "COM2 opens /dev/ttyUSB0.\nSERIAL COMMUNICATION ERROR: In Use\nThe system says: Permission denied.\n"
-           "You must be a member of the group \"dialout\" to use /dev/ttyUSB0 (sudo usermod -aG dialout $USER, "
-           "then log in again).";
-    QTest::newRow("nothing selected") << -1 << QString() << -14 << 0
-        << "No COM port is selected.\nSERIAL COMMUNICATION ERROR: No 8250";
-    QTest::newRow("network line refused") << 3 << "tcp://lab:4001" << -14 << int(ECONNREFUSED)
-        << "COM4 opens tcp://lab:4001.\nSERIAL COMMUNICATION ERROR: No 8250\nThe system says: Connection refused.";
-  }
-  void DescribesAFailedOpen() {
-    QFETCH(int, port);
-    QFETCH(QString, device);
-    QFETCH(int, status);
-    QFETCH(int, system_error);
-    QFETCH(QString, expected);
-    QCOMPARE(DescribePortFailure({port, device, status, system_error}, "dialout"), expected);
-  }
-
-  void FindsTheDevicesGroup() {
-    QTemporaryDir dev;
-    const QString path = dev.filePath("ttyUSB0");
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    const group* own = ::getgrgid(::getegid());
-    QVERIFY(own != nullptr);
-    QCOMPARE(DeviceGroup(path), QString::fromLocal8Bit(own->gr_name));
-    QCOMPARE(DeviceGroup("tcp://lab:4001"), QString());
-    QCOMPARE(DeviceGroup(dev.filePath("missing")), QString());
   }
 
  private:

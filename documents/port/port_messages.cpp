@@ -1,0 +1,136 @@
+#include "port/port_messages.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <optional>
+
+#include "qrv500_status.h"
+#include "status_messages.h"
+
+namespace qrv500::documents {
+
+namespace {
+
+constexpr std::array<std::string_view, 2> kNetworkSchemes{"tcp://", "rfc2217://"};
+
+// Where a reason holds for one kind of line only.
+enum class LineKind { kAny, kLocal, kNetwork };
+
+struct SystemReason {
+  int error;
+  LineKind kind;
+  std::string_view words;
+};
+
+// The system's reasons as a user would put them. The link leaves ENXIO for a host
+// name that does not resolve, EINVAL for a malformed address, EPROTO and
+// EPROTONOSUPPORT for a far end that would not set up its serial line.
+constexpr std::array kSystemReasons{
+    SystemReason{ENOENT, LineKind::kAny, "no such device"},
+    SystemReason{ENOTDIR, LineKind::kAny, "no such device"},
+    SystemReason{ENODEV, LineKind::kAny, "no such device"},
+    SystemReason{ENXIO, LineKind::kLocal, "no such device"},
+    SystemReason{ENXIO, LineKind::kNetwork, "host not found"},
+    SystemReason{EACCES, LineKind::kAny, "permission denied"},
+    SystemReason{EPERM, LineKind::kAny, "permission denied"},
+    SystemReason{EBUSY, LineKind::kAny, "in use by another program"},
+    SystemReason{EWOULDBLOCK, LineKind::kLocal, "in use by another program"},
+    SystemReason{ECONNREFUSED, LineKind::kAny, "connection refused"},
+    SystemReason{EHOSTUNREACH, LineKind::kAny, "host unreachable"},
+    SystemReason{ENETUNREACH, LineKind::kAny, "network unreachable"},
+    SystemReason{ETIMEDOUT, LineKind::kAny, "no answer in time"},
+    SystemReason{EINVAL, LineKind::kNetwork, "not a network address of the form tcp://HOST:PORT"},
+    SystemReason{EPROTO, LineKind::kNetwork, "the far end did not set up its serial line"},
+    SystemReason{EPROTONOSUPPORT, LineKind::kNetwork, "the far end offers no COM Port Control"},
+};
+
+struct StatusReason {
+  int status;
+  std::string_view words;
+};
+
+// Without the system's reason, what the status alone says.
+constexpr std::array kStatusReasons{
+    StatusReason{QRV500_STATUS_DEVICE_NOT_PRESENT, "no such device"},
+    StatusReason{QRV500_STATUS_IN_USE, "in use by another program"},
+    StatusReason{QRV500_STATUS_NO_MEMORY, "not enough memory"},
+    StatusReason{QRV500_STATUS_GENERAL_ERROR, "the device failed or refused the line settings"},
+};
+
+// Status texts that name serial hardware, which a network line does not have: its
+// message gives the code instead.
+constexpr std::array kSerialHardwareStatuses{QRV500_STATUS_DEVICE_NOT_PRESENT};
+
+bool Applies(LineKind kind, bool network) {
+  return kind == LineKind::kAny || (kind == LineKind::kNetwork) == network;
+}
+
+std::string SystemWords(int error, bool network) {
+  const auto* found = std::find_if(kSystemReasons.begin(), kSystemReasons.end(),
+                                   [&](const SystemReason& reason) {
+                                     return reason.error == error && Applies(reason.kind, network);
+                                   });
+  if (found != kSystemReasons.end()) return std::string(found->words);
+  std::string words = std::strerror(error);
+  if (!words.empty()) words.front() = static_cast<char>(std::tolower(words.front()));
+  return words;
+}
+
+std::optional<std::string> Reason(const PortFailure& failure, bool network) {
+  if (failure.system_error != 0) return SystemWords(failure.system_error, network);
+  const auto* found = std::find_if(kStatusReasons.begin(), kStatusReasons.end(),
+                                   [&](const StatusReason& r) { return r.status == failure.status; });
+  if (found == kStatusReasons.end()) return std::nullopt;
+  return std::string(found->words);
+}
+
+std::string ReasonLine(const PortFailure& failure, bool network) {
+  if (failure.port < 0) return "No COM port is selected.";
+  std::string line = "Cannot open COM" + std::to_string(failure.port + 1) + " (" + failure.device + ")";
+  if (const std::optional<std::string> reason = Reason(failure, network)) line += ": " + *reason;
+  return line + ".";
+}
+
+std::string StatusLine(int status, bool network) {
+  const bool names_hardware = std::find(kSerialHardwareStatuses.begin(), kSerialHardwareStatuses.end(),
+                                        status) != kSerialHardwareStatuses.end();
+  if (network && names_hardware) return "Status " + std::to_string(status) + ".";
+  return StatusText(status);
+}
+
+bool IsRefusedPermission(int error) { return error == EACCES || error == EPERM; }
+
+// Joining a group helps only where the group may read and write the device and the user
+// is not yet in it; a device closed to its group (mode 000, 0600) needs its owner's or an
+// administrator's change instead.
+std::string PermissionAdvice(const std::string& device, const DeviceAccess& access) {
+  if (access.known && access.group_read_write && !access.user_in_group)
+    return "You must be a member of the group \"" + access.group + "\" to use " + device +
+           " (sudo usermod -aG " + access.group + " $USER, then log in again).";
+  return "You may not open " + device + ".";
+}
+
+}  // namespace
+
+bool IsNetworkLine(std::string_view device) {
+  return std::any_of(kNetworkSchemes.begin(), kNetworkSchemes.end(),
+                     [device](std::string_view scheme) { return device.starts_with(scheme); });
+}
+
+std::string DescribePortFailure(const PortFailure& failure, const DeviceAccess& access) {
+  const bool network = IsNetworkLine(failure.device);
+  std::string text = ReasonLine(failure, network) + "\n" + StatusLine(failure.status, network);
+  if (failure.port >= 0 && !network && IsRefusedPermission(failure.system_error))
+    text += "\n" + PermissionAdvice(failure.device, access);
+  return text;
+}
+
+std::string DescribeLostLine(std::string_view device) {
+  if (IsNetworkLine(device)) return "The connection to " + std::string(device) + " has closed.";
+  return "The device " + std::string(device) + " has gone.";
+}
+
+}  // namespace qrv500::documents

@@ -1,0 +1,33 @@
+// What a user reads when the chassis port fails: why an open failed, and that a line
+// which was open has gone. Each message leads with the port, the device and the
+// system's reason in plain words; the status text follows unchanged.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "port/device_access.h"
+
+namespace qrv500::documents {
+
+// True for the names that the link opens as network lines (tcp://, rfc2217://).
+bool IsNetworkLine(std::string_view device);
+
+// What a failed open left behind.
+struct PortFailure {
+  int port;            // the COM index asked for; -1 for none
+  std::string device;  // what that index opens
+  int status;          // the open's status code
+  int system_error;    // errno after the open; 0 when no reason is known
+};
+
+// Lines joined by '\n': the reason ("Cannot open COM2 (/dev/ttyUSB0): permission
+// denied."), the status text, then advice where some would help. access: the device's,
+// examined after the failure; it decides the advice on a refused permission.
+std::string DescribePortFailure(const PortFailure& failure, const DeviceAccess& access);
+
+// One line for a command that found the line gone: "The device /dev/ttyUSB0 has gone.",
+// or for a network line "The connection to tcp://lab:4001 has closed.".
+std::string DescribeLostLine(std::string_view device);
+
+}  // namespace qrv500::documents

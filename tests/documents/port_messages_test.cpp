@@ -1,0 +1,85 @@
+#include "port/port_messages.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+
+namespace qrv500::documents {
+namespace {
+
+// A device whose group may read and write it, and a user outside that group.
+constexpr DeviceAccess kDialoutDevice{.known = true, .group_read_write = true,
+                                      .user_in_group = false, .group = "dialout"};
+
+struct FailureCase {
+  const char* name;
+  PortFailure failure;
+  DeviceAccess access;
+  const char* message;
+};
+
+const FailureCase kFailureCases[] = {
+    {"missing device", {0, "/dev/ttyUSB0", -14, ENOENT}, {},
+     "Cannot open COM1 (/dev/ttyUSB0): no such device.\nSERIAL COMMUNICATION ERROR: No 8250"},
+    {"missing device, no reason known", {0, "/dev/ttyS0", -14, 0}, {},
+     "Cannot open COM1 (/dev/ttyS0): no such device.\nSERIAL COMMUNICATION ERROR: No 8250"},
+    {"held by another program", {1, "/dev/ttyUSB0", -3, EWOULDBLOCK}, kDialoutDevice,
+     "Cannot open COM2 (/dev/ttyUSB0): in use by another program.\nSERIAL COMMUNICATION ERROR: In Use"},
+    {"refused, the group would let the user in", {1, "/dev/ttyUSB0", -3, EACCES}, kDialoutDevice,
+     "Cannot open COM2 (/dev/ttyUSB0): permission denied.\nSERIAL COMMUNICATION ERROR: In Use\n"
+     "You must be a member of the group \"dialout\" to use /dev/ttyUSB0 "
+     "(sudo usermod -aG dialout $USER, then log in again)."},
+    // Mode 000 owned by root: no group gives access, so joining "root" is no advice.
+    {"refused, mode 000", {0, "/dev/ttyUSB0", -3, EACCES},
+     {.known = true, .group_read_write = false, .user_in_group = false, .group = "root"},
+     "Cannot open COM1 (/dev/ttyUSB0): permission denied.\nSERIAL COMMUNICATION ERROR: In Use\n"
+     "You may not open /dev/ttyUSB0."},
+    {"refused, the group may only read", {0, "/dev/ttyUSB0", -3, EPERM},
+     {.known = true, .group_read_write = false, .user_in_group = false, .group = "dialout"},
+     "Cannot open COM1 (/dev/ttyUSB0): permission denied.\nSERIAL COMMUNICATION ERROR: In Use\n"
+     "You may not open /dev/ttyUSB0."},
+    {"refused although the user is in the group", {0, "/dev/ttyUSB0", -3, EACCES},
+     {.known = true, .group_read_write = true, .user_in_group = true, .group = "dialout"},
+     "Cannot open COM1 (/dev/ttyUSB0): permission denied.\nSERIAL COMMUNICATION ERROR: In Use\n"
+     "You may not open /dev/ttyUSB0."},
+    {"refused, device gone since", {0, "/dev/ttyUSB0", -3, EACCES}, {},
+     "Cannot open COM1 (/dev/ttyUSB0): permission denied.\nSERIAL COMMUNICATION ERROR: In Use\n"
+     "You may not open /dev/ttyUSB0."},
+    {"nothing selected", {-1, "", -14, ENOENT}, {},
+     "No COM port is selected.\nSERIAL COMMUNICATION ERROR: No 8250"},
+    {"device refused the line settings", {2, "/dev/ttyACM0", -1, EIO}, {},
+     "Cannot open COM3 (/dev/ttyACM0): input/output error.\nSERIAL COMMUNICATION ERROR: General"},
+    {"no memory", {0, "/dev/ttyS0", -5, 0}, {},
+     "Cannot open COM1 (/dev/ttyS0): not enough memory.\nSERIAL COMMUNICATION ERROR: No Memory"},
+    // A network line never names the 8250 and never gets the group advice.
+    {"network line refused", {3, "tcp://lab:4001", -14, ECONNREFUSED}, kDialoutDevice,
+     "Cannot open COM4 (tcp://lab:4001): connection refused.\nStatus -14."},
+    {"network host not found", {0, "rfc2217://nowhere.invalid:2217", -14, ENXIO}, {},
+     "Cannot open COM1 (rfc2217://nowhere.invalid:2217): host not found.\nStatus -14."},
+    {"network host not answering", {0, "tcp://10.0.0.9:4001", -10, ETIMEDOUT}, {},
+     "Cannot open COM1 (tcp://10.0.0.9:4001): no answer in time.\nSERIAL COMMUNICATION ERROR: Timeout"},
+    {"network line refused by a firewall", {0, "tcp://lab:4001", -1, EACCES}, kDialoutDevice,
+     "Cannot open COM1 (tcp://lab:4001): permission denied.\nSERIAL COMMUNICATION ERROR: General"},
+    {"far end without COM Port Control", {0, "rfc2217://lab:2217", -6, EPROTONOSUPPORT}, {},
+     "Cannot open COM1 (rfc2217://lab:2217): the far end offers no COM Port Control.\n"
+     "SERIAL COMMUNICATION ERROR: Not Setup"},
+    {"malformed network address", {0, "tcp://lab", -14, EINVAL}, {},
+     "Cannot open COM1 (tcp://lab): not a network address of the form tcp://HOST:PORT.\nStatus -14."},
+};
+
+TEST(PortMessages, AFailedOpenLeadsWithThePortTheDeviceAndTheReason) {
+  for (const FailureCase& c : kFailureCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(DescribePortFailure(c.failure, c.access), c.message);
+  }
+}
+
+TEST(PortMessages, ALostLineNamesItsDevice) {
+  EXPECT_EQ(DescribeLostLine("/dev/ttyUSB0"), "The device /dev/ttyUSB0 has gone.");
+  EXPECT_EQ(DescribeLostLine("tcp://lab:4001"), "The connection to tcp://lab:4001 has closed.");
+  EXPECT_EQ(DescribeLostLine("rfc2217://lab:2217"), "The connection to rfc2217://lab:2217 has closed.");
+}
+
+}  // namespace
+}  // namespace qrv500::documents
