@@ -33,15 +33,30 @@ class SettingsPrintoutTest : public QObject {
  private slots:
   void initTestCase() { UseTemporarySettings(); }
 
-  void ThePageShowsTheTitleOverTheSettingsSheet() {
+  void ThePageShowsTheModelFileAndDateOverTheSettingsSheet() {
     ShellFixture shell;
+    const QDateTime printed_at(QDate(2026, 12, 18), QTime(14, 5));
     for (const DocumentTemplate& row : DocumentTemplates()) {
       DocumentOwner* document = shell.Window().Documents().NewDocument(row);
-      QStringList expected{document->Title(), QString()};
+      QStringList sheet;
       for (const std::string& line : qrv500::documents::SettingsSheetLines(document->Document()))
-        expected << QString::fromStdString(line);
-      QCOMPARE(PrintoutLines(*document), expected);
+        sheet << QString::fromStdString(line);
+      const Printout printout = MakePrintout(*document, printed_at);
+      QCOMPARE(printout.sheet, sheet);
+      QCOMPARE(printout.header.size(), 3);
+      QCOMPARE(printout.header[0], row.FileNewName());
+      QVERIFY2(printout.header[1].contains(document->Title() + " (not saved)"), qPrintable(printout.header[1]));
+      QVERIFY(printout.header[2].contains(QLocale().toString(printed_at, QLocale::LongFormat)));
+      QVERIFY(printout.footer.contains("Page 1 of 1"));
     }
+  }
+
+  void ASavedDocumentsHeaderNamesItsFile() {
+    ShellFixture shell;
+    const QString path = shell.WriteDocument(QStringLiteral("bench.531"), 531, 0, 2);
+    DocumentOwner* document = shell.Window().Documents().OpenDocument(path);
+    QVERIFY(document);
+    QCOMPARE(MakePrintout(*document, QDateTime::currentDateTime()).header[1], "File: " + path);
   }
 
   void TextIsDrawnAndStaysInsideThePage_data() {
@@ -59,10 +74,14 @@ class SettingsPrintoutTest : public QObject {
     const QRect area(QPoint(20, 30), page);
     {
       QPainter painter(&image);
-      PaintPrintout(painter, area, PrintoutLines(*document));
+      PaintPrintout(painter, area, MakePrintout(*document, QDateTime::currentDateTime()));
     }
     QVERIFY(InkInside(image, area, true));
     QVERIFY(!InkInside(image, area, false));
+    // The header and the footer each have their band of the page.
+    QVERIFY(InkInside(image, QRect(area.topLeft(), QSize(area.width(), area.height() / 8)), true));
+    QVERIFY(InkInside(image, QRect(area.left(), area.bottom() - area.height() / 8, area.width(),
+                                   area.height() / 8), true));
   }
 
   void PrintingGivesOnePage() {
