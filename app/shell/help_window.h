@@ -13,12 +13,15 @@ class HelpWindow : public QWidget {
  public:
   explicit HelpWindow(QWidget* parent = nullptr);
 
-  // Shows the guide from its start, raised above the main window.
+  // Shows the guide from its start, raised above the main window, wholly on screen.
   void ShowContents();
 
   QTextBrowser& Browser() { return *browser_; }
 
  private:
+  // Centred on the main window, and wholly on its screen however the main window lies.
+  void PlaceOverParent();
+
   QTextBrowser* browser_;
 };
 

@@ -3,6 +3,7 @@
 #include <QClipboard>
 #include <QDialog>
 #include <QDir>
+#include <QScreen>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
@@ -309,6 +310,29 @@ class MainWindowTest : public QObject {
     window.Action(Command::kContextHelp).trigger();
     QVERIFY(QWhatsThis::inWhatsThisMode());
     QWhatsThis::leaveWhatsThisMode();
+  }
+
+  static QString Text(const QRect& r) {
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+  }
+  void HelpOpensWhollyOnScreenWhereverTheMainWindowLies_data() {
+    QTest::addColumn<QPoint>("corner");  // of the main window, as a fraction of the screen in %
+    QTest::newRow("top left") << QPoint(0, 0);
+    QTest::newRow("bottom right") << QPoint(90, 90);
+    QTest::newRow("right edge") << QPoint(95, 10);
+  }
+  void HelpOpensWhollyOnScreenWhereverTheMainWindowLies() {
+    QFETCH(QPoint, corner);
+    ShellFixture shell;
+    MainWindow& window = shell.Window();
+    const QRect screen = window.screen()->availableGeometry();
+    window.resize(400, 300);
+    window.move(screen.left() + screen.width() * corner.x() / 100,
+                screen.top() + screen.height() * corner.y() / 100);
+    window.Action(Command::kHelpTopics).trigger();
+    QVERIFY(window.Help().isVisible());
+    QVERIFY2(screen.contains(window.Help().frameGeometry()),
+             qPrintable(QStringLiteral("%1 in %2").arg(Text(window.Help().frameGeometry()), Text(screen))));
   }
 
   void FilesDroppedOnTheWindowOpen() {
