@@ -7,6 +7,7 @@
 #include <QMdiArea>
 #include <QMessageBox>
 #include <QPointer>
+#include <QSettings>
 
 #include <algorithm>
 
@@ -32,6 +33,8 @@ struct DocumentManager::OpenDocumentEntry {
 };
 
 namespace {
+
+const QString kLastFolderKey = QStringLiteral("Files/Last Folder");
 
 QString CanonicalPath(const QString& path) {
   const QFileInfo info(path);
@@ -61,7 +64,9 @@ DocumentManager::~DocumentManager() {
 void DocumentManager::SetFormFactory(FormFactory factory) { form_factory_ = std::move(factory); }
 
 QStringList DocumentManager::OpenFilters() {
-  QStringList filters;
+  QStringList patterns;
+  for (const DocumentTemplate& row : DocumentTemplates()) patterns << QLatin1Char('*') + row.FilterExtension();
+  QStringList filters{tr("QRV-500 Documents (%1)").arg(patterns.join(QLatin1Char(' ')))};
   for (const DocumentTemplate& row : DocumentTemplates()) filters << row.FilterName();
   filters << tr("All Files (*)");
   return filters;
@@ -73,9 +78,11 @@ void DocumentManager::OnFileNew() {
 }
 
 void DocumentManager::OnFileOpen() {
-  const QString path = QFileDialog::getOpenFileName(dialog_parent_, tr("Open"), QString(),
+  const QString path = QFileDialog::getOpenFileName(dialog_parent_, tr("Open"), LastFolder(),
                                                     OpenFilters().join(QStringLiteral(";;")));
-  if (!path.isEmpty()) OpenDocument(path);
+  if (path.isEmpty()) return;
+  RememberFolder(path);
+  OpenDocument(path);
 }
 
 DocumentOwner* DocumentManager::NewDocument(const DocumentTemplate& document_template) {
@@ -142,13 +149,23 @@ bool DocumentManager::SaveAs(DocumentOwner& owner) {
   const DocumentTemplate& row = owner.Template();
   const QString extension = row.FilterExtension();
   const QString proposed = owner.PathName().isEmpty()
-                               ? owner.Title() + extension
+                               ? QDir(LastFolder()).filePath(owner.Title() + extension)
                                : owner.PathName();
   QString path = QFileDialog::getSaveFileName(dialog_parent_, tr("Save As"), proposed,
                                               row.FilterName());
   if (path.isEmpty()) return false;
   if (!path.endsWith(extension, Qt::CaseInsensitive)) path += extension;
+  RememberFolder(path);
   return WriteFile(owner, path);
+}
+
+QString DocumentManager::LastFolder() const {
+  const QString folder = QSettings().value(kLastFolderKey).toString();
+  return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QDir::homePath();
+}
+
+void DocumentManager::RememberFolder(const QString& chosen_file) {
+  QSettings().setValue(kLastFolderKey, QFileInfo(chosen_file).absolutePath());
 }
 
 bool DocumentManager::WriteFile(DocumentOwner& owner, const QString& path) {

@@ -45,7 +45,8 @@ class DocumentManager : public QObject {
   void OnFileNew();
   // File Open: the file dialog with the types' filters, then OpenDocument.
   void OnFileOpen();
-  // "QRV-521 Files (*.521)", ... in table order, then all files.
+  // "QRV-500 Documents" (every type's extension), "QRV-521 Files (*.521)", ... in table
+  // order, then all files.
   static QStringList OpenFilters();
 
   DocumentOwner* NewDocument(const DocumentTemplate& document_template);
@@ -89,6 +90,9 @@ class DocumentManager : public QObject {
   bool PrepareToClose(OpenDocumentEntry& entry);
   bool SaveModified(DocumentOwner& owner);
   void WindowClosed(ChildWindow* window);
+  // File Open and Save As start where the user last picked a file, else at home.
+  QString LastFolder() const;
+  static void RememberFolder(const QString& chosen_file);
   void WindowActivated();
   void Warn(const QString& text) const;
 

@@ -5,6 +5,9 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QDir>
+#include <QSettings>
 #include <QTest>
 
 #include "docview/child_window.h"
@@ -93,7 +96,8 @@ class DocumentManagerTest : public QObject {
         {531, "QRV-531 Files (*.531)"}, {532, "QRV-532 Files (*.532)"},
         {533, "QRV-533 Fles (*.533)"},  {534, "QRV-534 Fles (*.534)"},
     };
-    QStringList expected;
+    QStringList expected{
+        "QRV-500 Documents (*.521 *.523 *.524 *.525 *.526 *.527 *.528 *.529 *.531 *.532 *.533 *.534)"};
     for (const DocumentTemplate& row : DocumentTemplates())
       expected << kFilters.value(row.model_number);
     expected << "All Files (*)";
@@ -186,6 +190,31 @@ class DocumentManagerTest : public QObject {
     QCOMPARE(ShellFixture::FileBytes(path), RecordOf(521, 7, 2));
     QVERIFY(!shell.ActiveDocument()->IsModified());
     QCOMPARE(shell.ActiveDocument()->Title(), QStringLiteral("first.521"));
+  }
+
+  void OpenAndSaveAsStartInTheFolderLastUsed() {
+    QTemporaryDir elsewhere;
+    const QString folder = QDir(elsewhere.path()).absolutePath();
+    ShellFixture shell;
+    shell.Window().Documents().NewDocument(Template521());
+    {
+      ModalScript script({ChooseFile(QDir(folder).filePath("kept"))});
+      shell.Window().Action(Command::kFileSaveAs).trigger();
+    }
+    QVERIFY(QFileInfo::exists(QDir(folder).filePath("kept.521")));
+    QString open_folder;
+    {
+      ModalScript script({ChooseFile(QString(), nullptr, &open_folder)});
+      shell.Window().Action(Command::kFileOpen).trigger();
+    }
+    QCOMPARE(open_folder, folder);
+    shell.Window().Documents().NewDocument(Template521());
+    QString save_folder;
+    ModalScript script({ChooseFile(QString(), nullptr, &save_folder)});
+    shell.Window().Action(Command::kFileSaveAs).trigger();
+    QCOMPARE(save_folder, folder);
+    // Kept for the next start.
+    QCOMPARE(QSettings().value("Files/Last Folder").toString(), folder);
   }
 
   void SaveTakesTheFormsValuesFirst() {

@@ -5,14 +5,15 @@
 
 namespace kelvo::test {
 
-ModalScript::Step ChooseFile(const QString& path, QStringList* filters) {
-  return [path, filters](QDialog& dialog) {
+ModalScript::Step ChooseFile(const QString& path, QStringList* filters, QString* folder) {
+  return [path, filters, folder](QDialog& dialog) {
     auto* files = qobject_cast<QFileDialog*>(&dialog);
     if (!files) {
       dialog.reject();
       return;
     }
     if (filters) *filters = files->nameFilters();
+    if (folder) *folder = files->directory().absolutePath();
     if (path.isEmpty()) {
       dialog.reject();
       return;

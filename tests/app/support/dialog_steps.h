@@ -10,7 +10,8 @@
 namespace kelvo::test {
 
 // A file dialog: records its name filters, then chooses path (cancels when path is empty).
-ModalScript::Step ChooseFile(const QString& path, QStringList* filters = nullptr);
+ModalScript::Step ChooseFile(const QString& path, QStringList* filters = nullptr,
+                             QString* folder = nullptr);
 
 // A message box: records its informative text, then presses button.
 ModalScript::Step AnswerBox(QMessageBox::StandardButton button, QString* informative);
