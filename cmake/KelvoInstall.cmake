@@ -1,14 +1,47 @@
 # What `cmake --install` puts on a machine: the libraries, the programs (the simulator
 # too, which kelvo500 --simulate and qrv500 --simulate start from their own folder),
-# and the desktop's view of kelvo500: its entry, the twelve document types, the icons.
-install(TARGETS qrv500wcom qrv52xw qrv53xw qrv540w LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+# and the desktop's view of kelvo500: its entry, its AppStream metadata, the twelve
+# document types, the icons. The component "dev" is what building against the
+# libraries needs: their headers, pkg-config files and unversioned links.
+set(CMAKE_INSTALL_DEFAULT_COMPONENT_NAME runtime)
+
+set(kelvo_libraries qrv500wcom qrv52xw qrv53xw qrv540w)
+install(TARGETS ${kelvo_libraries}
+        LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime NAMELINK_COMPONENT dev)
 install(TARGETS qrv500 qrv500-sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 if(TARGET kelvo500)
   install(TARGETS kelvo500 RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
 
+set(kelvo_include_dir ${CMAKE_INSTALL_INCLUDEDIR}/qrv500)
+install(FILES
+          ${PROJECT_SOURCE_DIR}/link/include/qrv500_api.h
+          ${PROJECT_SOURCE_DIR}/link/include/qrv500_status.h
+          ${PROJECT_SOURCE_DIR}/link/include/qrv500wcom.h
+          ${PROJECT_SOURCE_DIR}/drivers/filter/include/qrv52xw.h
+          ${PROJECT_SOURCE_DIR}/drivers/straingage/include/qrv53xw.h
+          ${PROJECT_SOURCE_DIR}/drivers/scopemux/include/qrv540w.h
+        DESTINATION ${kelvo_include_dir} COMPONENT dev)
+# The .pc files find the prefix from their own place, so that any prefix works.
+set(kelvo_pc_dir ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+file(RELATIVE_PATH kelvo_pc_prefix /prefix/${kelvo_pc_dir} /prefix)
+string(REGEX REPLACE "/$" "" kelvo_pc_prefix "${kelvo_pc_prefix}")
+foreach(entry
+    "qrv500wcom|the serial link to the QRV-500 chassis|"
+    "qrv52xw|the QRV-500 filter module driver|qrv500wcom"
+    "qrv53xw|the QRV-500 strain gage module driver|qrv500wcom"
+    "qrv540w|the QRV-500 scope multiplexer and diagnostics driver|qrv500wcom")
+  string(REPLACE "|" ";" fields "${entry}")
+  list(GET fields 0 pc_name)
+  list(GET fields 1 pc_description)
+  list(GET fields 2 pc_requires)
+  configure_file(${PROJECT_SOURCE_DIR}/packaging/library.pc.in ${PROJECT_BINARY_DIR}/pkgconfig/${pc_name}.pc @ONLY)
+  install(FILES ${PROJECT_BINARY_DIR}/pkgconfig/${pc_name}.pc DESTINATION ${kelvo_pc_dir} COMPONENT dev)
+endforeach()
+
 set(kelvo_resources ${PROJECT_SOURCE_DIR}/app/resources)
 install(FILES ${kelvo_resources}/kelvo500.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${kelvo_resources}/com.quillfern.kelvo500.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${kelvo_resources}/kelvo500-mime.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages
         RENAME kelvo500.xml)
 foreach(size 16 32 48 64 128 256)
@@ -18,6 +51,10 @@ foreach(size 16 32 48 64 128 256)
   install(FILES ${kelvo_resources}/icons/kelvo500-document-${size}.png DESTINATION ${theme}/mimetypes
           RENAME application-x-kelvo500-document.png)
 endforeach()
+set(theme ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable)
+install(FILES ${kelvo_resources}/icons/kelvo500.svg DESTINATION ${theme}/apps)
+install(FILES ${kelvo_resources}/icons/kelvo500-document.svg DESTINATION ${theme}/mimetypes
+        RENAME application-x-kelvo500-document.svg)
 
 # The desktop reads the document types from the mime database and which program opens
 # them from the entries' cache, both rebuilt here unless the files are being staged for

@@ -2,10 +2,14 @@
 #
 # A shared library whose exported names are exactly those of its version script.
 # The .def file carries the same names with their ordinals for Windows builds; a test
-# checks that the built library exports exactly the names of the .def file.
+# checks that the built library exports exactly the names of the .def file. The soname
+# carries the version of the exported names (libqrv500wcom.so.1): a change that removes
+# or alters an export raises it.
+set(KELVO_LIBRARY_ABI 1)
 function(kelvo_shared_library target)
   cmake_parse_arguments(ARG "" "EXPORTS;DEF" "SOURCES" ${ARGN})
   add_library(${target} SHARED ${ARG_SOURCES})
+  set_target_properties(${target} PROPERTIES VERSION ${KELVO_LIBRARY_ABI}.0 SOVERSION ${KELVO_LIBRARY_ABI})
   set(map ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_EXPORTS})
   set(def ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DEF})
   if(WIN32)
