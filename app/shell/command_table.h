@@ -53,7 +53,7 @@ struct CommandRow {
   const char* text;                 // menu text with its mnemonic
   std::array<const char*, 2> keys;  // portable key sequences; nullptr for none
   const char* prompt;               // "status bar text\ntooltip"
-  const char* icon;                 // toolbar image in the resources; nullptr for none
+  const char* icon;                 // toolbar image in the resources, less "-<size>.png"; nullptr for none
   bool checkable;
   Needs needs;
 };

@@ -41,7 +41,16 @@ namespace kelvo {
 namespace {
 
 constexpr char kIdleMessage[] = "For Help, press F1";
-constexpr QSize kToolbarIconSize{16, 15};
+constexpr QSize kToolbarIconSize{16, 16};
+// Each drawn at its size, so that a scale factor of 1.5 or 2 gets sharp pixels.
+constexpr int kToolbarImageSizes[] = {16, 24, 32, 48};
+
+QIcon ToolbarIcon(QLatin1String base) {
+  QIcon icon;
+  for (int size : kToolbarImageSizes)
+    icon.addFile(QStringLiteral("%1-%2.png").arg(base).arg(size), QSize(size, size));
+  return icon;
+}
 
 struct CommandHandler {
   Command command;
@@ -160,7 +169,7 @@ void MainWindow::CreateActions() {
     action->setStatusTip(prompt.value(0));
     action->setToolTip(prompt.value(1));
     action->setWhatsThis(prompt.value(0));
-    if (row.icon) action->setIcon(QIcon(QString::fromLatin1(row.icon)));
+    if (row.icon) action->setIcon(ToolbarIcon(QLatin1String(row.icon)));
     action->setCheckable(row.checkable);
     // Every key works wherever the focus is in this window, with or without a document.
     addAction(action);

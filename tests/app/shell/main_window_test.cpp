@@ -205,15 +205,20 @@ class MainWindowTest : public QObject {
       }
       tips << action->toolTip();
       QVERIFY2(!action->statusTip().isEmpty(), qPrintable(action->toolTip()));
-      const QPixmap pixmap = action->icon().pixmap(QSize(16, 15));
-      QVERIFY2(!pixmap.isNull(), qPrintable(action->toolTip()));
-      // Drawn, not blank: more than one colour.
-      const QImage image = pixmap.toImage();
-      bool varied = false;
-      for (int y = 0; y < image.height() && !varied; ++y)
-        for (int x = 0; x < image.width() && !varied; ++x)
-          varied = image.pixel(x, y) != image.pixel(0, 0);
-      QVERIFY2(varied, qPrintable(action->toolTip()));
+      // At each scale factor an image drawn at that size, never one scaled up or down.
+      for (const qreal scale : {1.0, 1.5, 2.0}) {
+        const QPixmap pixmap = action->icon().pixmap(toolbar->iconSize(), scale);
+        QVERIFY2(!pixmap.isNull(), qPrintable(action->toolTip()));
+        QCOMPARE(pixmap.size(), toolbar->iconSize() * scale);
+        QVERIFY2(action->icon().availableSizes().contains(pixmap.size()), qPrintable(action->toolTip()));
+        // Drawn, not blank: more than one colour.
+        const QImage image = pixmap.toImage();
+        bool varied = false;
+        for (int y = 0; y < image.height() && !varied; ++y)
+          for (int x = 0; x < image.width() && !varied; ++x)
+            varied = image.pixel(x, y) != image.pixel(0, 0);
+        QVERIFY2(varied, qPrintable(action->toolTip()));
+      }
     }
     QCOMPARE(tips, (QStringList{"New", "Open", "Save", "-", "Cut", "Copy", "Paste", "-", "Print",
                                 "-", "About", "Help"}));
