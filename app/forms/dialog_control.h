@@ -37,6 +37,12 @@ struct DialogControl {
   const char* name = nullptr;
   std::span<const std::string_view> entries{};  // a list's entries
   Qt::Alignment alignment{};                    // a text's or edit field's; default left
+  // The key of the document field the control shows ("gain"), nullptr for none.
+  const char* field = nullptr;
+  // The field's channel; for a radio button, the value it stands for.
+  int slot = 0;
+  // A radio button that also stands for every value no button of its field stands for.
+  bool otherwise = false;
 };
 
 // Creates the controls of table on form, in table order, which is also the tab order.

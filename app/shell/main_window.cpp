@@ -300,7 +300,7 @@ void MainWindow::UpdateSameMenu() {
   }
   same_actions_.clear();
   if (!window) return;
-  for (const ModuleForm::Command& command : window->Form().SameCommands()) {
+  for (const ModuleForm::SameCommand& command : window->Form().SameCommands()) {
     auto* action = new QAction(command.text, this);
     action->setShortcut(command.shortcut);
     connect(action, &QAction::triggered, this, [run = command.run] { run(); });

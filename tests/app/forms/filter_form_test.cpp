@@ -291,7 +291,7 @@ void FilterFormTest::newDocumentShowsTheModelsDefaults() {
   QCOMPARE(Control<QComboBox>(1063)->currentText(), "0");
   QCOMPARE(Status(), QString());
 
-  const QList<ModuleForm::Command> commands = form_->SameCommands();
+  const QList<ModuleForm::SameCommand> commands = form_->SameCommands();
   QCOMPARE(commands.size(), sameCommandIds.size());
   const QStringList texts = lists ? QStringList{"Gain", "Filter Type", "Clock Source"}
                                   : QStringList{"Gain", "Clock Source"};
@@ -725,14 +725,13 @@ void FilterFormTest::cancelTakesTheValuesAndClosesWithoutProgramming() {
   QSignalSpy edits(form_.get(), &ModuleForm::edited);
   QSignalSpy closes(form_.get(), &ModuleForm::closeDocumentRequested);
   Click(1003);
-  QCOMPARE(closes.size(), 0);
-  QVERIFY(closes.wait());
+  QCOMPARE(closes.size(), 1);  // once; the shell closes after the handler has returned
   QCOMPARE(edits.size(), 0);  // untouched: the shell closes without asking
   QVERIFY(!owner_->IsModified());
 
   Retype(Control<QLineEdit>(1004), "3");
   Click(1003);
-  QVERIFY(closes.wait());
+  QCOMPARE(closes.size(), 2);
   QVERIFY(!edits.isEmpty());
   QCOMPARE(Document().m_nChassisAddress, 3);
   unsigned requests = 1;
@@ -752,7 +751,7 @@ void FilterFormTest::nothingActsWhileTheDocumentIsBusy() {
   }, [&](int) { held_done = true; });
   QVERIFY(!form_->isEnabled());
   const qrv500::documents::FilterFields before = Document();
-  for (const ModuleForm::Command& command : form_->SameCommands()) command.run();
+  for (const ModuleForm::SameCommand& command : form_->SameCommands()) command.run();
   form_->UpdateDocumentFromForm();
   form_->OnGetParameters();
   Click(1002);

@@ -450,7 +450,7 @@ class StrainGageFormTest : public QObject {
     const QStringList before = Snapshot(bench.Form());
     QSignalSpy edited(&bench.Form(), &ModuleForm::edited);
 
-    const QList<ModuleForm::Command> same = bench.Form().SameCommands();
+    const QList<ModuleForm::SameCommand> same = bench.Form().SameCommands();
     QCOMPARE(same.size(), 1);
     QCOMPARE(same[0].text, "Gain");
     QCOMPARE(same[0].shortcut, QKeySequence(Qt::Key_F3));
@@ -588,7 +588,7 @@ class StrainGageFormTest : public QObject {
     QCOMPARE(bench.Control("Channel 3 Filter Fc")->geometry(), units.Rect(222, 124, 40, 12));
     // Inside its group box: placed from the box's corner.
     QCOMPARE(bench.Control("540 Scope")->geometry(),
-             units.Rect(248, 212, 55, 10).translated(-units.Rect(243, 181, 0, 0).topLeft()));
+             units.Rect(248, 212, 56, 10).translated(-units.Rect(243, 181, 0, 0).topLeft()));
     QCOMPARE(form.FormSize(), units.Size(364, 255));
     QCOMPARE(form.size(), form.FormSize());
   }

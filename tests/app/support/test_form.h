@@ -1,5 +1,6 @@
-// A small module form for the shell's tests: the module address in two fields, a Same
-// command that counts and marks the document edited, and Get Parameters through the worker.
+// A small module form for the shell's tests: the module address in two fields bound to
+// the document, a Same command that counts and marks the document edited, and the base's
+// Get Parameters.
 #pragma once
 
 #include <QLineEdit>
@@ -16,26 +17,23 @@ class TestForm : public ModuleForm {
 
   TestForm(DocumentOwner& owner, ChassisWorker& worker, QWidget* parent = nullptr);
 
-  void OnInitialUpdate() override;
-  void UpdateDocumentFromForm() override;
-  void FillForm() override;
-  QList<Command> SameCommands() override;
-  void OnGetParameters() override;
+  QList<SameCommand> SameCommands() override;
   QSize FormSize() const override { return kSize; }
 
   QLineEdit& Address() { return *address_; }
   QLineEdit& Board() { return *board_; }
   int SameGainCount() const { return same_gain_count_; }
-  int LastStatus() const { return last_status_; }
 
   // The caption the form gives its window: "Test <File New name>".
   static QString CaptionFor(const DocumentOwner& owner);
+
+ protected:
+  QString Caption() const override { return CaptionFor(Owner()); }
 
  private:
   QLineEdit* address_;
   QLineEdit* board_;
   int same_gain_count_ = 0;
-  int last_status_ = 1;
 };
 
 }  // namespace kelvo::test
