@@ -10,8 +10,9 @@
  *
  * Port index i opens the device named by the environment variable QRV500_COM<i+1>
  * when it is set and not empty (QRV500_COM1 is COM1), else /dev/ttyS<i>. A name
- * tcp://HOST:PORT is a network line to a terminal server's or ser2net's raw TCP port,
- * whose serial side is configured on the server; rfc2217://HOST:PORT is one with the
+ * tcp://HOST:PORT (PORT a number from 1 to 65535, HOST without control characters) is
+ * a network line to a terminal server's or ser2net's raw TCP port, whose serial side is
+ * configured on the server; rfc2217://HOST:PORT is one with the
  * Telnet COM Port Control of RFC 2217, over which the open sets the far line to 9600
  * 8N1 without flow control (an IPv6 address goes in brackets: tcp://[::1]:4001). Any
  * other name is a local device. A network line that closes or fails while open makes
@@ -31,9 +32,16 @@ QRV500_EXTERN_C_BEGIN
  * Returns 0, -14 (negative index or no such device), -3 (device in use), -5 (no memory)
  * or -1 (any other failure, such as a device that refuses the line settings). A network
  * line connects within 2 s and returns 0, -14 (a malformed name, a host that does not
- * resolve, a connection refused or unreachable), -10 (the host did not answer within
- * 2 s), -6 (an rfc2217:// line whose far end does not offer or refuses COM Port
- * Control, or does not confirm the line settings within 2 s more) or -1. */
+ * resolve, a connection refused or unreachable), -10 (the resolver or the host did not
+ * answer within 2 s), -6 (an rfc2217:// line whose far end does not offer or refuses COM Port
+ * Control, or does not confirm the line settings within 2 s more) or -1; a network line
+ * that the far end leaves unread beyond its output queue fails like one that closes.
+ * The system's reason for a failed open is left in errno: set by the step that failed,
+ * per thread, and to be read straight after this call (any later call may change it).
+ * For a network line: EINVAL for a malformed name, ENXIO for a host that does not
+ * resolve, ETIMEDOUT when the resolver or the host did not answer in time,
+ * EPROTONOSUPPORT or EPROTO for a far end without COM Port Control or one that did not
+ * confirm the settings. */
 QRV500_API int InitializeQRV500Communication(int port);
 
 /* Ordinal 2. Closes the active port: drops DTR and RTS, closes the device, and leaves

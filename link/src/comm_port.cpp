@@ -1,12 +1,15 @@
 #include "comm_port.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <new>
+#include <optional>
+#include <string_view>
 
 #include "default_operations.h"
 #include "device_name.h"
 #include "link_status.h"
-#include "network_address.h"
+#include "network_line_name.h"
 #include "network_line.h"
 #include "serial_device.h"
 
@@ -26,7 +29,14 @@ struct DeviceDriver {
 };
 
 constexpr DeviceDriver kSerialDeviceDriver{&OpenSerialDevice, &kSerialDeviceOperations};
-constexpr DeviceDriver kNetworkLineDriver{&OpenNetworkLine, &kNetworkLineOperations};
+constexpr DeviceDriver kRawTcpLineDriver{&OpenRawTcpLine, &kRawTcpLineOperations};
+constexpr DeviceDriver kRfc2217LineDriver{&OpenRfc2217Line, &kRfc2217LineOperations};
+
+const DeviceDriver& DriverOf(std::string_view name) {
+  const std::optional<LineProtocol> protocol = NetworkLineProtocol(name);
+  if (!protocol) return kSerialDeviceDriver;
+  return *protocol == LineProtocol::kRfc2217 ? kRfc2217LineDriver : kRawTcpLineDriver;
+}
 
 // Handed out when no record can be allocated; it is never in the list nor released.
 CommPort& NoMemoryRecord() {
@@ -126,14 +136,23 @@ CommPort* OpenCommPort(int port_index, long baud, char parity, int data_bits, in
     return port;
   }
   const std::string name = DeviceName(port_index);
-  const DeviceDriver& driver = IsNetworkLine(name) ? kNetworkLineDriver : kSerialDeviceDriver;
+  const DeviceDriver& driver = DriverOf(name);
   if (driver.open(*port, name) != kStatusOk) return port;
-  // Its status stays in the record; the port is usable whatever it is.
-  driver.operations->SetLineParameters(*port, baud, parity, data_bits, stop_bits);
   port->operations = *driver.operations;
+  // Its status stays in the record; the port is usable whatever it is.
+  const int line_status =
+      port->operations.SetLineParameters(*port, baud, parity, data_bits, stop_bits);
+  const int line_error = errno;
   // A freshly opened port starts empty: what arrived before, such as a late answer to
   // another program (or a network line's greeting during the open), is not for this one.
-  FlushInput(*port);
+  const int flush_status = FlushInput(*port);
+  // The first failure is the one reported, with the system's reason for it.
+  if (line_status != kStatusOk) {
+    port->status = line_status;
+    errno = line_error;
+  } else {
+    port->status = flush_status;
+  }
   return port;
 }
 

@@ -7,20 +7,21 @@
 
 namespace qrv500::link {
 
-template <typename... Args>
-int RecordNotSupported(CommPort& port, Args...) {
-  port.status = kStatusNotSupported;
-  return kStatusNotSupported;
+template <int Status, typename... Args>
+int RecordStatus(CommPort& port, Args...) {
+  port.status = Status;
+  return Status;
 }
 
-// Converts to the "not supported" operation of whatever slot it initialises.
-struct NotSupported {
+// Converts to the operation of whatever slot it initialises that records and answers Status.
+template <int Status>
+struct Answering {
   template <typename... Args>
   using Operation = int (*)(CommPort&, Args...);
 
   template <typename... Args>
   constexpr operator Operation<Args...>() const {
-    return &RecordNotSupported<Args...>;
+    return &RecordStatus<Status, Args...>;
   }
 };
 
@@ -28,7 +29,7 @@ int ReleaseUnopenedPort(CommPort& port);
 int DumpNotSupported(CommPort& port, PrintRoutine print);
 int ClearStatus(CommPort& port);
 
-inline constexpr NotSupported kNotSupported{};
+inline constexpr Answering<kStatusNotSupported> kNotSupported{};
 
 inline constexpr CommOperations kDefaultOperations{
     kNotSupported,        // ReadByte

@@ -29,6 +29,8 @@ class InputBuffer {
   }
   void Added(std::size_t count) { end_ += count; }
 
+  void Clear() { begin_ = end_ = 0; }
+
   // Must not be empty.
   std::uint8_t Take() { return bytes_[begin_++]; }
 

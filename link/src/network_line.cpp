@@ -1,11 +1,9 @@
 #include "network_line.h"
 
-#include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
 #include <linux/sockios.h>
 
@@ -14,7 +12,7 @@
 #include <cctype>
 #include <cerrno>
 #include <chrono>
-#include <memory>
+#include <cstring>
 
 #include "buffered_reads.h"
 #include "comm_port_device.h"
@@ -22,6 +20,8 @@
 #include "line_settings.h"
 #include "link_status.h"
 #include "map_system_error.h"
+#include "network_connection.h"
+#include "network_line_name.h"
 #include "system_calls.h"
 
 namespace qrv500::link {
@@ -33,22 +33,6 @@ using Clock = std::chrono::steady_clock;
 // The chassis time-out: an open, and a setting of the far end's line, take no longer.
 constexpr auto kNetworkWaitLimit = std::chrono::seconds(2);
 constexpr int kSendFlags = MSG_NOSIGNAL | MSG_DONTWAIT;
-
-// A peer that vanishes without closing is noticed after about 16 s of silence.
-struct SocketOption {
-  int level;
-  int name;
-  int value;
-};
-constexpr std::array kSocketOptions{
-    SocketOption{IPPROTO_TCP, TCP_NODELAY, 1},   SocketOption{SOL_SOCKET, SO_KEEPALIVE, 1},
-    SocketOption{IPPROTO_TCP, TCP_KEEPIDLE, 10}, SocketOption{IPPROTO_TCP, TCP_KEEPINTVL, 2},
-    SocketOption{IPPROTO_TCP, TCP_KEEPCNT, 3},
-};
-
-// The failures of a connect that mean there is no such line.
-constexpr std::array kNoLineErrors{ECONNREFUSED, EHOSTUNREACH, ENETUNREACH, EADDRNOTAVAIL,
-                                   EAFNOSUPPORT};
 
 // RFC 2217 parity codes by the driver's letters.
 struct ParityCode {
@@ -71,144 +55,194 @@ constexpr std::array kLineStateBits{
     LineStateBit{kLineStateOverrun, kLineErrorOverrun}, LineStateBit{kLineStateParity, kLineErrorParity},
     LineStateBit{kLineStateFraming, kLineErrorFrame}, LineStateBit{kLineStateBreak, kLineErrorBreak}};
 
-int MillisecondsUntil(Clock::time_point deadline) {
-  const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-  return static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
-}
-
-// Leaves error in errno too, for a caller that tells the user why.
-int StatusOfConnectError(int error) {
-  errno = error;
-  if (error == ETIMEDOUT) return kStatusLineTimeout;
-  for (const int no_line : kNoLineErrors)
-    if (error == no_line) return kStatusDeviceNotPresent;
-  return kStatusGeneralError;
-}
-
-// 0 with fd connected, or the errno of the failure (ETIMEDOUT at the deadline).
-int ConnectTo(const addrinfo& address, Clock::time_point deadline, int& fd) {
-  const int s = ::socket(address.ai_family, address.ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC,
-                         address.ai_protocol);
-  if (s < 0) return errno;
-  int error = 0;
-  if (::connect(s, address.ai_addr, address.ai_addrlen) != 0) {
-    error = errno;
-    if (error == EINPROGRESS) {
-      pollfd watch{s, POLLOUT, 0};
-      const int ready = System().poll(&watch, 1, MillisecondsUntil(deadline));
-      socklen_t size = sizeof error;
-      if (ready <= 0)
-        error = ETIMEDOUT;
-      else if (::getsockopt(s, SOL_SOCKET, SO_ERROR, &error, &size) != 0)
-        error = errno;
-    }
-  }
-  if (error != 0) {
-    ::close(s);
-    return error;
-  }
-  for (const SocketOption& option : kSocketOptions)
-    ::setsockopt(s, option.level, option.name, &option.value, sizeof option.value);
-  fd = s;
-  return 0;
-}
-
-// Tries each address of the host in turn. Returns a status.
-int Connect(const NetworkAddress& address, Clock::time_point deadline, int& fd) {
-  addrinfo hints{};
-  hints.ai_family = AF_UNSPEC;
-  hints.ai_socktype = SOCK_STREAM;
-  addrinfo* found = nullptr;
-  if (::getaddrinfo(address.host.c_str(), address.port.c_str(), &hints, &found) != 0) {
-    errno = ENXIO;
-    return kStatusDeviceNotPresent;
-  }
-  const std::unique_ptr<addrinfo, decltype(&::freeaddrinfo)> owned(found, &::freeaddrinfo);
-  int error = EHOSTUNREACH;
-  for (const addrinfo* each = found; each != nullptr; each = each->ai_next) {
-    error = ConnectTo(*each, deadline, fd);
-    if (error == 0 || error == ETIMEDOUT) break;
-  }
-  return error == 0 ? kStatusOk : StatusOfConnectError(error);
-}
-
 NetworkSession& Session(CommPort& port) { return port.device->network; }
-
-bool IsTelnet(CommPort& port) { return Session(port).protocol == LineProtocol::kRfc2217; }
 
 int Fail(CommPort& port, int status) {
   port.status = status;
   return status;
 }
 
+int CloseSocket(CommPort& port) {
+  const int status = System().close(port.device->fd) == 0 ? kStatusOk : MapSystemError();
+  ReleasePortRecord(port);
+  return status;
+}
+
+constexpr CommOperations WithFailedLine(CommOperations operations) {
+  constexpr Answering<kStatusGeneralError> kLineFailed{};
+  operations.ReadByte = kLineFailed;
+  operations.ClosePort = &CloseSocket;  // a failed line sends nothing more
+  operations.SetLineParameters = kLineFailed;
+  operations.ReceiveCount = kLineFailed;
+  operations.WriteBlock = kLineFailed;
+  operations.ReadBlock = kLineFailed;
+  return operations;
+}
+
+constexpr CommOperations kFailedLineOperations = WithFailedLine(kDefaultOperations);
+
+// The connection is no line any more: every operation answers -1 from now on, and what
+// waited to go out is given up. error is the system's reason, left in errno.
+int LineFailed(CommPort& port, int error) {
+  Session(port).unsent.Release();
+  port.operations = kFailedLineOperations;
+  errno = error;
+  return Fail(port, kStatusGeneralError);
+}
+
 // Hands the socket what it takes of the bytes waiting for it; the rest waits for the next
-// call. Fails only when the connection has.
+// call. A peer that leaves more than the output queue and the answers it asked for unread
+// is taken for a failed line, so that it cannot make the link hold without limit.
 int SendUnsent(CommPort& port) {
-  TelnetBytes& unsent = Session(port).unsent;
+  OutputQueue& unsent = Session(port).unsent;
   while (!unsent.empty()) {
-    const ssize_t sent = ::send(port.device->fd, unsent.data(), unsent.size(), kSendFlags);
+    const std::span<const std::uint8_t> waiting = unsent.Waiting();
+    const ssize_t sent = System().send(port.device->fd, waiting.data(), waiting.size(), kSendFlags);
     if (sent > 0) {
-      unsent.erase(unsent.begin(), unsent.begin() + sent);
-    } else if (sent < 0 && (errno == EAGAIN || errno == EINTR)) {
-      return kStatusOk;
-    } else {
-      return Fail(port, kStatusGeneralError);
+      unsent.Taken(static_cast<std::size_t>(sent));
+      continue;
     }
+    if (sent < 0 && errno == EINTR) continue;
+    if (sent == 0 || errno == EAGAIN || errno == EWOULDBLOCK) break;
+    return LineFailed(port, errno);
   }
+  if (unsent.size() > port.device->output_queue_size + kUnsentAllowance)
+    return LineFailed(port, ENOBUFS);
   return kStatusOk;
 }
 
-void TakeLineErrors(CommPortDevice& device) {
-  const std::uint8_t reported = device.network.telnet.line_errors();
-  for (const LineStateBit& bit : kLineStateBits)
-    if ((reported & bit.reported) != 0) device.line_errors |= bit.error;
-}
+// The bytes of the chassis line are the connection's bytes.
+struct RawTcp {
+  static std::size_t TakeData(CommPortDevice&, std::span<const std::uint8_t> raw,
+                              std::uint8_t* data) {
+    if (!raw.empty()) std::memcpy(data, raw.data(), raw.size());
+    return raw.size();
+  }
+  static void PutData(NetworkSession& session, std::span<const std::uint8_t> data) {
+    TelnetBytes& tail = session.unsent.Tail();
+    tail.insert(tail.end(), data.begin(), data.end());
+  }
+  // The far end's port keeps its own configuration.
+  static int Start(CommPort&, Clock::time_point) { return kStatusOk; }
+  static int SetFarLine(CommPort&, const LineParameters&) { return kStatusOk; }
+};
 
-// One receive of whatever has arrived. Over RFC 2217 the Telnet protocol is taken out
-// and answered; -8 when nothing, or nothing but protocol, came.
+// Telnet with the COM Port Control option: the protocol is taken out and answered, and
+// the far end's line is set through the option.
+struct Rfc2217 {
+  static std::size_t TakeData(CommPortDevice& device, std::span<const std::uint8_t> raw,
+                              std::uint8_t* data) {
+    const std::size_t count = device.network.telnet.Receive(raw, data, device.network.unsent.Tail());
+    const std::uint8_t reported = device.network.telnet.line_errors();
+    for (const LineStateBit& bit : kLineStateBits)
+      if ((reported & bit.reported) != 0) device.line_errors |= bit.error;
+    return count;
+  }
+  static void PutData(NetworkSession& session, std::span<const std::uint8_t> data) {
+    TelnetStream::AppendData(data, session.unsent.Tail());
+  }
+  static int Start(CommPort& port, Clock::time_point deadline);
+  static int SetFarLine(CommPort& port, const LineParameters& line);
+};
+
+// One receive of whatever has arrived, through the protocol; -8 when nothing, or nothing
+// but protocol, came.
+template <class Protocol>
 int FillInput(CommPort& port) {
   CommPortDevice& device = *port.device;
   const std::span<std::uint8_t> room = device.input.Room();
+  // Held bytes wait for their reader; a receive into no room would read as a close.
+  if (room.empty()) return kStatusOk;
   std::array<std::uint8_t, InputBuffer::kCapacity> raw;
-  std::uint8_t* target = IsTelnet(port) ? raw.data() : room.data();
-  const ssize_t got = ::recv(device.fd, target, std::min(room.size(), raw.size()), MSG_DONTWAIT);
-  if (got < 0 && (errno == EAGAIN || errno == EINTR)) return kStatusBufferEmpty;
-  // End of stream: the far end has closed the line.
-  if (got <= 0) return Fail(port, kStatusGeneralError);
+  ssize_t got = 0;
+  do {
+    got = System().recv(device.fd, raw.data(), std::min(room.size(), raw.size()), MSG_DONTWAIT);
+  } while (got < 0 && errno == EINTR);
+  if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return kStatusBufferEmpty;
+  if (got == 0) return LineFailed(port, ECONNRESET);  // the far end has closed the line
+  if (got < 0) return LineFailed(port, errno);
   // A server that sends an answer in pieces without TCP_NODELAY holds each piece back
   // until the one before is acknowledged; the kernel's delayed acknowledgement would
   // add up to 40 ms to every answer. The setting lasts until the next receive only.
   const int quick = 1;
-  ::setsockopt(device.fd, IPPROTO_TCP, TCP_QUICKACK, &quick, sizeof quick);
-  std::size_t data = static_cast<std::size_t>(got);
-  if (IsTelnet(port)) {
-    data = device.network.telnet.Receive(std::span(raw.data(), data), room.data(),
-                                         device.network.unsent);
-    TakeLineErrors(device);
-    if (const int status = SendUnsent(port); status != kStatusOk) return status;
-  }
+  System().setsockopt(device.fd, IPPROTO_TCP, TCP_QUICKACK, &quick, sizeof quick);
+  const std::size_t data =
+      Protocol::TakeData(device, std::span(raw.data(), static_cast<std::size_t>(got)), room.data());
+  if (const int status = SendUnsent(port); status != kStatusOk) return status;
   device.input.Added(data);
   return data > 0 ? kStatusOk : kStatusBufferEmpty;
 }
 
-// Takes in what comes until done() or the deadline. Returns a status of the line.
-template <typename Done>
+// Takes in what comes until done() or the deadline. Data that comes before the line is
+// set up is stale, as at the open, and is dropped.
+template <class Protocol, typename Done>
 int ReceiveUntil(CommPort& port, Clock::time_point deadline, Done done) {
   while (!done()) {
     const int left = MillisecondsUntil(deadline);
     if (left == 0) return kStatusOk;
     if (!AwaitInput(port.device->fd, left)) continue;
-    const int status = FillInput(port);
+    const int status = FillInput<Protocol>(port);
     if (status != kStatusOk && status != kStatusBufferEmpty) return status;
+    port.device->input.Clear();
   }
   return kStatusOk;
 }
 
+std::uint8_t ParityCodeOf(char letter) {
+  const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+  for (const ParityCode& parity : kParityCodes)
+    if (parity.letter == upper) return parity.code;
+  return 0;  // not reached: the letter has been checked
+}
+
+int Rfc2217::SetFarLine(CommPort& port, const LineParameters& line) {
+  const auto baud = static_cast<std::uint32_t>(line.baud);
+  const std::uint8_t baud_bytes[] = {static_cast<std::uint8_t>(baud >> 24),
+                                     static_cast<std::uint8_t>(baud >> 16),
+                                     static_cast<std::uint8_t>(baud >> 8),
+                                     static_cast<std::uint8_t>(baud)};
+  const std::uint8_t data_size[] = {static_cast<std::uint8_t>(line.data_bits)};
+  const std::uint8_t parity[] = {ParityCodeOf(line.parity)};
+  const std::uint8_t stop_size[] = {static_cast<std::uint8_t>(line.stop_bits)};
+  const std::uint8_t control[] = {kNoFlowControl};
+  const std::span<const std::uint8_t> values[] = {baud_bytes, data_size, parity, stop_size,
+                                                  control};
+  NetworkSession& session = Session(port);
+  for (std::size_t i = 0; i < kLineSettingCommands.size(); ++i)
+    session.telnet.AppendComPortCommand(kLineSettingCommands[i], values[i], session.unsent.Tail());
+  if (const int status = SendUnsent(port); status != kStatusOk) return status;
+  const auto all_answered = [&session] {
+    return std::ranges::all_of(kLineSettingCommands, [&session](ComPortCommand command) {
+      return session.telnet.Answered(command);
+    });
+  };
+  if (const int status =
+          ReceiveUntil<Rfc2217>(port, Clock::now() + kNetworkWaitLimit, all_answered);
+      status != kStatusOk)
+    return status;
+  if (all_answered()) return kStatusOk;
+  errno = EPROTO;
+  return kStatusNotSetup;
+}
+
+int Rfc2217::Start(CommPort& port, Clock::time_point deadline) {
+  TelnetStream& telnet = Session(port).telnet;
+  telnet.Start(Session(port).unsent.Tail());
+  if (const int status = SendUnsent(port); status != kStatusOk) return status;
+  const int status = ReceiveUntil<Rfc2217>(
+      port, deadline, [&telnet] { return telnet.com_port() != TelnetStream::ComPort::kAsked; });
+  if (status != kStatusOk) return status;
+  if (telnet.com_port() == TelnetStream::ComPort::kAccepted) return kStatusOk;
+  errno = EPROTONOSUPPORT;
+  return kStatusNotSetup;
+}
+
 // Requests still waiting for the socket go out before the line is waited on.
+template <class Protocol>
 int ReadByte(CommPort& port) {
   if (port.device->input.empty())
     if (const int status = SendUnsent(port); status != kStatusOk) return status;
-  return ReadBufferedByte<&FillInput>(port);
+  return ReadBufferedByte<&FillInput<Protocol>>(port);
 }
 
 int SocketCount(CommPort& port, unsigned long request, std::size_t& count) {
@@ -226,6 +260,7 @@ int ReceiveCount(CommPort& port) {
 
 // The output queue is the socket's unsent bytes and those it has not taken yet, so
 // that the room left means what it means on a serial device.
+template <class Protocol>
 int WriteBlock(CommPort& port, const std::uint8_t* bytes, std::size_t count) {
   port.transfer_count = 0;
   if (const int status = SendUnsent(port); status != kStatusOk) return status;
@@ -236,53 +271,14 @@ int WriteBlock(CommPort& port, const std::uint8_t* bytes, std::size_t count) {
   const std::size_t queued = in_socket + session.unsent.size();
   const std::size_t queue_size = port.device->output_queue_size;
   const std::size_t taken = std::min(count, queue_size > queued ? queue_size - queued : 0);
-  const std::span<const std::uint8_t> block(bytes, taken);
-  if (IsTelnet(port))
-    TelnetStream::AppendData(block, session.unsent);
-  else
-    session.unsent.insert(session.unsent.end(), block.begin(), block.end());
+  Protocol::PutData(session, std::span(bytes, taken));
   if (const int status = SendUnsent(port); status != kStatusOk) return status;
   port.transfer_count = taken;
   if (taken >= count) return kStatusOk;
   return Fail(port, kStatusBufferFull);
 }
 
-std::uint8_t ParityCodeOf(char letter) {
-  const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
-  for (const ParityCode& parity : kParityCodes)
-    if (parity.letter == upper) return parity.code;
-  return 0;  // not reached: the letter has been checked
-}
-
-int SetFarLine(CommPort& port, const LineParameters& line) {
-  const auto baud = static_cast<std::uint32_t>(line.baud);
-  const std::uint8_t baud_bytes[] = {static_cast<std::uint8_t>(baud >> 24),
-                                     static_cast<std::uint8_t>(baud >> 16),
-                                     static_cast<std::uint8_t>(baud >> 8),
-                                     static_cast<std::uint8_t>(baud)};
-  const std::uint8_t data_size[] = {static_cast<std::uint8_t>(line.data_bits)};
-  const std::uint8_t parity[] = {ParityCodeOf(line.parity)};
-  const std::uint8_t stop_size[] = {static_cast<std::uint8_t>(line.stop_bits)};
-  const std::uint8_t control[] = {kNoFlowControl};
-  const std::span<const std::uint8_t> values[] = {baud_bytes, data_size, parity, stop_size,
-                                                  control};
-  NetworkSession& session = Session(port);
-  for (std::size_t i = 0; i < kLineSettingCommands.size(); ++i)
-    session.telnet.AppendComPortCommand(kLineSettingCommands[i], values[i], session.unsent);
-  if (const int status = SendUnsent(port); status != kStatusOk) return status;
-  const auto all_answered = [&session] {
-    return std::ranges::all_of(kLineSettingCommands, [&session](ComPortCommand command) {
-      return session.telnet.Answered(command);
-    });
-  };
-  if (const int status = ReceiveUntil(port, Clock::now() + kNetworkWaitLimit, all_answered);
-      status != kStatusOk)
-    return status;
-  if (all_answered()) return kStatusOk;
-  errno = EPROTO;
-  return kStatusNotSetup;
-}
-
+template <class Protocol>
 int SetLineParameters(CommPort& port, long baud, char parity, int data_bits, int stop_bits) {
   CommPortDevice& device = *port.device;
   const LineParameters line{baud, parity, data_bits, stop_bits};
@@ -290,64 +286,61 @@ int SetLineParameters(CommPort& port, long baud, char parity, int data_bits, int
   port.status = ComposeLineSettings(settings, line);
   if (port.status != kStatusOk) return port.status;
   device.line_settings = settings;
-  if (IsTelnet(port)) port.status = SetFarLine(port, line);
-  return port.status;
+  return Fail(port, Protocol::SetFarLine(port, line));
 }
 
+// What the socket takes now still goes; the close does not wait for the rest.
 int CloseNetworkLine(CommPort& port) {
   SendUnsent(port);
-  const int status = System().close(port.device->fd) == 0 ? kStatusOk : MapSystemError();
-  ReleasePortRecord(port);
-  return status;
+  return CloseSocket(port);
 }
 
-int AgreeComPortOption(CommPort& port, Clock::time_point deadline) {
-  TelnetStream& telnet = Session(port).telnet;
-  telnet.Start(Session(port).unsent);
-  if (const int status = SendUnsent(port); status != kStatusOk) return status;
-  const int status = ReceiveUntil(
-      port, deadline, [&telnet] { return telnet.com_port() != TelnetStream::ComPort::kAsked; });
-  if (status != kStatusOk) return status;
-  if (telnet.com_port() == TelnetStream::ComPort::kAccepted) return kStatusOk;
-  errno = EPROTONOSUPPORT;
-  return kStatusNotSetup;
-}
-
+template <class Protocol>
 constexpr CommOperations WithNetworkLine(CommOperations operations) {
-  operations.ReadByte = &ReadByte;
+  operations.ReadByte = &ReadByte<Protocol>;
   operations.ClosePort = &CloseNetworkLine;
-  operations.SetLineParameters = &SetLineParameters;
+  operations.SetLineParameters = &SetLineParameters<Protocol>;
   operations.ReceiveCount = &ReceiveCount;
-  operations.WriteBlock = &WriteBlock;
-  operations.ReadBlock = &ReadBufferedBlock<&FillInput>;
+  operations.WriteBlock = &WriteBlock<Protocol>;
+  operations.ReadBlock = &ReadBufferedBlock<&FillInput<Protocol>>;
   return operations;
 }
 
-}  // namespace
-
-constinit const CommOperations kNetworkLineOperations = WithNetworkLine(kDefaultOperations);
-
-int OpenNetworkLine(CommPort& port, const std::string& name) {
-  const std::optional<NetworkAddress> address = ParseNetworkAddress(name);
-  if (!address) {
+template <class Protocol>
+int OpenLine(CommPort& port, const std::string& name) {
+  const ParsedNetworkName parsed = ParseNetworkName(name);
+  if (!parsed.address) {
     errno = EINVAL;
     return Fail(port, kStatusDeviceNotPresent);
   }
   const Clock::time_point deadline = Clock::now() + kNetworkWaitLimit;
-  CommPortDevice& device = *port.device;
-  device.network.protocol = address->protocol;
   int fd = -1;
-  if (const int status = Connect(*address, deadline, fd); status != kStatusOk)
+  if (const int status = ConnectNetworkLine(*parsed.address, deadline, fd); status != kStatusOk)
     return Fail(port, status);
-  device.fd = fd;
-  port.status = IsTelnet(port) ? AgreeComPortOption(port, deadline) : kStatusOk;
+  port.device->fd = fd;
+  port.status = Protocol::Start(port, deadline);
   if (port.status != kStatusOk) {
     const int error = errno;
     System().close(fd);
-    device.fd = -1;
+    port.device->fd = -1;
+    // A line that failed during the agreement was given the failed line's operations; a
+    // port whose open failed keeps the default ones.
+    port.operations = kDefaultOperations;
     errno = error;
   }
   return port.status;
+}
+
+}  // namespace
+
+constinit const CommOperations kRawTcpLineOperations = WithNetworkLine<RawTcp>(kDefaultOperations);
+constinit const CommOperations kRfc2217LineOperations =
+    WithNetworkLine<Rfc2217>(kDefaultOperations);
+
+int OpenRawTcpLine(CommPort& port, const std::string& name) { return OpenLine<RawTcp>(port, name); }
+
+int OpenRfc2217Line(CommPort& port, const std::string& name) {
+  return OpenLine<Rfc2217>(port, name);
 }
 
 }  // namespace qrv500::link

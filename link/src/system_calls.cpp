@@ -3,8 +3,10 @@
 #include "device_control.h"
 
 #include <fcntl.h>
+#include <netdb.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace qrv500::link {
@@ -19,6 +21,14 @@ const SystemCalls kRealSystemCalls{
     ::tcsetattr,
     ::flock,
     ::poll,
+    ::socket,
+    ::connect,
+    ::send,
+    ::recv,
+    ::setsockopt,
+    ::getsockopt,
+    ::getaddrinfo,
+    ::freeaddrinfo,
 };
 
 SystemCalls& System() {

@@ -100,17 +100,18 @@ void TelnetStream::Negotiate(std::uint8_t verb, std::uint8_t option, TelnetBytes
   const bool allowed = about_ours ? WeMayPerform(option) : TheyMayPerform(option);
   const std::uint8_t agree = about_ours ? kWill : kDo;
   const std::uint8_t refuse = about_ours ? kWont : kDont;
-  // Answer only a change of state, so that two sides never echo each other forever.
+  // Answer only a change of state, so that two sides never echo each other forever and a
+  // peer that repeats its requests gets nothing more to queue.
   if (enable) {
     if (state == Option::kNo) {
-      if (allowed) state = Option::kYes;
+      state = allowed ? Option::kYes : Option::kRefused;
       AppendVerb(allowed ? agree : refuse, option, out);
-    } else {
+    } else if (state == Option::kWantYes) {
       state = Option::kYes;
     }
   } else {
     if (state == Option::kYes) AppendVerb(refuse, option, out);
-    state = Option::kNo;
+    if (state != Option::kRefused) state = Option::kNo;
   }
 }
 
@@ -145,6 +146,7 @@ TelnetStream::ComPort TelnetStream::com_port() const {
     case Option::kWantYes:
       return ComPort::kAsked;
     case Option::kNo:
+    case Option::kRefused:
       break;
   }
   return ComPort::kRefused;

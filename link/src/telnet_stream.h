@@ -41,7 +41,9 @@ class TelnetStream {
 
   // Decodes received bytes. The data bytes go to data, which has room for raw.size()
   // bytes, and their count is returned; answers to the server's negotiation are appended
-  // to out. A sequence cut between two receives is taken up at the next one.
+  // to out, one for each change of an option's state and one refusal for each option
+  // this side does not do (RFC 1143), never one for a request that changes nothing. A
+  // sequence cut between two receives is taken up at the next one.
   std::size_t Receive(std::span<const std::uint8_t> raw, std::uint8_t* data, TelnetBytes& out);
 
   // Appends data bytes for the line, each 255 doubled.
@@ -59,7 +61,8 @@ class TelnetStream {
 
  private:
   enum class Decoding : std::uint8_t { kData, kCommand, kOption, kSub, kSubCommand };
-  enum class Option : std::uint8_t { kNo, kWantYes, kYes };
+  // kRefused: off, and the refusal has been said; the option is never asked for again.
+  enum class Option : std::uint8_t { kNo, kWantYes, kYes, kRefused };
 
   void Negotiate(std::uint8_t verb, std::uint8_t option, TelnetBytes& out);
   void EndSub();

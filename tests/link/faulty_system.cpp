@@ -2,7 +2,11 @@
 
 #include <sys/ioctl.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 namespace qrv500::test {
 
@@ -16,6 +20,51 @@ SystemFaults current_faults;
 int Refuse(int error) {
   errno = error;
   return -1;
+}
+
+// A resolver held by the test. A test that never lets it go fails instead of hanging:
+// the hold ends by itself after a while.
+struct ResolverGate {
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool waiting = false;
+  bool released = false;
+  bool returned = false;
+};
+ResolverGate resolver_gate;
+constexpr auto kLongestHold = std::chrono::seconds(20);
+
+int HeldGetaddrinfo(const char* host, const char* service, const addrinfo* hints,
+                    addrinfo** found) {
+  {
+    std::unique_lock lock(resolver_gate.mutex);
+    resolver_gate.waiting = true;
+    resolver_gate.changed.notify_all();
+    resolver_gate.changed.wait_for(lock, kLongestHold, [] { return resolver_gate.released; });
+  }
+  const int result = kRealSystemCalls.getaddrinfo(host, service, hints, found);
+  const std::lock_guard lock(resolver_gate.mutex);
+  resolver_gate.returned = true;
+  resolver_gate.changed.notify_all();
+  return result;
+}
+
+ssize_t FaultySend(int fd, const void* buffer, std::size_t size, int flags) {
+  SystemFaults& f = current_faults;
+  ++f.send_calls;
+  if (f.send_interrupt_every > 0 && f.send_calls % f.send_interrupt_every == 0)
+    return Refuse(EINTR);
+  if (f.send_blocked) return Refuse(EAGAIN);
+  return kRealSystemCalls.send(fd, buffer, f.send_limit ? std::min(size, *f.send_limit) : size,
+                               flags);
+}
+
+ssize_t FaultyRecv(int fd, void* buffer, std::size_t size, int flags) {
+  if (current_faults.recv_interrupts > 0) {
+    --current_faults.recv_interrupts;
+    return Refuse(EINTR);
+  }
+  return kRealSystemCalls.recv(fd, buffer, size, flags);
 }
 
 int FakeQueueCount(int fd, unsigned long request, void* argument, int error,
@@ -80,17 +129,44 @@ const link::SystemCalls kFaultySystemCalls{
       for (nfds_t i = 0; i < count; ++i) fds[i].revents = POLLIN | POLLERR;
       return static_cast<int>(count);
     },
+    kRealSystemCalls.socket,
+    kRealSystemCalls.connect,
+    FaultySend,
+    FaultyRecv,
+    kRealSystemCalls.setsockopt,
+    kRealSystemCalls.getsockopt,
+    [](const char* host, const char* service, const addrinfo* hints, addrinfo** found) {
+      if (current_faults.hold_resolver) return HeldGetaddrinfo(host, service, hints, found);
+      return kRealSystemCalls.getaddrinfo(host, service, hints, found);
+    },
+    kRealSystemCalls.freeaddrinfo,
 };
 
 }  // namespace
 
 void FaultySystem::SetUp() {
   current_faults = SystemFaults{};
+  {
+    const std::lock_guard lock(resolver_gate.mutex);
+    resolver_gate.waiting = resolver_gate.released = resolver_gate.returned = false;
+  }
   System() = kFaultySystemCalls;
 }
 
 void FaultySystem::TearDown() { System() = kRealSystemCalls; }
 
 SystemFaults& FaultySystem::faults() { return current_faults; }
+
+void FaultySystem::ReleaseResolver() {
+  std::unique_lock lock(resolver_gate.mutex);
+  resolver_gate.released = true;
+  resolver_gate.changed.notify_all();
+  resolver_gate.changed.wait_for(lock, kLongestHold, [] { return resolver_gate.returned; });
+}
+
+bool FaultySystem::ResolverHeld() {
+  const std::lock_guard lock(resolver_gate.mutex);
+  return resolver_gate.waiting && !resolver_gate.returned;
+}
 
 }  // namespace qrv500::test

@@ -1,6 +1,7 @@
-// Faults a pty cannot show, put into the link's system-call table: refused calls, EIO
-// on the queue counts and reads, an output queue that is partly full, modem lines and error
-// counters. Everything not named here goes to the real calls.
+// Faults a pty or a loopback peer cannot show, put into the link's system-call table:
+// refused calls, EIO on the queue counts and reads, an output queue that is partly full,
+// modem lines and error counters, sends that take part or nothing, interrupted calls, and
+// a resolver that does not answer. Everything not named here goes to the real calls.
 #pragma once
 
 #include <linux/serial.h>
@@ -36,6 +37,12 @@ struct SystemFaults {
   int modem_error = ENOTTY;  // errno of the modem-line ioctls; 0 lets them succeed
   int read_calls = 0;
   std::optional<termios> applied;  // the line settings last given to tcsetattr
+  std::optional<std::size_t> send_limit;  // the most that one send() takes
+  bool send_blocked = false;               // send() takes nothing (EAGAIN): a peer that never reads
+  int send_interrupt_every = 0;            // every n-th send() fails with EINTR first
+  int recv_interrupts = 0;                 // this many recv() calls fail with EINTR first
+  int send_calls = 0;
+  bool hold_resolver = false;  // getaddrinfo() waits until ReleaseResolver()
 };
 
 // A fixture whose tests run with the faults of faults().
@@ -44,6 +51,10 @@ class FaultySystem : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
   static SystemFaults& faults();
+  // Lets a held getaddrinfo() go on, and waits until it has returned.
+  static void ReleaseResolver();
+  // True once a held getaddrinfo() is waiting.
+  static bool ResolverHeld();
 };
 
 }  // namespace qrv500::test

@@ -1,22 +1,20 @@
 // The link on a network line: ser2net on the loopback in front of the simulated chassis,
 // raw and with RFC 2217, and peers that fail in the ways a lab's network does.
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
-#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
-#include <thread>
 
-#include "loopback_listener.h"
 #include "qrv500wcom.h"
 #include "qrv52xw.h"
+#include "scripted_telnet_server.h"
 #include "ser2net_process.h"
 #include "simulated_chassis.h"
 #include "test_frames.h"
@@ -125,72 +123,11 @@ TEST(NetworkLineOpen, LinesThatAreNotThereAreNoSuchDevice) {
   }
 }
 
-// A Telnet server on the loopback that greets the client with a script and, once the
-// client has sent `trigger`, sends `later`.
-class ScriptedTelnetServer {
- public:
-  explicit ScriptedTelnetServer(Bytes greeting, Bytes trigger = {}, Bytes later = {}) {
-    listener_ = ListenOnLoopback(port_);
-    thread_ = std::thread([this, greeting = std::move(greeting), trigger = std::move(trigger),
-                           later = std::move(later)] { Serve(greeting, trigger, later); });
-  }
-  ~ScriptedTelnetServer() {
-    shutdown(listener_, SHUT_RDWR);
-    shutdown(client_, SHUT_RDWR);
-    if (thread_.joinable()) thread_.join();
-    close(listener_);
-  }
-
-  std::string LineName() const { return "rfc2217://127.0.0.1:" + std::to_string(port_); }
-  // Everything the client sent, once it has closed the connection.
-  Bytes Received() {
-    thread_.join();
-    return received_;
-  }
-
- private:
-  void Serve(const Bytes& greeting, const Bytes& trigger, const Bytes& later) {
-    const int client = accept(listener_, nullptr, nullptr);
-    if (client < 0) return;
-    client_ = client;
-    send(client, greeting.data(), greeting.size(), MSG_NOSIGNAL);
-    bool triggered = trigger.empty();
-    std::uint8_t chunk[256];
-    for (ssize_t n; (n = recv(client, chunk, sizeof chunk, 0)) > 0;) {
-      received_.insert(received_.end(), chunk, chunk + n);
-      if (!triggered &&
-          std::search(received_.begin(), received_.end(), trigger.begin(), trigger.end()) !=
-              received_.end()) {
-        triggered = true;
-        send(client, later.data(), later.size(), MSG_NOSIGNAL);
-      }
-    }
-    close(client);
-  }
-
-  int listener_ = -1;
-  std::atomic<int> client_{-1};
-  std::uint16_t port_ = 0;
-  Bytes received_;
-  std::thread thread_;
-};
-
-constexpr std::uint8_t kIac = 255, kSb = 250, kSe = 240, kDo = 253, kDont = 254;
-constexpr std::uint8_t kComPort = 44;
-
-Bytes ServerAnswer(std::uint8_t command, const Bytes& value) {
-  Bytes sub{kIac, kSb, kComPort, static_cast<std::uint8_t>(command + 100)};
-  sub.insert(sub.end(), value.begin(), value.end());
-  sub.insert(sub.end(), {kIac, kSe});
-  return sub;
-}
+constexpr std::uint8_t kIac = kTelnetIac, kSb = kTelnetSb, kSe = kTelnetSe, kDo = kTelnetDo,
+                       kDont = kTelnetDont, kComPort = kTelnetComPort;
 
 TEST(NetworkLineRfc2217, SetsTheFarLineTo9600EightNoneOneWithoutFlowControl) {
-  Bytes answers;
-  for (const Bytes& a : {ServerAnswer(1, {0, 0, 0x25, 0x80}), ServerAnswer(2, {8}),
-                         ServerAnswer(3, {1}), ServerAnswer(4, {1}), ServerAnswer(5, {1})})
-    answers.insert(answers.end(), a.begin(), a.end());
-  ScriptedTelnetServer server({kIac, kDo, kComPort}, {kIac, kSb, kComPort, 5}, answers);
+  ScriptedTelnetServer server({kIac, kDo, kComPort}, LineSettingTrigger(), LineSettingAnswers());
   NameCom1(server.LineName());
   ASSERT_EQ(InitializeQRV500Communication(0), 0);
   EXPECT_EQ(TerminateQRV500Communication(), 0);
@@ -205,22 +142,26 @@ TEST(NetworkLineRfc2217, SetsTheFarLineTo9600EightNoneOneWithoutFlowControl) {
         << Hex(setting);
 }
 
+// The system's reason is the one of the step that failed, whatever the open did after it.
 TEST(NetworkLineRfc2217, AServerWithoutComPortControlIsNotSetUp) {
   struct Case {
     const char* name;
     Bytes answer;
+    int reason;
   };
   const Case cases[] = {
-      {"RefusesTheOption", {kIac, kDont, kComPort}},
-      {"AcceptsButNeverSetsTheLine", {kIac, kDo, kComPort}},
-      {"NoTelnetAtAll", {}},
+      {"RefusesTheOption", {kIac, kDont, kComPort}, EPROTONOSUPPORT},
+      {"AcceptsButNeverSetsTheLine", {kIac, kDo, kComPort}, EPROTO},
+      {"NoTelnetAtAll", {}, EPROTONOSUPPORT},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ScriptedTelnetServer server(c.answer);
     NameCom1(server.LineName());
     const auto start = Clock::now();
+    errno = 0;
     EXPECT_EQ(InitializeQRV500Communication(0), -6);
+    EXPECT_EQ(errno, c.reason) << std::strerror(errno);
     EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(4500));
     EXPECT_EQ(TerminateQRV500Communication(), 0);
   }

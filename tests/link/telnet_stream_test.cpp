@@ -81,6 +81,13 @@ TEST(LinkTelnetStream, AnswersOnlyChangesOfOptionState) {
        {kIac, kWont, kComPort}, TelnetStream::ComPort::kRefused},
       {"RepeatedRequestsGetOneAnswer", {kIac, kWill, kSga, kIac, kWill, kSga}, {kIac, kDo, kSga},
        TelnetStream::ComPort::kAsked},
+      {"EachRefusalIsSaidOnce",
+       {kIac, kDo, 99, kIac, kDo, 99, kIac, kWill, 98, kIac, kWill, 98, kIac, kDont, 99, kIac, kDo,
+        99, kIac, kWont, 98, kIac, kWill, 98},
+       {kIac, kWont, 99, kIac, kDont, 98}, TelnetStream::ComPort::kAsked},
+      {"AgreedOptionTogglesAreEachAnswered",
+       {kIac, kDo, kSga, kIac, kDont, kSga, kIac, kDo, kSga},
+       {kIac, kWill, kSga, kIac, kWont, kSga, kIac, kWill, kSga}, TelnetStream::ComPort::kAsked},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
