@@ -6,12 +6,34 @@
 #include <string>
 
 #include "chassis/line_resync.h"
+#include "network_line_name.h"
 #include "port/port_messages.h"
 #include "qrv500wcom.h"
 #include "commands/tool_error.h"
 
 namespace qrv500::cli {
 namespace {
+
+using link::IsNetworkLine;
+
+// A network line's name is the user's text: its faults are usage errors that name the
+// rule, and a control character in it is shown, never sent to the terminal.
+void CheckNetworkLineName(const std::string& device) {
+  const link::NetworkNameFault fault = link::ParseNetworkName(device).fault;
+  if (fault == link::NetworkNameFault::kNone) return;
+  std::string shown;
+  for (const char c : device) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) {
+      constexpr char kHex[] = "0123456789abcdef";
+      shown += {'\\', 'x', kHex[byte >> 4], kHex[byte & 0xF]};
+    } else {
+      shown += c;
+    }
+  }
+  throw UsageError("the device " + shown + " is not a usable network line: " +
+                   std::string(link::NetworkNameRuleText(fault)));
+}
 
 // The link's own choice when the variable is not set.
 std::string LinkDevice(int port) {
@@ -35,8 +57,9 @@ ChassisSession::ChassisSession(const CommonOptions& options, Console& console)
     console.Progress("simulated chassis on " + device);
   }
   line_device_ = device;
+  if (IsNetworkLine(line_device_)) CheckNetworkLineName(line_device_);
   // The bus monitor relays a local device only, through a pty of its own.
-  if (options.log && documents::IsNetworkLine(line_device_))
+  if (options.log && IsNetworkLine(line_device_))
     throw UsageError("--log works with local devices only, not with the network line " +
                      line_device_);
   if (options.log) {

@@ -7,14 +7,13 @@
 #include <cstring>
 #include <optional>
 
+#include "network_line_name.h"
 #include "qrv500_status.h"
 #include "status_messages.h"
 
 namespace qrv500::documents {
 
 namespace {
-
-constexpr std::array<std::string_view, 2> kNetworkSchemes{"tcp://", "rfc2217://"};
 
 // Where a reason holds for one kind of line only.
 enum class LineKind { kAny, kLocal, kNetwork };
@@ -115,10 +114,7 @@ std::string PermissionAdvice(const std::string& device, const DeviceAccess& acce
 
 }  // namespace
 
-bool IsNetworkLine(std::string_view device) {
-  return std::any_of(kNetworkSchemes.begin(), kNetworkSchemes.end(),
-                     [device](std::string_view scheme) { return device.starts_with(scheme); });
-}
+bool IsNetworkLine(std::string_view device) { return link::IsNetworkLine(device); }
 
 std::string DescribePortFailure(const PortFailure& failure, const DeviceAccess& access) {
   const bool network = IsNetworkLine(failure.device);
