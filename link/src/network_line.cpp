@@ -132,8 +132,9 @@ struct RawTcp {
 struct Rfc2217 {
   static std::size_t TakeData(CommPortDevice& device, std::span<const std::uint8_t> raw,
                               std::uint8_t* data) {
-    const std::size_t count = device.network.telnet.Receive(raw, data, device.network.unsent.Tail());
-    const std::uint8_t reported = device.network.telnet.line_errors();
+    TelnetStream& telnet = device.network.telnet;
+    const std::size_t count = telnet.Receive(raw, data, device.network.unsent.Tail());
+    const std::uint8_t reported = telnet.line_errors();
     for (const LineStateBit& bit : kLineStateBits)
       if ((reported & bit.reported) != 0) device.line_errors |= bit.error;
     return count;

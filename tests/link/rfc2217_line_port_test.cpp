@@ -117,13 +117,13 @@ TEST_F(LinkRfc2217Line, DataBeforeTheSetUpAnswersIsDropped) {
 TEST_F(LinkRfc2217Line, AFarEndThatFloodsNegotiationAndNeverReads) {
   struct Case {
     const char* name;
-    Bytes request;  // sent 2000 times
-    int status;     // of a read once everything has been taken in
+    Bytes request;  // sent 2000 times, then one data byte
+    bool fails;
   };
   const Case cases[] = {
-      {"RequestsItIsRefused", {kIac, kDo, 99, kIac, kWill, 98}, -8},
-      {"DropsOfWhatIsOff", {kIac, kDont, 99, kIac, kWont, 98}, -8},
-      {"ToggleOfBinary", {kIac, kDont, 0, kIac, kDo, 0}, -1},
+      {"RequestsItIsRefused", {kIac, kDo, 99, kIac, kWill, 98}, false},
+      {"DropsOfWhatIsOff", {kIac, kDont, 99, kIac, kWont, 98}, false},
+      {"ToggleOfBinary", {kIac, kDont, 0, kIac, kDo, 0}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -135,18 +135,19 @@ TEST_F(LinkRfc2217Line, AFarEndThatFloodsNegotiationAndNeverReads) {
     faults().send_blocked = true;
     Bytes flood;
     for (int i = 0; i < 2000; ++i) flood.insert(flood.end(), c.request.begin(), c.request.end());
+    flood.push_back(0x42);
     server.Send(flood);
-    int status = -8;
-    for (int read = 0; read < 10000 && port.ops().ReceiveCount(*port) > 0; ++read)
-      status = port.ops().ReadByte(*port);
-    status = port.ops().ReadByte(*port);
-    EXPECT_EQ(status, c.status);
-    if (c.status == -1) {
+    int got = -8;
+    for (int read = 0; read < 1000 && got == -8; ++read) got = port.ops().ReadByte(*port);
+    if (c.fails) {
+      EXPECT_EQ(got, -1);
       EXPECT_EQ(errno, ENOBUFS);
+      EXPECT_EQ(port.ops().ReadByte(*port), -1);
       EXPECT_EQ(port.ops().ReceiveCount(*port), -1);
       EXPECT_EQ(port.ops().WriteBlock(*port, Bytes{1}.data(), 1), -1);
       EXPECT_EQ(port->device->network.unsent.size(), 0u);
     } else {
+      EXPECT_EQ(got, 0x42);
       EXPECT_LT(port->device->network.unsent.size(), 64u);
     }
   }
