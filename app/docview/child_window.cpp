@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QIcon>
+#include <QMenu>
 #include <QScrollArea>
 
 #include "docview/document_manager.h"
@@ -24,6 +25,9 @@ ChildWindow::ChildWindow(DocumentManager& manager, DocumentOwner& owner, ModuleF
   QIcon icon;
   for (int size : {16, 32}) icon.addFile(QStringLiteral(":/icons/kelvo500-document-%1.png").arg(size));
   setWindowIcon(icon);
+  // The window menu's Close takes Ctrl+W and Ctrl+F4 as File Close does; two actions on
+  // one key would leave the key with neither.
+  for (QAction* action : systemMenu()->actions()) action->setShortcuts({});
   resize(kInitialSize);
 }
 

@@ -83,12 +83,12 @@ class MainWindowTest : public QObject {
              (QStringList{"&File", "&View", "&Communication", "&Help"}));
     QCOMPARE(Entries(MenuTitled(window.Menus(), "&File")),
              (QStringList{"&New\tCtrl+N", "&Open...\tCtrl+O", "-", "P&rint Setup...", "-",
-                          "Recent File", "-", "E&xit"}));
+                          "Recent File", "-", "E&xit\tCtrl+Q"}));
     QCOMPARE(Entries(MenuTitled(window.Menus(), "&View")),
              (QStringList{"&Toolbar", "&Status Bar"}));
     QCOMPARE(Entries(MenuTitled(window.Menus(), "&Communication")), QStringList{"&Select Port"});
     QCOMPARE(Entries(MenuTitled(window.Menus(), "&Help")),
-             (QStringList{"&Help Topics", "-", "&About Kelvo500..."}));
+             (QStringList{"&Help Topics\tF1", "-", "&About Kelvo500..."}));
     QCOMPARE(window.MessageText(), QStringLiteral("For Help, press F1"));
   }
 
@@ -105,9 +105,9 @@ class MainWindowTest : public QObject {
     QCOMPARE(Titles(window.Menus()), (QStringList{"&File", "&Edit", "&View", "&Same", "&Get",
                                                   "&Communication", "&Window", "&Help"}));
     QCOMPARE(Entries(MenuTitled(window.Menus(), "&File")),
-             (QStringList{"&New\tCtrl+N", "&Open...\tCtrl+O", "&Close", "&Save\tCtrl+S",
-                          "Save &As...", "-", "&Print...\tCtrl+P", "Print Pre&view",
-                          "P&rint Setup...", "-", "Recent File", "-", "E&xit"}));
+             (QStringList{"&New\tCtrl+N", "&Open...\tCtrl+O", "&Close\tCtrl+W",
+                          "&Save\tCtrl+S", "Save &As...\tCtrl+Shift+S", "-", "&Print...\tCtrl+P", "Print Pre&view",
+                          "P&rint Setup...", "-", "Recent File", "-", "E&xit\tCtrl+Q"}));
     QCOMPARE(Entries(MenuTitled(window.Menus(), "&Edit")),
              (QStringList{"&Undo\tCtrl+Z", "-", "Cu&t\tCtrl+X", "&Copy\tCtrl+C",
                           "&Paste\tCtrl+V"}));
@@ -160,6 +160,9 @@ class MainWindowTest : public QObject {
         {"F6", Command::kNextPane},           {"Shift+F6", Command::kPreviousPane},
         {"Ctrl+Shift+Alt+J", Command::kProductionDiagnostics},
         {"F2", Command::kGetParameters},
+        // The desktop's own, where they clash with none of the above.
+        {"Ctrl+Q", Command::kAppExit},        {"Ctrl+W", Command::kFileClose},
+        {"Ctrl+F4", Command::kFileClose},     {"Ctrl+Shift+S", Command::kFileSaveAs},
     };
     for (const Row& row : rows)
       QTest::newRow(row.key) << QString::fromLatin1(row.key) << static_cast<int>(row.command);
@@ -249,6 +252,22 @@ class MainWindowTest : public QObject {
     window.Action(Command::kViewStatusBar).trigger();
     QVERIFY(toolbar->isVisible());
     QVERIFY(window.statusBar()->isVisible());
+  }
+
+  void CtrlWAndCtrlF4CloseTheActiveDocumentFromItsForm() {
+    for (const QKeyCombination key : {Qt::CTRL | Qt::Key_W, Qt::CTRL | Qt::Key_F4}) {
+      ShellFixture shell;
+      MainWindow& window = shell.Window();
+      window.Documents().NewDocument(DocumentTemplates().front());
+      window.activateWindow();
+      QVERIFY(QTest::qWaitForWindowActive(&window));
+      QLineEdit& field = shell.ActiveForm()->Board();
+      field.setFocus();
+      QTRY_VERIFY(field.hasFocus());
+      QTest::keyClick(&field, key.key(), key.keyboardModifiers());
+      QTRY_VERIFY2(window.Documents().Documents().isEmpty(),
+                   qPrintable(QKeySequence(key).toString()));
+    }
   }
 
   void EditCommandsActOnTheFocusedField() {
