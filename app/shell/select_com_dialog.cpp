@@ -4,10 +4,24 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QAbstractItemView>
 #include <QRadioButton>
+#include <QScreen>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace kelvo {
+
+namespace {
+
+// Wide enough for a /dev/serial/by-id/... name, however long its adapter's serial number.
+constexpr int kDeviceCharacters = 64;
+// A path longer still is elided in the middle, keeping its start and its port.
+constexpr double kLargestShareOfScreen = 0.6;
+
+}  // namespace
 
 SelectComDialog::SelectComDialog(PortDevices& devices, QWidget* parent)
     : QDialog(parent), devices_(devices) {
@@ -51,7 +65,10 @@ QComboBox* SelectComDialog::MakeDeviceBox(int index, const QStringList& found) {
   box->setAccessibleName(tr("Device of %1").arg(PortDevices::ComName(index)));
   box->setEditable(true);
   box->setInsertPolicy(QComboBox::NoInsert);
-  box->setMinimumContentsLength(24);
+  box->setMinimumContentsLength(kDeviceCharacters);
+  box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  box->view()->setTextElideMode(Qt::ElideMiddle);
+  connect(box, &QComboBox::currentTextChanged, box, &QWidget::setToolTip);
   box->setWhatsThis(tr("The device that %1 opens: a serial device found on this machine, or one "
                        "typed in, such as /dev/ttyUSB0 or tcp://host:port. Kept in the settings; "
                        "the environment variable %2, when set, wins.")
@@ -64,8 +81,26 @@ QComboBox* SelectComDialog::MakeDeviceBox(int index, const QStringList& found) {
   }
   box->addItem(PortDevices::DefaultDevice(index));
   box->addItems(found);
+  for (int item = 0; item < box->count(); ++item) box->setItemData(item, box->itemText(item), Qt::ToolTipRole);
   box->setCurrentText(devices_.DeviceFor(index));
+  box->setToolTip(box->currentText());
   return box;
+}
+
+void SelectComDialog::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  const QWidget* anchor = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
+  QScreen* shown_on = anchor != nullptr && anchor->isVisible() ? anchor->screen() : screen();
+  if (shown_on == nullptr) return;
+  const QRect available = shown_on->availableGeometry();
+  const int widest = static_cast<int>(available.width() * kLargestShareOfScreen);
+  if (width() > widest) resize(widest, height());
+  QRect placed = frameGeometry();
+  placed.moveCenter(anchor != nullptr && anchor->isVisible() ? anchor->frameGeometry().center()
+                                                             : available.center());
+  placed.moveLeft(std::clamp(placed.left(), available.left(), std::max(available.left(), available.right() - placed.width())));
+  placed.moveTop(std::clamp(placed.top(), available.top(), std::max(available.top(), available.bottom() - placed.height())));
+  move(placed.topLeft());
 }
 
 void SelectComDialog::SetPortIndex(int index) {

@@ -27,6 +27,10 @@ class SelectComDialog : public QDialog {
   // OK: takes the selected button (-1 for none) and keeps each index's device.
   void accept() override;
 
+ protected:
+  // Centred on the main window, within its screen.
+  void showEvent(QShowEvent* event) override;
+
  private:
   // The line under the ports: what the user can do with the devices shown.
   QString HintText() const;

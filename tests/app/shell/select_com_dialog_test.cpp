@@ -1,9 +1,11 @@
 #include <QComboBox>
+#include <QAbstractItemView>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -157,6 +159,51 @@ class SelectComDialogTest : public QObject {
     QVERIFY2(!hint().contains("pick"), qPrintable(hint()));
     QVERIFY(hint().contains("environment"));
     test::ClearComVariables();
+  }
+
+  void ALongDevicePathShowsWholeWithItsPathAsTooltip() {
+    const QString path = QStringLiteral(
+        "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A10K3XYZ-if00-port0");
+    settings_->setValue("Comm/COM3", path);
+    PortDevices devices(*settings_);
+    SelectComDialog dialog(devices);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto* box = dialog.findChild<QComboBox*>("device3");
+    QCOMPARE(box->currentText(), path);
+    QCOMPARE(box->toolTip(), path);
+    QLineEdit* field = box->lineEdit();
+    QVERIFY2(field->width() >= field->fontMetrics().horizontalAdvance(path),
+             qPrintable(QStringLiteral("%1 px for %2 px of text").arg(field->width())
+                            .arg(field->fontMetrics().horizontalAdvance(path))));
+    QCOMPARE(box->view()->textElideMode(), Qt::ElideMiddle);
+    box->setCurrentIndex(0);
+    QCOMPARE(box->toolTip(), box->itemText(0));
+  }
+
+  void OpensCentredOnTheMainWindow_data() {
+    QTest::addColumn<QPoint>("corner");
+    QTest::newRow("near the origin") << QPoint(20, 30);
+    QTest::newRow("off to the right") << QPoint(300, 200);
+  }
+  void OpensCentredOnTheMainWindow() {
+    QFETCH(QPoint, corner);
+    QWidget main_window;
+    main_window.setGeometry(QRect(corner, QSize(480, 360)));
+    main_window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main_window));
+    PortDevices devices(*settings_);
+    SelectComDialog dialog(devices, &main_window);
+    dialog.open();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const QRect screen = main_window.screen()->availableGeometry();
+    QVERIFY(screen.contains(dialog.frameGeometry()));
+    const QPoint offset = dialog.frameGeometry().center() - main_window.frameGeometry().center();
+    // Only the screen's edge may push it aside.
+    if (screen.contains(QRect(QPoint(), dialog.frameGeometry().size())
+                            .translated(main_window.frameGeometry().center() -
+                                        QRect(QPoint(), dialog.frameGeometry().size()).center())))
+      QVERIFY2(offset.manhattanLength() <= 2, qPrintable(QStringLiteral("off by %1,%2").arg(offset.x()).arg(offset.y())));
   }
 
  private:
