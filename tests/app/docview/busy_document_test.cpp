@@ -1,11 +1,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QMdiArea>
+#include <QMenu>
 #include <QSemaphore>
 #include <QTest>
 #include <QTimer>
 
 #include <atomic>
+#include <functional>
 
 #include "docview/child_window.h"
 #include "docview/document_manager.h"
@@ -82,14 +84,31 @@ class BusyDocumentTest : public QObject {
     QCOMPARE(QApplication::overrideCursor()->shape(), Qt::BusyCursor);
     QVERIFY(!busy_window->Form().isEnabled());
     QVERIFY(other_window->Form().isEnabled());
-    // Every chassis command is off, in the other document's window as well.
-    window.MdiArea().setActiveSubWindow(other_window);
-    for (Command command : kChassisCommands)
-      QVERIFY2(!window.Action(command).isEnabled(), qPrintable(window.Action(command).text()));
-    QVERIFY(window.Action(Command::kFileSave).isEnabled());
-    window.MdiArea().setActiveSubWindow(busy_window);
-    QVERIFY(!window.Action(Command::kFileSave).isEnabled());
-    QVERIFY(!window.Action(Command::kWindowNew).isEnabled());
+    // Every chassis command is off, in the other document's window as well; the
+    // commands on a document wait only in the busy document's window.
+    struct CommandState {
+      const char* what;
+      std::function<QAction&()> action;
+      bool in_busy_window;
+      bool in_other_window;
+    };
+    const auto command = [&window](Command c) { return [&window, c]() -> QAction& { return window.Action(c); }; };
+    const auto same_gain = [&window]() -> QAction& { return *window.SameMenu().actions().front(); };
+    const CommandState states[] = {
+        {"Get Parameters", command(Command::kGetParameters), false, false},
+        {"Select Port", command(Command::kSelectPort), false, false},
+        {"Production Diagnostics", command(Command::kProductionDiagnostics), false, false},
+        {"Save", command(Command::kFileSave), false, true},
+        {"New Window", command(Command::kWindowNew), false, true},
+        {"Same Gain", same_gain, false, true},
+    };
+    for (const bool in_busy_window : {true, false}) {
+      window.MdiArea().setActiveSubWindow(in_busy_window ? busy_window : other_window);
+      for (const CommandState& state : states)
+        QVERIFY2(state.action().isEnabled() ==
+                     (in_busy_window ? state.in_busy_window : state.in_other_window),
+                 state.what);
+    }
 
     operation.Release();
     QTRY_VERIFY(busy_window->Form().isEnabled());

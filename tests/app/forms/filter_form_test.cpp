@@ -8,8 +8,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSemaphore>
 #include <QSignalSpy>
+#include <QWheelEvent>
 #include <QtTest>
 
 #include <algorithm>
@@ -92,6 +92,8 @@ class FilterFormTest : public QObject {
   void cutoffFieldsFollowSharedClocks_data();
   void cutoffFieldsFollowSharedClocks();
   void keyboardStepsActAndPassOverEmptyEntries();
+  void wheelStepsPassOverEmptyEntriesAndStopAtTheEnds_data();
+  void wheelStepsPassOverEmptyEntriesAndStopAtTheEnds();
   void emptyClockEntrySelectsTheChannelsOwn_data();
   void emptyClockEntrySelectsTheChannelsOwn();
   void sameClockSourceOnExternalClockHidesEveryField();
@@ -107,7 +109,6 @@ class FilterFormTest : public QObject {
   void applySendsEveryControl();
   void okProgramsThenAsksToClose();
   void cancelTakesTheValuesAndClosesWithoutProgramming();
-  void nothingActsWhileTheDocumentIsBusy();
   void controlsAreNamedAndInTabOrder();
   void controlsArePlacedInDialogUnitsOfTheFont();
 
@@ -428,6 +429,47 @@ void FilterFormTest::keyboardStepsActAndPassOverEmptyEntries() {
   QCOMPARE(Fc(2)->text(), "50000.00");
 }
 
+void FilterFormTest::wheelStepsPassOverEmptyEntriesAndStopAtTheEnds_data() {
+  QTest::addColumn<int>("channel");
+  QTest::addColumn<int>("from");   // the document's clock source
+  QTest::addColumn<int>("notches");  // > 0 away from the user: up the list
+  QTest::addColumn<int>("to");
+  QTest::newRow("0 up at the top") << 0 << 0 << 1 << 0;
+  QTest::newRow("0 down to Clock 1") << 0 << 0 << -1 << 1;
+  QTest::newRow("0 down past the empty entries") << 0 << 1 << -1 << kExternalClock0;
+  QTest::newRow("0 down at its last entry") << 0 << kExternalClock0 << -1 << kExternalClock0;
+  QTest::newRow("1 up at the top") << 1 << 0 << 1 << 0;
+  QTest::newRow("1 up to Clock 0") << 1 << 1 << 1 << 0;
+  QTest::newRow("2 up from External Clock 1") << 2 << kExternalClock1 << 1 << kExternalClock0;
+  QTest::newRow("3 down from its own") << 3 << 3 << -1 << kExternalClock0;
+  QTest::newRow("4 up past the empty entries") << 4 << 4 << 1 << 1;
+  QTest::newRow("4 down past an empty entry") << 4 << kExternalClock0 << -1 << 10;
+  QTest::newRow("4 down at the end") << 4 << 10 << -1 << 10;
+  QTest::newRow("5 up from External Clock 2") << 5 << 10 << 1 << kExternalClock0;
+  QTest::newRow("6 down to External Clock 3") << 6 << kExternalClock0 << -1 << 11;
+  QTest::newRow("7 up from its own") << 7 << 7 << 1 << 1;
+  QTest::newRow("7 down at the end") << 7 << 11 << -1 << 11;
+}
+
+void FilterFormTest::wheelStepsPassOverEmptyEntriesAndStopAtTheEnds() {
+  QFETCH(int, channel);
+  QFETCH(int, from);
+  QFETCH(int, notches);
+  QFETCH(int, to);
+  Open(521, [&](FilterDocument& d) { d.m_nClockSource[channel] = from; });
+  QCOMPARE(ClockList(channel)->currentIndex(), from);
+  QSignalSpy edits(form_.get(), &ModuleForm::edited);
+  QComboBox* list = ClockList(channel);
+  const QPointF middle = QRectF(list->rect()).center();
+  QWheelEvent wheel(middle, list->mapToGlobal(middle), QPoint(),
+                    QPoint(0, notches * QWheelEvent::DefaultDeltasPerStep), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(list, &wheel);
+  QCOMPARE(list->currentIndex(), to);
+  QCOMPARE(edits.size(), to == from ? 0 : 1);
+  QCOMPARE(Fc(channel)->isHidden(), to >= kExternalClock0);
+}
+
 void FilterFormTest::emptyClockEntrySelectsTheChannelsOwn_data() {
   QTest::addColumn<int>("channel");
   QTest::addColumn<int>("entry");
@@ -532,6 +574,9 @@ void FilterFormTest::pacerClockRule_data() {
   QTest::addColumn<int>("sent");
   QTest::newRow("300") << "300" << "255" << 255;
   QTest::newRow("-7") << "-7" << "0" << 0;
+  QTest::newRow("-1") << "-1" << "0" << 0;
+  QTest::newRow("0 stays") << "0" << "0" << 0;
+  QTest::newRow("256") << "256" << "255" << 255;
   QTest::newRow("letters stay") << "abc" << "abc" << 0;
   QTest::newRow("digits then letters") << "12x" << "12x" << 12;
   QTest::newRow("255 stays") << "255" << "255" << 255;
@@ -734,34 +779,6 @@ void FilterFormTest::cancelTakesTheValuesAndClosesWithoutProgramming() {
   QCOMPARE(closes.size(), 2);
   QVERIFY(!edits.isEmpty());
   QCOMPARE(Document().m_nChassisAddress, 3);
-  unsigned requests = 1;
-  chassis_->With([&](qrv500::sim::Chassis& c) { requests = c.RequestCount(); });
-  QCOMPARE(requests, 0u);
-}
-
-void FilterFormTest::nothingActsWhileTheDocumentIsBusy() {
-  Open(521);
-  Pick(Control<QComboBox>(kGainIds[0]), 4);
-  Retype(Fc(0), "5000");
-  QSemaphore release;
-  bool held_done = false;
-  worker_->Run(this, owner_.get(), "held", [&] {
-    release.acquire();
-    return 0;
-  }, [&](int) { held_done = true; });
-  QVERIFY(!form_->isEnabled());
-  const qrv500::documents::FilterFields before = Document();
-  for (const ModuleForm::SameCommand& command : form_->SameCommands()) command.run();
-  form_->UpdateDocumentFromForm();
-  form_->OnGetParameters();
-  Click(1002);
-  Click(1001);
-  release.release();
-  QTRY_VERIFY(held_done);
-  WaitIdle();
-  QVERIFY(form_->isEnabled());
-  QVERIFY(static_cast<const qrv500::documents::FilterFields&>(Document()) == before);
-  QCOMPARE(Control<QComboBox>(kGainIds[1])->currentText(), "1");
   unsigned requests = 1;
   chassis_->With([&](qrv500::sim::Chassis& c) { requests = c.RequestCount(); });
   QCOMPARE(requests, 0u);

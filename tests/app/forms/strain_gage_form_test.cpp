@@ -233,6 +233,53 @@ class StrainGageFormTest : public QObject {
     QCOMPARE(bench.Document().m_dFc[1], 640.0);
   }
 
+  // A file opened and a read fill the form: each channel's excitation list shows as
+  // its enable box says and its cut-off field hides as its bypass box says, both ways.
+  void VisibilityFollowsTheDocumentAndTheModule_data() {
+    QTest::addColumn<bool>("through_read");
+    QTest::addColumn<QList<int>>("enable");
+    QTest::addColumn<QList<int>>("bypass");
+    QTest::newRow("document, mixed") << false << QList<int>{1, 0, 1, 0} << QList<int>{0, 1, 1, 0};
+    QTest::newRow("document, all on") << false << QList<int>{1, 1, 1, 1} << QList<int>{1, 1, 1, 1};
+    QTest::newRow("read, mixed") << true << QList<int>{1, 0, 1, 0} << QList<int>{0, 1, 1, 0};
+    QTest::newRow("read, all off") << true << QList<int>{0, 0, 0, 0} << QList<int>{0, 0, 0, 0};
+    QTest::newRow("read, all on") << true << QList<int>{1, 1, 1, 1} << QList<int>{1, 1, 1, 1};
+  }
+  void VisibilityFollowsTheDocumentAndTheModule() {
+    QFETCH(bool, through_read);
+    QFETCH(QList<int>, enable);
+    QFETCH(QList<int>, bypass);
+    FormOnChassis bench(532);
+    StrainGageDocument& document = bench.Document();
+    const auto set = [&](StrainGageDocument& target, bool inverse) {
+      for (int c = 0; c < 4; ++c) {
+        target.m_nExcitationEnable[c] = inverse ? 1 - enable[c] : enable[c];
+        target.m_nBypass[c] = inverse ? 1 - bypass[c] : bypass[c];
+      }
+    };
+    // A read starts from the other state of every box, so it must show and hide.
+    set(document, through_read);
+    bench.Shown();
+    if (through_read) {
+      auto module = qrv500::documents::NewDocument(532);
+      module->SetModuleAddress(0, BoardOf(532));
+      set(static_cast<StrainGageDocument&>(*module), false);
+      int programmed = 1;
+      bench.Worker().Run(this, nullptr, QString(), [&] { return module->ProgramModule(); },
+                         [&](int status) { programmed = status; });
+      QTRY_VERIFY(!bench.Worker().IsBusy());
+      QCOMPARE(programmed, 0);
+      bench.Form().OnGetParameters();
+      QVERIFY(bench.WaitForStatus("MODULE READ SUCCESSFULLY"));
+    }
+    for (int c = 0; c < 4; ++c) {
+      QCOMPARE(bench.Control<QCheckBox>(Channel(c, "Enable"))->isChecked(), enable[c] != 0);
+      QCOMPARE(bench.Control(Channel(c, "Excitation Voltage"))->isHidden(), enable[c] == 0);
+      QCOMPARE(bench.Control<QCheckBox>(Channel(c, "Bypass Filter"))->isChecked(), bypass[c] != 0);
+      QCOMPARE(bench.Control(Channel(c, "Filter Fc"))->isHidden(), bypass[c] != 0);
+    }
+  }
+
   void ApplyBoundsTheCutoffToTheModelsRange_data() {
     QTest::addColumn<int>("model");
     QTest::addColumn<QString>("typed");

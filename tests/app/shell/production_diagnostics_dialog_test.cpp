@@ -1,5 +1,6 @@
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -86,14 +87,34 @@ class ProductionDiagnosticsDialogTest : public QObject {
     Press("Oscillator 2kHz");
     std::uint64_t mode_at_close = kUntouched;
     connect(dialog_.get(), &QDialog::finished, this, [&] { mode_at_close = Mode(); });
-    switch (closing) {
-      case Closing::kOff: Button("Off")->click(); break;
-      case Closing::kEscape: QTest::keyClick(dialog_.get(), Qt::Key_Escape); break;
-      case Closing::kCloseBox: dialog_->close(); break;
-    }
+    Close(closing);
     QTRY_VERIFY(!dialog_->isVisible());
     QCOMPARE(dialog_->result(), int(QDialog::Rejected));
     QCOMPARE(mode_at_close, std::uint64_t{0});
+  }
+
+  // The first close's mode 0 is still on its way (its answer reaches the dialog only
+  // from the event loop) when the second close comes.
+  void ASecondCloseWhileTheFirstWaitsSendsNothing_data() {
+    QTest::addColumn<Closing>("first");
+    QTest::addColumn<Closing>("second");
+    QTest::newRow("Off, then Esc") << Closing::kOff << Closing::kEscape;
+    QTest::newRow("Esc, then the close box") << Closing::kEscape << Closing::kCloseBox;
+    QTest::newRow("Off, then Off") << Closing::kOff << Closing::kOff;
+  }
+  void ASecondCloseWhileTheFirstWaitsSendsNothing() {
+    QFETCH(Closing, first);
+    QFETCH(Closing, second);
+    Press("Gain 1");
+    const unsigned before = Requests();
+    QSignalSpy finished(dialog_.get(), &QDialog::finished);
+    Close(first);
+    Close(second);
+    QTRY_VERIFY(!dialog_->isVisible());
+    QTRY_VERIFY(!worker_->IsBusy());
+    QCOMPARE(Requests() - before, 1u);
+    QCOMPARE(finished.size(), 1);
+    QCOMPARE(Mode(), std::uint64_t{0});
   }
 
   void OffClosesEvenWithoutAChassis() {
@@ -114,6 +135,20 @@ class ProductionDiagnosticsDialogTest : public QObject {
     for (QPushButton* button : dialog_->findChildren<QPushButton*>())
       if (button->text() == text) return button;
     return nullptr;
+  }
+
+  void Close(Closing closing) {
+    switch (closing) {
+      case Closing::kOff: Button("Off")->click(); break;
+      case Closing::kEscape: QTest::keyClick(dialog_.get(), Qt::Key_Escape); break;
+      case Closing::kCloseBox: dialog_->close(); break;
+    }
+  }
+
+  unsigned Requests() {
+    unsigned count = 0;
+    chassis_->With([&](qrv500::sim::Chassis& c) { count = c.RequestCount(); });
+    return count;
   }
 
   // Clicks a mode button once it takes clicks, and waits until its mode has been sent.
