@@ -39,6 +39,10 @@ foreach(entry
   install(FILES ${PROJECT_BINARY_DIR}/pkgconfig/${pc_name}.pc DESTINATION ${kelvo_pc_dir} COMPONENT dev)
 endforeach()
 
+# The JSON Schema of the documents' JSON files, for editors and scripts.
+install(FILES ${PROJECT_SOURCE_DIR}/cli/document_io/qrv500-document.schema.json
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/kelvo500)
+
 set(kelvo_resources ${PROJECT_SOURCE_DIR}/app/resources)
 install(FILES ${kelvo_resources}/kelvo500.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${kelvo_resources}/com.quillfern.kelvo500.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)

@@ -10,6 +10,12 @@ constexpr std::string_view kClearLine = "\r\033[K";
 
 void Console::Result(std::string_view line) { WriteLine(out_, line); }
 
+void Console::Data(std::string_view bytes) {
+  std::lock_guard lock(mutex_);
+  out_ << bytes;
+  out_.flush();
+}
+
 void Console::Progress(std::string_view line) {
   if (!quiet_) WriteLine(err_, line);
 }

@@ -17,6 +17,8 @@ class Console {
   void SetQuiet(bool quiet) { quiet_ = quiet; }
 
   void Result(std::string_view line);
+  // Bytes for standard output as they are, such as a document's record.
+  void Data(std::string_view bytes);
   void Progress(std::string_view line);  // silent under --quiet
   // One step of a long operation, silent under --quiet: a line of its own, or on a
   // terminal the one line that the next step overwrites and any other line clears.

@@ -28,7 +28,7 @@ void AddForce(CLI::App& sub, FileOptions& options, const char* description) {
   sub.add_flag("--force", options.force, description);
 }
 
-constexpr const char* kForceAnyExtension = "write the output file whatever its extension";
+constexpr const char* kForceJson = "replace an existing output file";
 
 void RunNew(const FileOptions& options, ToolContext& context) {
   const auto& type = DocumentTypeOfModel(options.model);
@@ -44,7 +44,7 @@ void RunShow(const FileOptions& options, ToolContext& context) {
   auto document = OpenDocumentFile(options.input, Corrections::kWarn, context.console);
   ApplyAddressOptions(*document, context.options);
   if (options.json) {
-    context.console.Result(DocumentToJson(*document, JsonValues::kWords).dump(kJsonIndent));
+    context.console.Result(DocumentToJson(*document).dump(kJsonIndent));
     return;
   }
   for (const auto& line : documents::SettingsSheetLines(*document)) context.console.Result(line);
@@ -53,7 +53,17 @@ void RunShow(const FileOptions& options, ToolContext& context) {
 void RunExport(const FileOptions& options, ToolContext& context) {
   auto document = OpenDocumentFile(options.input, Corrections::kWarn, context.console);
   ApplyAddressOptions(*document, context.options);
-  WriteTextFile(options.output, DocumentToJson(*document, JsonValues::kIndexes).dump(kJsonIndent) + "\n");
+  const std::string text = DocumentToJson(*document).dump(kJsonIndent);
+  if (IsStandardStream(options.output)) {
+    context.console.Result(text);
+    return;
+  }
+  CheckNewFile(options.output, options.force);
+  WriteTextFile(options.output, text + "\n");
+}
+
+std::string InputName(const std::string& path) {
+  return IsStandardStream(path) ? "standard input" : path;
 }
 
 std::unique_ptr<documents::Document> ParseDocumentJson(const std::string& path) {
@@ -61,15 +71,16 @@ std::unique_ptr<documents::Document> ParseDocumentJson(const std::string& path) 
   try {
     return DocumentFromJson(ParseDocumentText(text));
   } catch (const Json::exception& error) {
-    throw FileError(path + ": not JSON: " + error.what());
+    throw FileError(InputName(path) + ": not JSON: " + error.what());
   } catch (const ToolError& error) {
-    throw ToolError(error.Status(), path + ": " + error.what());
+    throw ToolError(error.Status(), InputName(path) + ": " + error.what());
   }
 }
 
 void RunImport(const FileOptions& options, ToolContext& context) {
   auto document = ParseDocumentJson(options.input);
   CheckDocumentPath(document->Identity(), options.output, options.force);
+  CheckNewFile(options.output, options.force);
   ApplyAddressOptions(*document, context.options);
   SaveDocumentFile(*document, options.output);
 }
@@ -91,13 +102,15 @@ std::vector<Command> AddDocumentCommands(CLI::App& app, ToolContext& context) {
   auto exported = std::make_shared<FileOptions>();
   auto* out = app.add_subcommand("export", "write a document as JSON, every field by name");
   out->add_option("FILE", exported->input, "document file")->required();
-  out->add_option("-o,--output", exported->output, "the JSON file to write")->required();
+  out->add_option("-o,--output", exported->output, "the JSON file to write (- for standard output)")->required();
+  AddForce(*out, *exported, kForceJson);
 
   auto imported = std::make_shared<FileOptions>();
   auto* in = app.add_subcommand("import", "write the document that an exported JSON file describes");
-  in->add_option("JSON", imported->input, "exported JSON file")->required();
+  in->add_option("JSON", imported->input, "exported JSON file (- for standard input)")->required();
   in->add_option("-o,--output", imported->output, "the document file to write")->required();
-  AddForce(*in, *imported, kForceAnyExtension);
+  AddForce(*in, *imported, kForceNewFile);
+  for (CLI::App* json_command : {out, in}) json_command->footer(JsonFieldsHelp());
 
   return {BindCommand(make, made, context, RunNew), BindCommand(show, shown, context, RunShow),
           BindCommand(out, exported, context, RunExport),

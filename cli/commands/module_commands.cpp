@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "document/archive.h"
 #include "line/chassis_session.h"
 #include "commands/commands.h"
 #include "document_io/document_files.h"
@@ -48,13 +49,24 @@ void RunProgram(const ModuleOptions& options, ToolContext& context) {
 }
 
 void RunRead(const ModuleOptions& options, ToolContext& context) {
-  CheckDocumentPath(*DocumentTypeOfModel(options.model).identity, options.file, options.force);
-  CheckNewFile(options.file, options.force);
+  const bool to_stdout = IsStandardStream(options.file);
+  const auto& identity = *DocumentTypeOfModel(options.model).identity;
+  if (!to_stdout) {
+    CheckDocumentPath(identity, options.file, options.force);
+    CheckNewFile(options.file, options.force);
+  }
   auto document = documents::NewDocument(options.model);
   ApplyAddressOptions(*document, context.options);
   ReadInto(*document, context);
-  SaveDocumentFile(*document, options.file);
-  context.console.Result(documents::kModuleReadSuccessfully);
+  if (!to_stdout) {
+    SaveDocumentFile(*document, options.file);
+    context.console.Result(documents::kModuleReadSuccessfully);
+    return;
+  }
+  auto record = documents::Archive::ForStoring();
+  document->Serialize(record);
+  context.console.Data({reinterpret_cast<const char*>(record.Stored().data()), record.Stored().size()});
+  context.console.Progress(documents::kModuleReadSuccessfully);
 }
 
 void RunVerify(const ModuleOptions& options, ToolContext& context) {
@@ -81,7 +93,7 @@ std::vector<Command> AddModuleCommands(CLI::App& app, ToolContext& context) {
   auto read_options = std::make_shared<ModuleOptions>();
   auto* read = app.add_subcommand("read", "read a module into a new document file");
   read->add_option("MODEL", read_options->model, "model number: " + ModelList())->required();
-  read->add_option("-o,--output", read_options->file, "the document file to write")->required();
+  read->add_option("-o,--output", read_options->file, "the document file to write (- for standard output)")->required();
   read->add_flag("--force", read_options->force, kForceNewFile);
 
   auto verified = std::make_shared<ModuleOptions>();

@@ -1,5 +1,6 @@
 #include "document_io/document_files.h"
 
+#include <iostream>
 #include <span>
 
 #include "document/file_access.h"
@@ -66,7 +67,16 @@ void ApplyAddressOptions(documents::Document& document, const CommonOptions& opt
                             options.board.value_or(document.BoardNumber()));
 }
 
+bool IsStandardStream(const std::filesystem::path& path) { return path == kStandardStream; }
+
 std::string ReadTextFile(const std::filesystem::path& path) {
+  if (IsStandardStream(path)) {
+    std::string text(kMaxTextFileBytes + 1, '\0');
+    std::cin.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(std::cin.gcount()));
+    if (text.size() > kMaxTextFileBytes) throw FileError("standard input: too large");
+    return text;
+  }
   auto file = documents::ReadFileStart(path, kMaxTextFileBytes + 1);
   if (!file.error.empty()) throw FileError(file.error);
   if (file.bytes.size() > kMaxTextFileBytes) throw FileError(path.string() + ": too large");

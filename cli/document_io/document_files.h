@@ -27,8 +27,8 @@ std::unique_ptr<documents::Document> OpenDocumentFile(const std::filesystem::pat
 void CheckDocumentPath(const documents::ModuleIdentity& identity, const std::filesystem::path& path,
                        bool force);
 
-// A file that a command makes from nothing (new, read) must not exist yet, unless force
-// is set: it would replace a document that may hold the only copy of some settings.
+// A file that a command writes (new, read, export, import) must not exist yet, unless
+// force is set: it would replace a file that may hold the only copy of some settings.
 void CheckNewFile(const std::filesystem::path& path, bool force);
 
 // What --force allows the commands that check both.
@@ -40,6 +40,11 @@ void SaveDocumentFile(documents::Document& document, const std::filesystem::path
 // --chassis and --board replace the document's module address.
 void ApplyAddressOptions(documents::Document& document, const CommonOptions& options);
 
+// The file name that means standard input or standard output.
+inline constexpr const char* kStandardStream = "-";
+bool IsStandardStream(const std::filesystem::path& path);
+
+// kStandardStream reads standard input, to the same bound as a file.
 std::string ReadTextFile(const std::filesystem::path& path);
 // Writes beside path and renames over it, so that a failure leaves no half file.
 void WriteTextFile(const std::filesystem::path& path, const std::string& text);

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -29,22 +30,20 @@ constexpr const char* kChannelsKey = "channels";
 // (a channel); anything deeper is not a document.
 constexpr int kDeepestContainer = 2;
 
-Json ValueJson(const FieldEntry& field, const documents::Document& document, int channel,
-               JsonValues values) {
+Json ValueJson(const FieldEntry& field, const documents::Document& document, int channel) {
   const double value = field.get(document, channel);
-  if (values == JsonValues::kWords && HasWords(field.kind))
-    return WordOf(field.kind, document, channel, value);
+  if (HasWords(field.kind)) return WordOf(field.kind, document, channel, value);
   if (IsWholeNumber(field.kind)) return static_cast<long long>(value);
   return value;
 }
 
-Json ChannelsJson(const FamilyFieldTable& family, const documents::Document& document, JsonValues values) {
+Json ChannelsJson(const FamilyFieldTable& family, const documents::Document& document) {
   Json channels = Json::array();
   for (int channel = 0; channel < family.channels; ++channel) {
     Json one = Json::object();
     for (const FieldEntry& field : family.fields)
       if (field.scope == FieldScope::kChannel)
-        one[std::string(field.key)] = ValueJson(field, document, channel, values);
+        one[std::string(field.key)] = ValueJson(field, document, channel);
     channels.push_back(std::move(one));
   }
   return channels;
@@ -64,34 +63,73 @@ std::string RangeText(const Limits& limits) {
   return ExactNumber(limits.min) + " to " + ExactNumber(limits.max);
 }
 
-// The clock sources that a filter channel can be switched to: "0, 1, 8".
-std::string SourcesText(int channel) {
-  const auto& usable = qrv500::filter::kChannelSources[static_cast<std::size_t>(channel)];
+ToolError BadValue(const std::string& path, const std::string& problem) {
+  return FileError(path + ": " + problem);
+}
+
+// The words of a field's list on that channel, index i for word i: "\"DC\", \"AC\"".
+std::vector<std::string> FieldWords(const FieldEntry& field, const documents::Document& document, int channel) {
+  const Limits limits = LimitsOf(field.kind, document, channel);
+  std::vector<std::string> words;
+  for (int index = static_cast<int>(limits.min); index <= static_cast<int>(limits.max); ++index)
+    words.push_back(WordOf(field.kind, document, channel, index));
+  return words;
+}
+
+std::string QuotedList(const std::vector<std::string>& words) {
   std::string text;
-  for (std::size_t i = 0; i < usable.count; ++i)
-    text += (i == 0 ? "" : ", ") + std::to_string(usable.sources[i]);
+  for (const std::string& word : words) text += (text.empty() ? "\"" : ", \"") + word + "\"";
   return text;
 }
 
-ToolError BadValue(const std::string& path, const std::string& problem) {
-  return FileError(path + ": " + problem);
+// The clock sources that a filter channel can be switched to, as words and indexes:
+// "Clock 0", "Clock 1", "External Clock 0" (0, 1, 8).
+std::string SourcesText(const FieldEntry& field, const documents::Document& document, int channel) {
+  const auto& usable = qrv500::filter::kChannelSources[static_cast<std::size_t>(channel)];
+  std::vector<std::string> words;
+  std::string indexes;
+  for (std::size_t i = 0; i < usable.count; ++i) {
+    words.push_back(WordOf(field.kind, document, channel, usable.sources[i]));
+    indexes += (i == 0 ? "" : ", ") + std::to_string(usable.sources[i]);
+  }
+  return QuotedList(words) + " (" + indexes + ")";
+}
+
+// The index of a word of the field's list, as the form shows it.
+double IndexOfWord(const FieldEntry& field, const documents::Document& document, int channel,
+                   const Json& value) {
+  const std::vector<std::string> words = FieldWords(field, document, channel);
+  const std::string& word = value.get_ref<const std::string&>();
+  for (std::size_t index = 0; index < words.size(); ++index)
+    if (words[index] == word) return LimitsOf(field.kind, document, channel).min + static_cast<double>(index);
+  throw BadValue(FieldPath(field, channel),
+                 value.dump() + " is not one of " + QuotedList(words) + " (or their indexes " +
+                     RangeText(LimitsOf(field.kind, document, channel)) + ")");
 }
 
 double CheckedValue(const FieldEntry& field, const documents::Document& document, int channel,
                     const Json& value) {
   const std::string path = FieldPath(field, channel);
   const Limits limits = LimitsOf(field.kind, document, channel);
-  const std::string allowed = "allowed " + RangeText(limits);
-  const bool fits = IsWholeNumber(field.kind) ? value.is_number_integer() : value.is_number();
-  if (!fits)
-    throw BadValue(path, value.dump() + " is not " +
-                             (IsWholeNumber(field.kind) ? "a whole number" : "a number") + ", " + allowed);
-  const double number = value.get<double>();
-  if (!(number >= limits.min && number <= limits.max))
-    throw BadValue(path, value.dump() + " is out of range, " + allowed);
+  const bool words = HasWords(field.kind);
+  double number = 0;
+  if (words && value.is_string()) {
+    number = IndexOfWord(field, document, channel, value);
+  } else {
+    const std::string allowed =
+        "allowed " + (words ? QuotedList(FieldWords(field, document, channel)) + " or an index " : "") +
+        RangeText(limits);
+    const bool fits = IsWholeNumber(field.kind) ? value.is_number_integer() : value.is_number();
+    if (!fits)
+      throw BadValue(path, value.dump() + " is not " +
+                               (IsWholeNumber(field.kind) ? "a whole number" : "a number") + ", " + allowed);
+    number = value.get<double>();
+    if (!(number >= limits.min && number <= limits.max))
+      throw BadValue(path, value.dump() + " is out of range, " + allowed);
+  }
   if (!FieldTakes(field, document, channel, number))
     throw BadValue(path, value.dump() + " is not a clock source of channel " +
-                             std::to_string(channel) + ", allowed " + SourcesText(channel));
+                             std::to_string(channel) + ", allowed " + SourcesText(field, document, channel));
   return number;
 }
 
@@ -150,7 +188,58 @@ class DocumentShapeCheck {
   std::vector<std::set<std::string>> open_objects_;
 };
 
+// Where the help's texts of the fields start.
+constexpr std::size_t kHelpColumn = 24;
+
+// What a field takes, as a fresh document of the family shows it on channel 0.
+std::string TakesText(const FieldEntry& field, const documents::Document& document) {
+  switch (field.kind) {
+    case SettingKind::kCutoff: return "the cut-off frequency in Hz, within the model's range";
+    case SettingKind::kOutputMode: return "\"MODEL Parallel\", \"MODEL Multiplex\", \"540 Scope\"";
+    case SettingKind::kClockSource: return QuotedList(FieldWords(field, document, 0)) + " (those the channel can use)";
+    default: break;
+  }
+  if (!HasWords(field.kind)) return RangeText(LimitsOf(field.kind, document, 0));
+  std::string text = QuotedList(FieldWords(field, document, 0));
+  if (field.kind == SettingKind::kFilterType)
+    text += "; on the 523 to 529 their own response, \"Butterworth\" or \"Bessel\", for \"Linear Phase\"";
+  return text;
+}
+
+std::string HelpLine(const std::string& name, const std::string& text) {
+  std::string line = "  " + name;
+  line.resize(std::max(line.size() + 1, kHelpColumn), ' ');
+  return line + text + "\n";
+}
+
+std::string FamilyHelp(const std::string& title, int model) {
+  const auto document = documents::NewDocument(model);
+  const FamilyFieldTable& family = document->FieldTable();
+  std::string module_lines;
+  std::string channel_lines;
+  for (const FieldEntry& field : family.fields) {
+    if (field.scope == FieldScope::kModule)
+      module_lines += HelpLine(std::string(field.key), TakesText(field, *document));
+    else
+      channel_lines += HelpLine("  " + std::string(field.key), TakesText(field, *document));
+  }
+  return title + ":\n" + module_lines +
+         HelpLine(kChannelsKey, "a list of " + std::to_string(family.channels) + " channels, each:") +
+         channel_lines;
+}
+
 }  // namespace
+
+std::string JsonFieldsHelp() {
+  return std::string(
+             "The JSON of a document (export writes it, show --json prints it, import reads it): "
+             "\"model\", then each field below; a word in quotes, as show prints it, or a number in "
+             "its unit. Import also reads a list's index (\"gain\": 4 for \"20\"), as older exports "
+             "wrote it.\n") +
+         HelpLine(kModelKey, ModelList()) +
+         FamilyHelp("Filter modules (521, 523 to 529)", 521) +
+         FamilyHelp("Strain gage modules (531 to 534)", 531);
+}
 
 Json ParseDocumentText(const std::string& text) {
   DocumentShapeCheck check;
@@ -159,15 +248,15 @@ Json ParseDocumentText(const std::string& text) {
   });
 }
 
-Json DocumentToJson(const documents::Document& document, JsonValues values) {
+Json DocumentToJson(const documents::Document& document) {
   const FamilyFieldTable& family = document.FieldTable();
   Json json = Json::object();
   json[kModelKey] = document.Identity().model_number;
   for (const FieldEntry& field : family.fields) {
     if (field.scope == FieldScope::kModule)
-      json[std::string(field.key)] = ValueJson(field, document, 0, values);
+      json[std::string(field.key)] = ValueJson(field, document, 0);
     else if (!json.contains(kChannelsKey))
-      json[kChannelsKey] = ChannelsJson(family, document, values);
+      json[kChannelsKey] = ChannelsJson(family, document);
   }
   return json;
 }

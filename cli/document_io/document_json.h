@@ -1,6 +1,9 @@
 // A document as JSON: the model, then every field by name in the forms' order, the
-// channel fields in one object per channel. Export writes the indexes, so the file is a
-// readable, diffable twin of the binary record; show --json writes the forms' words.
+// channel fields in one object per channel. A field shown as a list or buttons holds the
+// form's word ("gain": "20", "coupling": "AC"), any other its number in its unit
+// ("cutoff_hz": 1000.0), so that a person can read and edit the file. Export and
+// show --json write the same; import also reads the list index that older exports
+// wrote for a word ("gain": 4).
 #pragma once
 
 #include <memory>
@@ -18,9 +21,10 @@ using Json = nlohmann::ordered_json;
 // What the tool prints as JSON is indented by this much per level.
 inline constexpr int kJsonIndent = 2;
 
-enum class JsonValues { kIndexes, kWords };
+Json DocumentToJson(const documents::Document& document);
 
-Json DocumentToJson(const documents::Document& document, JsonValues values);
+// What each field of the JSON takes, for --help: one section per family.
+std::string JsonFieldsHelp();
 
 // The JSON of an exported file's text. Refuses, as a ToolError (file error), nesting
 // deeper than a document's three levels (the document, its channel list, a channel)
@@ -28,8 +32,9 @@ Json DocumentToJson(const documents::Document& document, JsonValues values);
 // is not JSON throws Json::exception.
 Json ParseDocumentText(const std::string& text);
 
-// The document that an exported file describes. Every field must be present and inside
-// its limits; throws ToolError (file error) naming the field, the value and the range.
+// The document that an exported file describes. Every field must be present, a word of
+// its list or an index inside its limits; throws ToolError (file error) naming the
+// field, the value and what it takes.
 std::unique_ptr<documents::Document> DocumentFromJson(const Json& json);
 
 }  // namespace qrv500::cli

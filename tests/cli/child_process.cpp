@@ -39,14 +39,14 @@ bool ReadInto(int& fd, std::string& text) {
 
 }  // namespace
 
-ChildProcess::ChildProcess(const std::vector<std::string>& arguments) {
+ChildProcess::ChildProcess(const std::vector<std::string>& arguments, const std::string& input) {
   int out[2];
   int err[2];
   if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0)
     throw std::runtime_error("pipe failed");
   posix_spawn_file_actions_t actions;
   ::posix_spawn_file_actions_init(&actions);
-  ::posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  ::posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, input.c_str(), O_RDONLY, 0);
   ::posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
   ::posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
   std::vector<char*> argv;
@@ -105,8 +105,8 @@ ProgramResult ChildProcess::Finish() {
   return result_;
 }
 
-ProgramResult RunProgram(const std::vector<std::string>& arguments) {
-  return ChildProcess(arguments).Finish();
+ProgramResult RunProgram(const std::vector<std::string>& arguments, const std::string& input) {
+  return ChildProcess(arguments, input).Finish();
 }
 
 std::vector<pid_t> ChildrenOf(pid_t parent) {

@@ -18,8 +18,8 @@ struct ProgramResult {
 
 class ChildProcess {
  public:
-  // arguments[0] is the program's path.
-  explicit ChildProcess(const std::vector<std::string>& arguments);
+  // arguments[0] is the program's path; standard input reads the file input.
+  explicit ChildProcess(const std::vector<std::string>& arguments, const std::string& input = "/dev/null");
   // Kills a child that is still running and reaps it.
   ~ChildProcess();
   ChildProcess(const ChildProcess&) = delete;
@@ -43,7 +43,7 @@ class ChildProcess {
   ProgramResult result_;
 };
 
-ProgramResult RunProgram(const std::vector<std::string>& arguments);
+ProgramResult RunProgram(const std::vector<std::string>& arguments, const std::string& input = "/dev/null");
 
 // The processes whose parent is `parent`.
 std::vector<pid_t> ChildrenOf(pid_t parent);

@@ -76,7 +76,7 @@ TEST_F(CliEndToEnd, ProgramVerifyAndSpotAnEditedField) {
 // then reports channel 5's cut-off for both; verify expects just that.
 TEST_F(CliEndToEnd, VerifyOfChannelsSharingAGenerator) {
   auto document = documents::NewDocument(521);
-  Json json = DocumentToJson(*document, JsonValues::kIndexes);
+  Json json = DocumentToJson(*document);
   json["channels"][5]["clock_source"] = 1;
   json["channels"][5]["cutoff_hz"] = 2000.0;
   const std::string shared = Imported("shared", json);
@@ -95,7 +95,7 @@ TEST_F(CliEndToEnd, VerifyOfChannelsSharingAGenerator) {
 // verifies, opens and programs the module back to the same state.
 TEST_F(CliEndToEnd, ReadOfCutoffsReportedOverTheirEdgeVerifiesAndProgramsBack) {
   auto document = documents::NewDocument(521);
-  Json json = DocumentToJson(*document, JsonValues::kIndexes);
+  Json json = DocumentToJson(*document);
   json["channels"][3]["cutoff_hz"] = 3124.90;
   json["channels"][4]["cutoff_hz"] = 600000.0;
   const std::string edges = Imported("edges", json);
@@ -120,7 +120,7 @@ TEST_F(CliEndToEnd, ReadOfCutoffsReportedOverTheirEdgeVerifiesAndProgramsBack) {
 TEST_F(CliEndToEnd, ReadSavesWhatTheModuleHolds) {
   // Every setting away from its "New" value, at the default rack's 531 (board 2).
   auto filled = FilledDocument(531);
-  WriteJson("filled.json", DocumentToJson(*filled, JsonValues::kIndexes));
+  WriteJson("filled.json", DocumentToJson(*filled));
   const std::string programmed = PathOf("programmed.531");
   ASSERT_EQ(Tool({"import", PathOf("filled.json"), "-o", programmed, "--chassis", "0", "--board", "2"}).exit_code, 0);
   auto result = Tool({"program", programmed});

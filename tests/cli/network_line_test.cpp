@@ -50,7 +50,7 @@ TEST_P(CliNetworkLine, ProgramReadAndVerifyA521AndA531) {
   for (const Module& module : {Module{521, "0"}, Module{531, "2"}}) {
     SCOPED_TRACE(module.model);
     const std::string model = std::to_string(module.model);
-    WriteJson("filled.json", DocumentToJson(*FilledDocument(module.model), JsonValues::kIndexes));
+    WriteJson("filled.json", DocumentToJson(*FilledDocument(module.model)));
     const std::string programmed = PathOf("programmed." + model);
     ASSERT_EQ(Tool({"import", PathOf("filled.json"), "-o", programmed, "--chassis", "0",
                      "--board", module.board})

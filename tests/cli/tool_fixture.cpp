@@ -27,6 +27,10 @@ ProgramResult ToolFixture::Tool(std::vector<std::string> arguments) const {
   return RunProgram(ToolCommand(std::move(arguments)));
 }
 
+ProgramResult ToolFixture::ToolReading(const std::string& input_name, std::vector<std::string> arguments) const {
+  return RunProgram(ToolCommand(std::move(arguments)), PathOf(input_name));
+}
+
 Json ToolFixture::ReadJson(const std::string& name) const {
   std::ifstream in(folder_ / name);
   return Json::parse(in);

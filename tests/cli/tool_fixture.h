@@ -24,6 +24,8 @@ class ToolFixture : public ::testing::Test {
 
   // qrv500 with arguments, plus --device for the chassis when one is set.
   ProgramResult Tool(std::vector<std::string> arguments) const;
+  // The same with standard input reading the test folder's file input_name.
+  ProgramResult ToolReading(const std::string& input_name, std::vector<std::string> arguments) const;
   std::vector<std::string> ToolCommand(std::vector<std::string> arguments) const;
 
   // Reads / writes a JSON file of the test's folder.

@@ -45,7 +45,7 @@ class CliUsageErrors : public ToolFixture, public ::testing::WithParamInterface<
     std::ofstream(PathOf("deep.json"))
         << "{\"model\": " << std::string(kDeep, '[') << std::string(kDeep, ']') << "}";
     std::string twice = ReadText("filter.json");
-    twice.replace(twice.find("\"gain\": 0"), 0, "\"gain\": 5, ");
+    twice.replace(twice.find("\"gain\": \"1\""), 0, "\"gain\": \"5\", ");
     std::ofstream(PathOf("twice.json")) << twice;
     Json wrapped = ReadJson("filter.json");
     wrapped["model"] = 4294967817ULL;  // 521 once narrowed to 32 bits
@@ -157,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "m_dFc[0]: 1280 replaced by 1000", ""},
         UsageCase{"ExportOfAMissingFile", {"export", "@none.521", "-o", "@none.json"}, "No such file", "none.json"},
         UsageCase{"ImportOutOfRange", {"import", "@bad.json", "-o", "@bad.521"},
-                  "channels[3].gain: 12 is out of range, allowed 0 to 9", "bad.521"},
+                  "channels[3].gain: 12 is out of range, allowed \"1\", \"2\", \"5\", \"10\", \"20\", \"50\", \"100\", \"200\", \"500\", \"1000\" or an index 0 to 9", "bad.521"},
         UsageCase{"ImportNotJson", {"import", "@broken.json", "-o", "@broken.521"}, "not JSON", "broken.521"},
         UsageCase{"ImportNestedTooDeep", {"import", "@deep.json", "-o", "@deep.521"},
                   "nested deeper than a document", "deep.521"},
@@ -168,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"ShowOfAFifo", {"show", "@pipe.521"}, "not a regular file", ""},
         UsageCase{"ImportOfAFifo", {"import", "@pipe.json", "-o", "@piped.521"}, "not a regular file",
                   "piped.521"},
-        UsageCase{"ExportToAFifo", {"export", "@filter.521", "-o", "@pipe.json"}, "not a regular file", ""},
+        UsageCase{"ExportToAFifo", {"export", "@filter.521", "-o", "@pipe.json", "--force"}, "not a regular file", ""},
         UsageCase{"ImportExtensionOfAnotherModel", {"import", "@filter.json", "-o", "@other.524"},
                   "ends in .521", "other.524"},
         UsageCase{"ReadToTheWrongExtension", {"read", "531", "-o", "@read.521"}, "ends in .531", "read.521"}),

@@ -85,7 +85,8 @@ set(runtime_expected
   /usr/share/icons/hicolor/scalable/mimetypes/application-x-kelvo500-document.svg
   /usr/share/man/man1/qrv500.1.gz /usr/share/man/man1/qrv500-sim.1.gz
   /usr/share/bash-completion/completions/qrv500 /usr/share/bash-completion/completions/qrv500-sim
-  /usr/share/doc/kelvo500/copyright /usr/share/doc/kelvo500/changelog.gz)
+  /usr/share/doc/kelvo500/copyright /usr/share/doc/kelvo500/changelog.gz
+  /usr/share/kelvo500/qrv500-document.schema.json)
 if(WITH_WINDOW_PROGRAM)
   list(APPEND runtime_expected /usr/bin/kelvo500 /usr/share/man/man1/kelvo500.1.gz)
 endif()

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "commands/tool_error.h"
+#include "document/field_table.h"
 #include "document_types.h"
 #include "filter/filter_document.h"
 #include "straingage/strain_gage_document.h"
@@ -32,10 +33,38 @@ class CliJsonRoundTrip : public ::testing::TestWithParam<int> {};
 
 TEST_P(CliJsonRoundTrip, ImportGivesBackTheSameRecord) {
   auto original = FilledDocument(GetParam());
-  const Json exported = DocumentToJson(*original, JsonValues::kIndexes);
+  const Json exported = DocumentToJson(*original);
   // Through text, as a file carries it.
   auto imported = DocumentFromJson(Json::parse(exported.dump(2)));
   EXPECT_EQ(imported->Identity().model_number, GetParam());
+  EXPECT_EQ(Record(*imported), Record(*original));
+  EXPECT_EQ(DocumentToJson(*imported).dump(2), exported.dump(2));
+}
+
+// The form that exports wrote before words: every field's number, a list's index.
+Json IndexForm(const documents::Document& document) {
+  const documents::FamilyFieldTable& family = document.FieldTable();
+  Json json = Json::object();
+  json["model"] = document.Identity().model_number;
+  json["channels"] = Json::array();
+  for (int channel = 0; channel < family.channels; ++channel) json["channels"].push_back(Json::object());
+  documents::ForEachValue(family, [&](const documents::FieldEntry& field, int channel) {
+    Json& holder = field.scope == documents::FieldScope::kModule
+                       ? json
+                       : json["channels"][static_cast<std::size_t>(channel)];
+    const double value = field.get(document, channel);
+    if (documents::IsWholeNumber(field.kind))
+      holder[std::string(field.key)] = static_cast<long long>(value);
+    else
+      holder[std::string(field.key)] = value;
+  });
+  return json;
+}
+
+// Files exported before still import, to the same document as their words would.
+TEST_P(CliJsonRoundTrip, TheIndexFormOfOlderExportsStillImports) {
+  auto original = FilledDocument(GetParam());
+  auto imported = DocumentFromJson(Json::parse(IndexForm(*original).dump(2)));
   EXPECT_EQ(Record(*imported), Record(*original));
 }
 
@@ -43,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(EveryModel, CliJsonRoundTrip, ::testing::ValuesIn(AllMo
                          [](const auto& info) { return "QRV" + std::to_string(info.param); });
 
 std::vector<std::uint8_t> ThroughJson(documents::Document& document) {
-  const std::string text = DocumentToJson(document, JsonValues::kIndexes).dump(2);
+  const std::string text = DocumentToJson(document).dump(2);
   return Record(*DocumentFromJson(ParseDocumentText(text)));
 }
 
@@ -88,41 +117,82 @@ TEST_P(CliJsonKeptValue, ComesBackFromImport) {
 INSTANTIATE_TEST_SUITE_P(Values, CliJsonKeptValue, ::testing::ValuesIn(kKeptValues),
                          qrv500::test::CaseName());
 
-TEST(CliJsonExport, NamesEveryFieldWithItsIndex) {
+TEST(CliJsonExport, WritesTheFormsWordsAndNumbersInTheirUnits) {
   auto document = FilledDocument(521);
-  const Json json = DocumentToJson(*document, JsonValues::kIndexes);
+  const Json json = DocumentToJson(*document);
   EXPECT_EQ(json["model"], 521);
   EXPECT_EQ(json["chassis_address"], 3);
   EXPECT_EQ(json["board_number"], 9);
   ASSERT_EQ(json["channels"].size(), 8u);
-  EXPECT_EQ(json["channels"][3]["gain"], 4);
-  EXPECT_EQ(json["channels"][3]["filter_type"], 1);
-  EXPECT_EQ(json["channels"][3]["clock_source"], 3);
+  EXPECT_EQ(json["channels"][3]["gain"], "20");
+  EXPECT_EQ(json["channels"][3]["filter_type"], "Linear Phase");
+  EXPECT_EQ(json["channels"][3]["clock_source"], "Clock 3");
+  EXPECT_EQ(json["channels"][0]["clock_source"], "External Clock 0");
   EXPECT_DOUBLE_EQ(json["channels"][3]["cutoff_hz"].get<double>(), 3124.956789);
   EXPECT_EQ(json["pacer_clock"], 200);
-  EXPECT_EQ(json["output_mode"], 2);
+  EXPECT_EQ(json["reference_a"], "-2.5V");
+  EXPECT_EQ(json["output_mode"], "540 Scope");
   EXPECT_EQ(json["bite_channel"], 6);
-}
 
-TEST(CliJsonWords, ShowsTheFormsWords) {
-  auto document = FilledDocument(531);
-  const Json json = DocumentToJson(*document, JsonValues::kWords);
-  EXPECT_EQ(json["channels"][2]["excitation"], "2.5");
-  EXPECT_EQ(json["channels"][1]["calibration"], "High");
-  EXPECT_EQ(json["channels"][1]["gain"], "100");
-  EXPECT_EQ(json["coupling"], "AC");
-  EXPECT_EQ(json["output_mode"], "531 Multiplex");
-  EXPECT_DOUBLE_EQ(json["channels"][0]["cutoff_hz"].get<double>(), 200.125);
+  auto gage = FilledDocument(531);
+  const Json gage_json = DocumentToJson(*gage);
+  EXPECT_EQ(gage_json["channels"][2]["excitation"], "2.5");
+  EXPECT_EQ(gage_json["channels"][1]["calibration"], "High");
+  EXPECT_EQ(gage_json["channels"][1]["gain"], "100");
+  EXPECT_EQ(gage_json["coupling"], "AC");
+  EXPECT_EQ(gage_json["output_mode"], "531 Multiplex");
+  EXPECT_DOUBLE_EQ(gage_json["channels"][0]["cutoff_hz"].get<double>(), 200.125);
 
   auto fixed = documents::NewDocument(526);
-  EXPECT_EQ(DocumentToJson(*fixed, JsonValues::kWords)["channels"][0]["filter_type"], "Bessel");
-  auto filter = FilledDocument(521);
-  const Json filter_words = DocumentToJson(*filter, JsonValues::kWords);
-  EXPECT_EQ(filter_words["channels"][1]["filter_type"], "Linear Phase");
-  EXPECT_EQ(filter_words["channels"][0]["clock_source"], "External Clock 0");
-  EXPECT_EQ(filter_words["reference_a"], "-2.5V");
-  EXPECT_EQ(filter_words["output_mode"], "540 Scope");
+  EXPECT_EQ(DocumentToJson(*fixed)["channels"][0]["filter_type"], "Bessel");
 }
+
+struct AcceptedCase {
+  const char* name;
+  int model;
+  std::function<void(Json&)> edit;
+  std::function<bool(const documents::Document&)> holds;
+};
+
+class CliJsonAccepted : public ::testing::TestWithParam<AcceptedCase> {};
+
+TEST_P(CliJsonAccepted, ImportsTheEditedValue) {
+  Json json = DocumentToJson(*documents::NewDocument(GetParam().model));
+  GetParam().edit(json);
+  auto document = DocumentFromJson(Json::parse(json.dump()));
+  EXPECT_TRUE(GetParam().holds(*document)) << json.dump();
+}
+
+const documents::FilterDocument& AsFilter(const documents::Document& d) {
+  return static_cast<const documents::FilterDocument&>(d);
+}
+const documents::StrainGageDocument& AsGage(const documents::Document& d) {
+  return static_cast<const documents::StrainGageDocument&>(d);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EditedFiles, CliJsonAccepted,
+    ::testing::Values(
+        AcceptedCase{"GainWord", 521, [](Json& j) { j["channels"][2]["gain"] = "50"; },
+                     [](const auto& d) { return AsFilter(d).m_nGain[2] == 5; }},
+        AcceptedCase{"GainIndexBesideWords", 521, [](Json& j) { j["channels"][2]["gain"] = 5; },
+                     [](const auto& d) { return AsFilter(d).m_nGain[2] == 5 && AsFilter(d).m_nGain[1] == 0; }},
+        AcceptedCase{"ExternalClockWord", 521,
+                     [](Json& j) { j["channels"][0]["clock_source"] = "External Clock 0"; },
+                     [](const auto& d) { return AsFilter(d).m_nClockSource[0] == 8; }},
+        AcceptedCase{"FixedResponseWord", 527, [](Json& j) { j["channels"][4]["filter_type"] = "Butterworth"; },
+                     [](const auto& d) { return AsFilter(d).m_nFilterType[4] == 1; }},
+        AcceptedCase{"OwnOutputModeWord", 533, [](Json& j) { j["output_mode"] = "533 Multiplex"; },
+                     [](const auto& d) { return AsGage(d).m_nOutputMode == 1; }},
+        AcceptedCase{"ScopeOutputModeWord", 524, [](Json& j) { j["output_mode"] = "540 Scope"; },
+                     [](const auto& d) { return AsFilter(d).m_nOutputMode == 2; }},
+        AcceptedCase{"ExcitationVolts", 532, [](Json& j) { j["channels"][3]["excitation"] = "10"; },
+                     [](const auto& d) { return AsGage(d).m_nExcitation[3] == 3; }},
+        AcceptedCase{"SwitchWord", 534, [](Json& j) { j["channels"][1]["auto_zero"] = "On"; },
+                     [](const auto& d) { return AsGage(d).m_nAutoZero[1] == 1; }},
+        AcceptedCase{"ReferenceWord", 521, [](Json& j) { j["reference_b"] = "-2.5V"; },
+                     [](const auto& d) { return AsFilter(d).m_nReferenceB == 1; }}),
+    qrv500::test::CaseName());
 
 struct RefusalCase {
   const char* name;
@@ -135,7 +205,7 @@ class CliJsonRefusal : public ::testing::TestWithParam<RefusalCase> {};
 
 TEST_P(CliJsonRefusal, NamesTheFieldTheValueAndTheRange) {
   auto document = documents::NewDocument(GetParam().model);
-  Json json = DocumentToJson(*document, JsonValues::kIndexes);
+  Json json = DocumentToJson(*document);
   GetParam().spoil(json);
   try {
     DocumentFromJson(json);
@@ -156,6 +226,18 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"ClockSourceTheChannelCannotUse", 521,
                     [](Json& j) { j["channels"][0]["clock_source"] = 5; },
                     {"channels[0].clock_source", "5", "not a clock source of channel 0", "0, 1, 8"}},
+        RefusalCase{"ClockSourceWordTheChannelCannotUse", 521,
+                    [](Json& j) { j["channels"][0]["clock_source"] = "Clock 5"; },
+                    {"channels[0].clock_source", "\"Clock 5\"", "\"Clock 0\", \"Clock 1\", \"External Clock 0\""}},
+        RefusalCase{"UnknownWord", 531, [](Json& j) { j["coupling"] = "XY"; },
+                    {"coupling", "\"XY\" is not one of \"DC\", \"AC\"", "0 to 1"}},
+        RefusalCase{"WordInAnotherCase", 521, [](Json& j) { j["coupling"] = "dc"; }, {"coupling", "\"dc\""}},
+        RefusalCase{"OutputModeOfAnotherModel", 524, [](Json& j) { j["output_mode"] = "521 Parallel"; },
+                    {"output_mode", "\"524 Parallel\", \"524 Multiplex\", \"540 Scope\""}},
+        RefusalCase{"ResponseOfAnotherModel", 521, [](Json& j) { j["channels"][0]["filter_type"] = "Bessel"; },
+                    {"channels[0].filter_type", "\"Elliptic\", \"Linear Phase\""}},
+        RefusalCase{"GainAsItsValueNotItsWord", 531, [](Json& j) { j["channels"][0]["gain"] = 20; },
+                    {"channels[0].gain", "20 is out of range", "\"1000\" or an index 0 to 9"}},
         RefusalCase{"NegativeClockSource", 521, [](Json& j) { j["channels"][0]["clock_source"] = -1; },
                     {"channels[0].clock_source", "-1", "0 to 11"}},
         RefusalCase{"FractionalIndex", 531, [](Json& j) { j["channels"][2]["calibration"] = 1.5; },
