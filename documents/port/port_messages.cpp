@@ -25,8 +25,8 @@ struct SystemReason {
 };
 
 // The system's reasons as a user would put them. The link leaves ENXIO for a host
-// name that does not resolve, EINVAL for a malformed address, EPROTO and
-// EPROTONOSUPPORT for a far end that would not set up its serial line.
+// name that does not resolve, EPROTO and EPROTONOSUPPORT for a far end that would not
+// set up its serial line (and EINVAL for a malformed name, whose rule is told instead).
 constexpr std::array kSystemReasons{
     SystemReason{ENOENT, LineKind::kAny, "no such device"},
     SystemReason{ENOTDIR, LineKind::kAny, "no such device"},
@@ -41,7 +41,6 @@ constexpr std::array kSystemReasons{
     SystemReason{EHOSTUNREACH, LineKind::kAny, "host unreachable"},
     SystemReason{ENETUNREACH, LineKind::kAny, "network unreachable"},
     SystemReason{ETIMEDOUT, LineKind::kAny, "no answer in time"},
-    SystemReason{EINVAL, LineKind::kNetwork, "not a network address of the form tcp://HOST:PORT"},
     SystemReason{EPROTO, LineKind::kNetwork, "the far end did not set up its serial line"},
     SystemReason{EPROTONOSUPPORT, LineKind::kNetwork, "the far end offers no COM Port Control"},
 };
@@ -79,6 +78,11 @@ std::string SystemWords(int error, bool network) {
 }
 
 std::optional<std::string> Reason(const PortFailure& failure, bool network) {
+  if (network && failure.system_error == EINVAL) {
+    const std::string_view rule =
+        link::NetworkNameRuleText(link::ParseNetworkName(failure.device).fault);
+    if (!rule.empty()) return std::string(rule);
+  }
   if (failure.system_error != 0) return SystemWords(failure.system_error, network);
   const auto* found = std::find_if(kStatusReasons.begin(), kStatusReasons.end(),
                                    [&](const StatusReason& r) { return r.status == failure.status; });

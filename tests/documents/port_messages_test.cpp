@@ -64,8 +64,13 @@ const FailureCase kFailureCases[] = {
     {"far end without COM Port Control", {0, "rfc2217://lab:2217", -6, EPROTONOSUPPORT}, {},
      "Cannot open COM1 (rfc2217://lab:2217): the far end offers no COM Port Control.\n"
      "SERIAL COMMUNICATION ERROR: Not Setup"},
-    {"malformed network address", {0, "tcp://lab", -14, EINVAL}, {},
-     "Cannot open COM1 (tcp://lab): not a network address of the form tcp://HOST:PORT.\nStatus -14."},
+    // A malformed network line's name: the rule it breaks.
+    {"network line without a port", {0, "tcp://lab", -14, EINVAL}, {},
+     "Cannot open COM1 (tcp://lab): a network line names its port after the host: "
+     "tcp://HOST:PORT.\nStatus -14."},
+    {"network port beyond 65535", {0, "tcp://lab:99999", -14, EINVAL}, {},
+     "Cannot open COM1 (tcp://lab:99999): the port of a network line is a number from 1 to "
+     "65535.\nStatus -14."},
 };
 
 TEST(PortMessages, AFailedOpenLeadsWithThePortTheDeviceAndTheReason) {
