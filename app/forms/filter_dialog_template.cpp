@@ -1,7 +1,6 @@
 #include "forms/filter_dialog_template.h"
 
 #include "document/setting_words.h"
-#include "filter/filter_fields.h"
 #include "forms/filter_form_model.h"
 #include "module_arithmetic/clock_sources.h"
 
@@ -96,6 +95,8 @@ constexpr DialogPoint kOutputConnector{247, kGroupTop};
 constexpr DialogControl kStatus{.id = form_id::kStatusLine, .kind = kStatusLine,
                                 .rect = {13, 233, 338, 11}, .name = "Status"};
 // clang-format on
+
+static_assert(qrv500::documents::kFilterChannels == form_id::kMostChannels);
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 
 #include <array>
 
+#include "filter/filter_fields.h"
 #include "filter/filter_model.h"
 #include "forms/dialog_template.h"
 #include "forms/form_control_ids.h"
@@ -14,8 +15,8 @@ namespace kelvo {
 
 // The controls that only the filter forms have; the others are in form_control_ids.h.
 namespace filter_id {
-inline constexpr std::array<int, 8> kFilterTypeLists{1006, 1032, 1033, 1034, 1035, 1036, 1037, 1038};
-inline constexpr std::array<int, 8> kClockSourceLists{1008, 1039, 1040, 1041, 1042, 1043, 1044, 1045};
+inline constexpr std::array<int, qrv500::documents::kFilterChannels> kFilterTypeLists{1006, 1032, 1033, 1034, 1035, 1036, 1037, 1038};
+inline constexpr std::array<int, qrv500::documents::kFilterChannels> kClockSourceLists{1008, 1039, 1040, 1041, 1042, 1043, 1044, 1045};
 inline constexpr int kPacerClock = 1055;
 inline constexpr std::array<int, 2> kReferenceA{1056, 1057};  // Ground, -2.5V
 inline constexpr std::array<int, 2> kReferenceB{1058, 1059};

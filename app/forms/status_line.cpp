@@ -29,10 +29,6 @@ void StatusLine::Show(const QString& text) {
   }
 }
 
-void StatusLine::ShowStatus(int code) { Show(StatusText(code)); }
-
-void StatusLine::ShowPosition(int position) { Show(StatusPositionText(position)); }
-
 QString StatusText(int code) { return QString::fromStdString(qrv500::documents::StatusText(code)); }
 
 QString StatusPositionText(int position) {

@@ -14,16 +14,13 @@ class StatusLine : public QLabel {
   // Shows text and scrolls it into view: a form larger than its window must not report
   // an operation where the user cannot see it.
   void Show(const QString& text);
-  // The text of a status code; 0 gives "MODULE PROGRAMMED SUCCESSFULLY".
-  void ShowStatus(int code);
-  // The text at a position of the status table that is shown by position, not as a
-  // returned code (the automatic zero's progress texts).
-  void ShowPosition(int position);
 };
 
-// The text of a status code, as the status line shows it.
+// The text of a status code, as the status line shows it; 0 gives "MODULE PROGRAMMED
+// SUCCESSFULLY".
 QString StatusText(int code);
-// The text at a position of the status table (0 to 94).
+// The text at a position of the status table (0 to 94) that is shown by position, not
+// as a returned code: the automatic zero's progress texts.
 QString StatusPositionText(int position);
 
 }  // namespace kelvo

@@ -2,7 +2,6 @@
 
 #include "document/setting_kind.h"
 #include "document/setting_words.h"
-#include "straingage/strain_gage_fields.h"
 
 namespace kelvo {
 
@@ -51,10 +50,9 @@ constexpr DialogControl kCoupling[] = {
 
 constexpr DialogControl kAutoZeroGroup{.kind = kGroupBox, .text = "Automatic Zero",
                                        .rect = {77, 144, 150, 81}};
-constexpr std::array<const char*, 4> kAutoZeroBoxTexts{
-    "Calibrate Channel 0", "Calibrate Channel 1", "Calibrate Channel 2", "Calibrate Channel 3"};
 constexpr int kAutoZeroBoxX = 91;
-constexpr std::array<int, 4> kAutoZeroBoxY{154, 166, 178, 190};
+constexpr int kAutoZeroBoxTop = 154;
+constexpr int kAutoZeroBoxPitch = 12;
 constexpr int kAutoZeroBoxWidth = 77;
 constexpr int kAutoZeroBoxHeight = 10;
 
@@ -82,14 +80,14 @@ DialogTemplate MakeStrainGageDialogTemplate(int model_number) {
                           form_id::kChannelLabels, kColumns});
   dialog.Add(kCoupling);
   dialog.Add(kAutoZeroGroup);
-  for (std::size_t channel = 0; channel < id::kAutoZeroBoxes.size(); ++channel)
-    dialog.Add({.id = id::kAutoZeroBoxes[channel],
+  for (int channel = 0; channel < qrv500::documents::kStrainGageChannels; ++channel)
+    dialog.Add({.id = id::kAutoZeroBoxes[static_cast<std::size_t>(channel)],
                 .kind = kCheckBox,
-                .text = kAutoZeroBoxTexts[channel],
-                .rect = {kAutoZeroBoxX, kAutoZeroBoxY[channel], kAutoZeroBoxWidth,
-                         kAutoZeroBoxHeight},
+                .text = dialog.Keep("Calibrate Channel " + std::to_string(channel)),
+                .rect = {kAutoZeroBoxX, kAutoZeroBoxTop + kAutoZeroBoxPitch * channel,
+                         kAutoZeroBoxWidth, kAutoZeroBoxHeight},
                 .field = "auto_zero",
-                .slot = static_cast<int>(channel)});
+                .slot = channel});
   dialog.Add(kAutoZeroButtons);
   AddOutputConnector(dialog, kOutputConnector, model_number, kOutputChannels, ModeFrame::kFramed);
   dialog.Add(kStatus);

@@ -6,17 +6,19 @@
 
 #include "forms/dialog_template.h"
 #include "forms/form_control_ids.h"
+#include "straingage/strain_gage_fields.h"
 
 namespace kelvo {
 
 // The controls that only the strain gage forms have; the others are in
 // form_control_ids.h.
 namespace strain_gage_id {
-inline constexpr std::array<int, 4> kExcitationLists{1007, 1009, 1016, 1018};
-inline constexpr std::array<int, 4> kEnableBoxes{1068, 1069, 1070, 1071};
-inline constexpr std::array<int, 4> kBypassBoxes{1064, 1065, 1066, 1067};
-inline constexpr std::array<int, 4> kCalibrationLists{1020, 1022, 1027, 1029};
-inline constexpr std::array<int, 4> kAutoZeroBoxes{1073, 1074, 1075, 1076};
+using Channels = std::array<int, qrv500::documents::kStrainGageChannels>;
+inline constexpr Channels kExcitationLists{1007, 1009, 1016, 1018};
+inline constexpr Channels kEnableBoxes{1068, 1069, 1070, 1071};
+inline constexpr Channels kBypassBoxes{1064, 1065, 1066, 1067};
+inline constexpr Channels kCalibrationLists{1020, 1022, 1027, 1029};
+inline constexpr Channels kAutoZeroBoxes{1073, 1074, 1075, 1076};
 inline constexpr int kStart = 1072;
 inline constexpr int kResetAutoZero = 1078;
 }  // namespace strain_gage_id

@@ -125,10 +125,6 @@ static_assert(RowsInCommandOrder());
 
 std::span<const CommandRow> CommandRows() { return kCommandRows; }
 
-const CommandRow& RowOf(Command command) {
-  return kCommandRows[static_cast<std::size_t>(command)];
-}
-
 std::span<const MenuRow> MainMenus() { return kMainMenus; }
 std::span<const MenuRow> DocumentMenus() { return kDocumentMenus; }
 std::span<const MenuItem> ToolbarItems() { return kToolbarItems; }

@@ -60,7 +60,6 @@ struct CommandRow {
 
 // Row i is command i.
 std::span<const CommandRow> CommandRows();
-const CommandRow& RowOf(Command command);
 
 enum class MenuSlot {
   kCommand,

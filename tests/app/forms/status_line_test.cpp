@@ -27,7 +27,7 @@ class StatusLineTest : public QObject {
     };
     QVERIFY(!visible());
 
-    line->ShowStatus(0);
+    line->Show(StatusText(0));
     QCOMPARE(line->text(), QString("MODULE PROGRAMMED SUCCESSFULLY"));
     QVERIFY(area.verticalScrollBar()->value() > 0);
     QVERIFY(visible());
