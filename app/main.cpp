@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "docview/chassis_worker.h"
 #include "shell/application_identity.h"
 #include "shell/chassis_simulation.h"
 #include "shell/launch_options.h"
@@ -70,7 +71,9 @@ int main(int argc, char* argv[]) {
     }
   }
 
-  kelvo::MainWindow window;
+  // Outlives the window, whose parts queue their last jobs (the port's close) as they end.
+  kelvo::ChassisWorker worker;
+  kelvo::MainWindow window(worker);
   QObject::connect(&instance, &kelvo::SingleInstance::openRequested, &window,
                    [&window](const QStringList& files) {
                      window.OpenFiles(files);

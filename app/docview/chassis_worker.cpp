@@ -1,6 +1,5 @@
 #include "docview/chassis_worker.h"
 
-#include <QEventLoop>
 #include <QMetaObject>
 #include <QPointer>
 
@@ -13,7 +12,9 @@ ChassisWorker::ChassisWorker(QObject* parent) : QObject(parent), runner_(new QOb
 }
 
 ChassisWorker::~ChassisWorker() {
-  thread_.quit();
+  // Queued behind the jobs, so each of them still runs; what they post back to this
+  // object is discarded with it.
+  QMetaObject::invokeMethod(runner_, [this] { thread_.quit(); }, Qt::QueuedConnection);
   thread_.wait();
   delete runner_;
 }
@@ -42,10 +43,8 @@ void ChassisWorker::Run(QObject* context, DocumentOwner* owner, const QString& w
     QMetaObject::invokeMethod(
         this,
         [this, guard, owner, done, status] {
-          // The job is over: its handler may fill the form from the document and act again.
-          FinishedWith(owner);
+          Finished(owner);
           if (guard && done) done(status);
-          Finished();
         },
         Qt::QueuedConnection);
   }, Qt::QueuedConnection);
@@ -57,27 +56,15 @@ void ChassisWorker::Run(QObject* context, DocumentOwner* owner, const QString& w
       std::move(done));
 }
 
-void ChassisWorker::FinishedWith(DocumentOwner* owner) {
+void ChassisWorker::Finished(DocumentOwner* owner) {
   if (--pending_by_owner_[owner] == 0) {
     pending_by_owner_.remove(owner);
     if (owner) emit ownerBusyChanged(owner, false);
   }
-}
-
-void ChassisWorker::Finished() {
   if (--pending_ == 0) {
     emit operationStarted(QString());
     emit busyChanged(false);
   }
-}
-
-void ChassisWorker::WaitUntilIdle() {
-  if (!IsBusy()) return;
-  QEventLoop loop;
-  connect(this, &ChassisWorker::busyChanged, &loop, [&loop](bool busy) {
-    if (!busy) loop.quit();
-  });
-  loop.exec();
 }
 
 }  // namespace kelvo

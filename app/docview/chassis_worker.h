@@ -1,6 +1,8 @@
 // The one thread that calls into the chassis libraries. They are not thread-safe and a
 // transaction blocks for up to 2 s (an automatic zero for minutes), so the window hands
-// every call to this worker, which runs them one at a time, in the order asked.
+// every call to this worker, which runs them one at a time, in the order asked. Nothing
+// here waits for a job: whoever must wait (a close) remembers its wish and acts on the
+// worker's report that it is idle.
 #pragma once
 
 #include <QHash>
@@ -21,17 +23,21 @@ class ChassisWorker : public QObject {
   // Lets a job show progress ("Channel 1 Automatic Zero In Progress"): the text reaches
   // the job's progress callback on the window's thread, in order, before the job's end.
   using Report = std::function<void(const QString& text)>;
-  // Runs on the worker thread; returns the status code of the operation.
+  // Runs on the worker thread; returns the status code of the operation. A job holds
+  // copies of what it needs, never a reference into a document the window may touch.
   using Job = std::function<int(const Report& report)>;
   using Progress = std::function<void(const QString& text)>;
   using Done = std::function<void(int status)>;
 
   explicit ChassisWorker(QObject* parent = nullptr);
-  ~ChassisWorker() override;  // waits for the running job
+  // Lets the queued jobs run to their end (the port's close at exit); their handlers are
+  // dropped.
+  ~ChassisWorker() override;
 
   // Queues job. owner is the document it works on (nullptr for the chassis alone, such as
   // the port or the diagnostics); what is the status bar's text while it runs. progress
   // and done run on the window's thread; they are dropped if context is destroyed first.
+  // The job no longer counts as queued when done runs, so done may act (or close) at once.
   void Run(QObject* context, DocumentOwner* owner, const QString& what, Job job,
            Progress progress, Done done);
   // The same for a job with no progress to show.
@@ -40,23 +46,18 @@ class ChassisWorker : public QObject {
 
   // True from the first queued job until the last one has ended.
   bool IsBusy() const { return pending_ > 0; }
-  // True while a job on owner is queued or running; a job's done runs once it no longer
-  // counts here.
+  // True while a job on owner is queued or running.
   bool IsBusyWith(const DocumentOwner* owner) const;
 
-  // Runs the event loop until every queued job has ended (closing a busy document or
-  // the program waits for its operation).
-  void WaitUntilIdle();
-
  signals:
-  // busy: a job is queued or running. what: the running job's text (empty when idle).
+  // busy: a job is queued or running; false is the report that the worker is idle.
   void busyChanged(bool busy);
+  // what: the running job's text (empty when idle).
   void operationStarted(const QString& what);
   void ownerBusyChanged(kelvo::DocumentOwner* owner, bool busy);
 
  private:
-  void FinishedWith(DocumentOwner* owner);
-  void Finished();
+  void Finished(DocumentOwner* owner);
 
   QThread thread_;
   QObject* runner_ = nullptr;  // lives on thread_

@@ -28,8 +28,8 @@ struct DocumentManager::OpenDocumentEntry {
   QPointer<ChildWindow> last_active;
   // Set once the user agreed to close: the windows then close without asking.
   bool closing = false;
-  // Set while a close waits for the document's operation to end.
-  bool waiting = false;
+  // A close came while the document's operation ran: it is carried out at the end.
+  bool close_pending = false;
 };
 
 namespace {
@@ -53,6 +53,7 @@ DocumentManager::DocumentManager(QMdiArea& area, ChassisWorker& worker, RecentFi
       form_factory_([](const DocumentTemplate& row, DocumentOwner& owner, ChassisWorker& w,
                        QWidget* parent) { return row.make_form(owner, w, parent); }) {
   connect(&area_, &QMdiArea::subWindowActivated, this, &DocumentManager::WindowActivated);
+  connect(&worker_, &ChassisWorker::ownerBusyChanged, this, &DocumentManager::OwnerBusyChanged);
 }
 
 DocumentManager::~DocumentManager() {
@@ -184,7 +185,7 @@ void DocumentManager::TakeFormValues(const OpenDocumentEntry& entry) {
   ChildWindow* window = entry.last_active ? entry.last_active.data()
                                           : (entry.windows.isEmpty() ? nullptr
                                                                      : entry.windows.front());
-  if (window) window->Form().UpdateDocumentFromForm();
+  if (window) window->Form().TakeOwnEdits();
 }
 
 bool DocumentManager::CloseDocument(DocumentOwner& owner) {
@@ -196,6 +197,17 @@ bool DocumentManager::CloseDocument(DocumentOwner& owner) {
   return true;
 }
 
+void DocumentManager::OwnerBusyChanged(DocumentOwner* owner, bool busy) {
+  OpenDocumentEntry* entry = busy ? nullptr : EntryOf(*owner);
+  if (!entry || !entry->close_pending) return;
+  entry->close_pending = false;
+  // After the operation's own handler, which may still show its outcome in the form.
+  QPointer<DocumentOwner> guard(owner);
+  QMetaObject::invokeMethod(this, [this, guard] {
+    if (guard) CloseDocument(*guard);
+  }, Qt::QueuedConnection);
+}
+
 bool DocumentManager::CloseAll() {
   for (DocumentOwner* owner : Documents())
     if (!CloseDocument(*owner)) return false;
@@ -203,10 +215,11 @@ bool DocumentManager::CloseAll() {
 }
 
 bool DocumentManager::PrepareToClose(OpenDocumentEntry& entry) {
-  if (entry.waiting) return false;
-  entry.waiting = true;
-  while (worker_.IsBusyWith(entry.owner.get())) worker_.WaitUntilIdle();
-  entry.waiting = false;
+  // The operation's outcome decides what there is to save: refuse now, close at its end.
+  if (worker_.IsBusyWith(entry.owner.get())) {
+    entry.close_pending = true;
+    return false;
+  }
   return SaveModified(*entry.owner);
 }
 

@@ -54,12 +54,14 @@ class DocumentManager : public QObject {
   // the file does not open; a load's corrections are shown before the window opens.
   DocumentOwner* OpenDocument(const QString& path);
 
-  // Both take the values of the document's active form first. false: not saved.
+  // Both take the own edits of the document's active form first. false: not saved.
   bool Save(DocumentOwner& owner);
   bool SaveAs(DocumentOwner& owner);
 
-  // Waits for an operation on the document, asks about unsaved changes, then closes every
-  // window of it. false when the user cancelled.
+  // Asks about unsaved changes, then closes every window of the document. false when the
+  // user cancelled, or when an operation on the document runs: the close is then
+  // remembered and carried out once the operation has ended (a second close meanwhile
+  // is the same close).
   bool CloseDocument(DocumentOwner& owner);
   // The same for every document, at exit; false when the user cancelled one.
   bool CloseAll();
@@ -88,6 +90,7 @@ class DocumentManager : public QObject {
   void TakeFormValues(const OpenDocumentEntry& entry);
   bool WriteFile(DocumentOwner& owner, const QString& path);
   bool PrepareToClose(OpenDocumentEntry& entry);
+  void OwnerBusyChanged(DocumentOwner* owner, bool busy);
   bool SaveModified(DocumentOwner& owner);
   void WindowClosed(ChildWindow* window);
   // File Open and Save As start where the user last picked a file, else at home.

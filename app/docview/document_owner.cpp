@@ -37,6 +37,6 @@ void DocumentOwner::PublishChange() {
   }
 }
 
-void DocumentOwner::PublishContentsChange() { emit contentsChanged(); }
+void DocumentOwner::PublishContentsChange(QObject* source) { emit contentsChanged(source); }
 
 }  // namespace kelvo

@@ -37,15 +37,14 @@ class DocumentOwner : public QObject {
   // Emits modifiedChanged and titleChanged for whatever an operation on the document
   // (program, read, save) changed in its flag or title. Call on the window's thread after each.
   void PublishChange();
-  // Tells every form of the document that its values changed under them (a read in one
-  // window), so that each shows them.
-  void PublishContentsChange();
+  // Tells every form of the document that its values changed (a read, an Apply, a save
+  // of a form's edits), so that each shows them; source is the form they came from.
+  void PublishContentsChange(QObject* source);
 
  signals:
   void modifiedChanged(bool modified);
   void titleChanged(const QString& title);
-  // The document's values changed under the forms (read back in another window).
-  void contentsChanged();
+  void contentsChanged(QObject* source);
 
  private:
   const DocumentTemplate& template_;

@@ -31,8 +31,9 @@ ModuleForm::ModuleForm(DocumentOwner& owner, ChassisWorker& worker, QWidget* par
             if (busy_owner == &owner_) setEnabled(!busy);
           });
   connect(&worker, &ChassisWorker::busyChanged, this, &ModuleForm::SetChassisBusy);
-  // A read in any window of the document shows in all of them.
-  connect(&owner, &DocumentOwner::contentsChanged, this, &ModuleForm::FillForm);
+  // A read or an Apply in any window of the document shows in all of them.
+  connect(&owner, &DocumentOwner::contentsChanged, this, &ModuleForm::ShowChange);
+  connect(this, &ModuleForm::edited, this, [this] { own_edits_ = true; });
   setEnabled(!DocumentBusy());
 }
 
@@ -127,6 +128,7 @@ void ModuleForm::OnInitialUpdate() {
 void ModuleForm::FillForm() {
   if (DocumentBusy()) return;  // the worker has the document
   const OwnChange own(*this);
+  own_edits_ = false;
   const docs::Document& document = owner_.Document();
   for (const FieldBinding& binding : bindings_)
     ShowValue(binding, binding.field->get(document, binding.channel),
@@ -139,7 +141,19 @@ void ModuleForm::UpdateDocumentFromForm() {
   docs::Document& document = owner_.Document();
   for (const FieldBinding& binding : bindings_)
     if (const auto value = ShownValue(binding)) binding.field->set(document, binding.channel, *value);
+  own_edits_ = false;
   AfterTake();
+}
+
+void ModuleForm::TakeOwnEdits() {
+  if (!own_edits_ || DocumentBusy()) return;
+  UpdateDocumentFromForm();
+  owner_.PublishContentsChange(this);
+}
+
+void ModuleForm::ShowChange(QObject* source) {
+  if (source != this && own_edits_) return;
+  FillForm();
 }
 
 // --- OK, Apply, Cancel and the operations -------------------------------------------
@@ -184,6 +198,7 @@ void ModuleForm::ProgramFromForm(std::function<void()> after) {
       [&document](const ChassisWorker::Report&) { return document.ProgramModule(); }, {},
       [this, after = std::move(after)](int status) {
         ShowStatus(StatusText(status));
+        owner_.PublishContentsChange(this);  // the other windows show what was sent
         owner_.PublishChange();
         if (after) after();
       });
@@ -197,7 +212,7 @@ void ModuleForm::OnGetParameters() {
       [this](int status) {
         if (status == docs::kStatusOk) {
           ShowStatus(QString::fromLatin1(docs::kModuleReadSuccessfully));
-          owner_.PublishContentsChange();  // fills this form and the others
+          owner_.PublishContentsChange(this);  // fills this form and the others
         } else {
           ShowStatus(StatusText(status));  // the controls keep what they show
         }

@@ -67,6 +67,11 @@ class ModuleForm : public QWidget {
   void UpdateDocumentFromForm();
   // Shows the document's values again.
   void FillForm();
+  // The user changed the form since it last showed or took the document's values.
+  bool HasOwnEdits() const { return own_edits_; }
+  // Save and Print: the form's own edits go into the document, and the document's other
+  // windows show them. A form without edits leaves the document as another window made it.
+  void TakeOwnEdits();
   // The "&Same" menu of this form, in menu order.
   virtual QList<SameCommand> SameCommands() = 0;
   // Get Parameters (F2).
@@ -137,6 +142,9 @@ class ModuleForm : public QWidget {
   void RunSame(std::string_view key, void (*copy)(qrv500::documents::Document& document));
   const qrv500::documents::FieldEntry& FieldNamed(std::string_view key) const;
   void NoteChange();
+  // The document's values changed: another window's change leaves this form's own
+  // edits as the user left them.
+  void ShowChange(QObject* source);
 
   DocumentOwner& owner_;
   ChassisWorker& worker_;
@@ -149,6 +157,7 @@ class ModuleForm : public QWidget {
   int width_units_ = 0;
   int height_units_ = 0;
   int own_changes_ = 0;
+  bool own_edits_ = false;
   // A Same command runs as one edit, however many lists it changes.
   bool batching_edits_ = false;
   bool edited_in_batch_ = false;

@@ -77,12 +77,13 @@ QStringList LocalFiles(const QMimeData* data) {
 
 }  // namespace
 
-MainWindow::MainWindow(QWidget* parent)
+MainWindow::MainWindow(ChassisWorker& worker, QWidget* parent)
     : QMainWindow(parent),
+      worker_(worker),
       devices_(std::make_unique<PortDevices>(settings_)),
       port_(new PortController(this, worker_, settings_, *devices_, this)),
       area_(new QMdiArea),
-      recent_(std::make_unique<RecentFileList>()),
+      recent_(new RecentFileList(this)),
       documents_(new DocumentManager(*area_, worker_, *recent_, this)) {
   setWindowTitle(QString::fromLatin1(kMainWindowTitle));
   setAcceptDrops(true);
@@ -103,7 +104,7 @@ MainWindow::MainWindow(QWidget* parent)
 
   connect(area_, &QMdiArea::subWindowActivated, this, &MainWindow::UpdateMenus);
   connect(documents_, &DocumentManager::documentsChanged, this, &MainWindow::UpdateMenus);
-  connect(recent_.get(), &RecentFileList::changed, this, &MainWindow::UpdateRecentFileActions);
+  connect(recent_, &RecentFileList::changed, this, &MainWindow::UpdateRecentFileActions);
   connect(&worker_, &ChassisWorker::busyChanged, this, &MainWindow::SetBusy);
   connect(&worker_, &ChassisWorker::operationStarted, this, &MainWindow::ShowOperation);
   connect(&worker_, &ChassisWorker::ownerBusyChanged, this, &MainWindow::UpdateCommandStates);
@@ -111,15 +112,9 @@ MainWindow::MainWindow(QWidget* parent)
 }
 
 MainWindow::~MainWindow() {
+  // The children end after this window's own parts: they must not call back into it.
   disconnect(area_, nullptr, this, nullptr);
-  // The document windows refer to the worker and the recent-file list, members that
-  // end before the children of this window.
-  worker_.WaitUntilIdle();
   disconnect(&worker_, nullptr, this, nullptr);
-  delete documents_;
-  // The window's end closes the port, also when it was never opened.
-  port_->Close();
-  delete port_;
 }
 
 void MainWindow::StartUp() { port_->StartUp(); }
@@ -389,14 +384,25 @@ void MainWindow::SetBusy(bool busy) {
   else
     QApplication::restoreOverrideCursor();
   UpdateCommandStates();
+  if (!busy && close_pending_) {
+    close_pending_ = false;
+    // After the operation's own handler, which may still change a document.
+    QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+  }
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+  // What an operation does decides what there is to save: the close waits for its end,
+  // and a second close meanwhile is the same close.
+  if (worker_.IsBusy()) {
+    close_pending_ = true;
+    event->ignore();
+    return;
+  }
   if (!documents_->CloseAll()) {
     event->ignore();
     return;
   }
-  worker_.WaitUntilIdle();
   event->accept();
 }
 
@@ -436,7 +442,7 @@ void MainWindow::OnFilePrintSetup() {
 void MainWindow::OnFilePrint() {
   DocumentOwner* document = documents_->ActiveDocument();
   if (!document) return;
-  documents_->ActiveWindow()->Form().UpdateDocumentFromForm();
+  documents_->ActiveWindow()->Form().TakeOwnEdits();
   QPrintDialog dialog(&Printer(), this);
   if (dialog.exec() == QDialog::Accepted) PrintDocument(*document, Printer());
 }
@@ -444,7 +450,7 @@ void MainWindow::OnFilePrint() {
 void MainWindow::OnFilePrintPreview() {
   DocumentOwner* document = documents_->ActiveDocument();
   if (!document) return;
-  documents_->ActiveWindow()->Form().UpdateDocumentFromForm();
+  documents_->ActiveWindow()->Form().TakeOwnEdits();
   QPrintPreviewDialog dialog(&Printer(), this);
   connect(&dialog, &QPrintPreviewDialog::paintRequested, this,
           [document](QPrinter* printer) { PrintDocument(*document, *printer); });

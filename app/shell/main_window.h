@@ -33,7 +33,8 @@ class MainWindow : public QMainWindow {
   Q_OBJECT
 
  public:
-  explicit MainWindow(QWidget* parent = nullptr);
+  // worker: the chassis worker, which outlives the window.
+  explicit MainWindow(ChassisWorker& worker, QWidget* parent = nullptr);
   ~MainWindow() override;
 
   // Runs once the window is shown: opens the port.
@@ -102,13 +103,15 @@ class MainWindow : public QMainWindow {
   void OnContextHelp();
   void OnAbout();
 
-  ChassisWorker worker_;
+  ChassisWorker& worker_;
   QSettings settings_;
   std::unique_ptr<PortDevices> devices_;
   PortController* port_;
   QMdiArea* area_;
-  std::unique_ptr<RecentFileList> recent_;
+  RecentFileList* recent_;
   DocumentManager* documents_;
+  // A close came while an operation ran: it is carried out once the worker is idle.
+  bool close_pending_ = false;
   std::array<QAction*, kCommandCount> actions_{};
   QList<QAction*> recent_actions_;
   QAction* no_recent_files_ = nullptr;

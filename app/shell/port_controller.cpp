@@ -61,9 +61,9 @@ void PortController::SelectPort() {
               });
 }
 
-void PortController::Close() {
-  worker_.Run(this, nullptr, tr("Closing the port"), [] { return TerminateQRV500Communication(); }, {});
-  worker_.WaitUntilIdle();
+PortController::~PortController() {
+  worker_.Run(nullptr, nullptr, tr("Closing the port"),
+              [] { return TerminateQRV500Communication(); }, {});
 }
 
 void PortController::Open(int port) {

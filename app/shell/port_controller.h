@@ -22,13 +22,13 @@ class PortController : public QObject {
   // settings: the application's ("Comm"/"Port" and the devices of the COM indexes).
   PortController(QWidget* window, ChassisWorker& worker, QSettings& settings,
                  PortDevices& devices, QObject* parent = nullptr);
+  // Closes the port, also when it was never opened: queued behind the running job.
+  ~PortController() override;
 
   // Opens the stored port; on the first run (none stored) the user picks one first.
   void StartUp();
   // Closes the port, lets the user pick one (the stored one preselected) and opens it.
   void SelectPort();
-  // Closes the port and waits for the close (at exit).
-  void Close();
 
  signals:
   // A start-up or Select Port has ended: status 0 when the port is open, else the

@@ -1,21 +1,35 @@
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QMdiArea>
 #include <QMenu>
+#include <QPushButton>
 #include <QSemaphore>
+#include <QSettings>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
-#include <atomic>
-#include <functional>
+#include <chrono>
+#include <memory>
 
+#include "dialog_steps.h"
 #include "docview/child_window.h"
 #include "docview/document_manager.h"
 #include "docview/document_template.h"
+#include "document_types.h"
+#include "filter/filter_document.h"
+#include "forms/filter_dialog_template.h"
+#include "forms/filter_form.h"
+#include "forms/form_control_ids.h"
+#include "forms/status_line.h"
+#include "shell/port_controller.h"
 #include "shell_fixture.h"
+#include "simulated_chassis.h"
 
 using namespace kelvo;
 using namespace kelvo::test;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -23,38 +37,152 @@ namespace {
 // failed check must not leave the worker holding the job until the test's time-out.
 class HeldOperation {
  public:
-  ~HeldOperation() {
-    if (!released_) Release();
-  }
+  ~HeldOperation() { Release(); }
   // False when the worker did not start the job in time.
   [[nodiscard]] bool Start(ChassisWorker& worker, QObject* context, DocumentOwner* owner) {
-    worker.Run(context, owner, QStringLiteral("Programming the module"), [this] {
-      started_.release();
-      release_.tryAcquire(1, kLongestHoldMs);
-      finished_ = true;
+    worker.Run(context, owner, QStringLiteral("Programming the module"), [state = state_] {
+      state->started.release();
+      state->release.tryAcquire(1, kLongestHoldMs);
       return 0;
     }, [](int) {});
-    return started_.tryAcquire(1, kLongestHoldMs);
+    return state_->started.tryAcquire(1, kLongestHoldMs);
   }
   void Release() {
-    released_ = true;
-    release_.release();
+    if (std::exchange(released_, true)) return;
+    state_->release.release();
   }
-  bool Finished() const { return finished_; }
 
  private:
   static constexpr int kLongestHoldMs = 20000;
 
-  QSemaphore started_;
-  QSemaphore release_;
+  // Shared with the job, which may end after this object.
+  struct State {
+    QSemaphore started;
+    QSemaphore release;
+  };
+  std::shared_ptr<State> state_ = std::make_shared<State>();
   bool released_ = false;
-  std::atomic<bool> finished_ = false;
 };
 
-constexpr Command kChassisCommands[] = {Command::kGetParameters, Command::kSelectPort,
-                                        Command::kProductionDiagnostics};
+const QString kProgrammed = QStringLiteral("MODULE PROGRAMMED SUCCESSFULLY");
+
+QString StatusOf(const ModuleForm& form) { return form.findChild<StatusLine*>()->text(); }
+
+QPushButton* ButtonOf(const ModuleForm& form, const QString& text) {
+  for (QPushButton* button : form.findChildren<QPushButton*>())
+    if (button->text() == text) return button;
+  return nullptr;
+}
+
+QComboBox& GainList(const ChildWindow& window, int id) {
+  return *qobject_cast<QComboBox*>(qobject_cast<FilterForm*>(&window.Form())->Control(id));
+}
+
+// A main window on a simulated 521 at 0:1 whose answers come late, its port open.
+class SlowChassisShell {
+ public:
+  static constexpr auto kLatency = 150ms;
+
+  SlowChassisShell() : chassis_("0:1=521", Slow()), shell_(ShellFixture::Forms::kModels) {}
+
+  // false when the port did not open.
+  bool Open() {
+    QSettings().setValue("Comm/Port", 0);
+    QSignalSpy finished(&Window().Port(), &PortController::finished);
+    Window().StartUp();
+    return (finished.count() || finished.wait(30000)) && finished.front().front().toInt() == 0;
+  }
+  MainWindow& Window() { return shell_.Window(); }
+  ShellFixture& Shell() { return shell_; }
+
+  // A new 521 document addressed to the simulated module.
+  DocumentOwner& New521() {
+    DocumentOwner& owner = *Window().Documents().NewDocument(*FindTemplate(521));
+    owner.Document().SetModuleAddress(0, 1);
+    Window().Documents().ActiveWindow()->Form().FillForm();
+    return owner;
+  }
+  static void Apply(ModuleForm& form) {
+    QTest::mouseClick(ButtonOf(form, QStringLiteral("Apply")), Qt::LeftButton);
+  }
+
+ private:
+  static qrv500::sim::Options Slow() {
+    qrv500::sim::Options options = qrv500::test::SimulatedChassis::Unpaced();
+    options.latency = kLatency;
+    return options;
+  }
+
+  qrv500::test::SimulatedChassis chassis_;
+  ShellFixture shell_;
+};
+
+// Which commands may run, by window, while another document's operation runs.
+struct CommandState {
+  const char* command;  // a main window command, a form's button or "Same" for each
+  bool busy_window;     // in a window of the busy document
+  bool other_window;    // in a window of another document
+};
+
+constexpr CommandState kWhileBusy[] = {
+    {"Get Parameters", false, false},
+    {"Select Port", false, false},
+    {"Production Diagnostics", false, false},
+    {"Save", false, true},
+    {"Save As", false, true},
+    {"Print", false, true},
+    {"New Window", false, true},
+    {"Close", true, true},
+    {"OK", false, false},
+    {"Apply", false, false},
+    {"Cancel", false, true},
+    {"Start", false, false},
+    {"Automatic Zero Reset Calibration", false, false},
+    {"Same", false, true},
+};
+
+struct MainCommand {
+  Command command;
+  const char* name;
+};
+
+constexpr MainCommand kMainCommands[] = {
+    {Command::kGetParameters, "Get Parameters"},
+    {Command::kSelectPort, "Select Port"},
+    {Command::kProductionDiagnostics, "Production Diagnostics"},
+    {Command::kFileSave, "Save"},
+    {Command::kFileSaveAs, "Save As"},
+    {Command::kFilePrint, "Print"},
+    {Command::kWindowNew, "New Window"},
+    {Command::kFileClose, "Close"},
+};
+
+// Whether each command of kWhileBusy takes clicks with window active; a form's button
+// that the window's form lacks is left out.
+QHash<QString, QList<bool>> CommandStates(MainWindow& main, ChildWindow& window) {
+  main.MdiArea().setActiveSubWindow(&window);
+  QHash<QString, QList<bool>> states;
+  for (const MainCommand& entry : kMainCommands)
+    states[entry.name] << main.Action(entry.command).isEnabled();
+  for (const CommandState& row : kWhileBusy)
+    if (QPushButton* button = ButtonOf(window.Form(), row.command))
+      states[row.command] << button->isEnabled();
+  for (QAction* action : main.SameMenu().actions()) states["Same"] << action->isEnabled();
+  return states;
+}
+
+enum class CloseBy {
+  kDocument,
+  kDocumentTwice,
+  kWindowCloseBox,
+  kProgram,
+  kProgramTwice,
+  kExitThenCloseBox,
+};
 
 }  // namespace
+
+Q_DECLARE_METATYPE(CloseBy)
 
 class BusyDocumentTest : public QObject {
   Q_OBJECT
@@ -84,59 +212,194 @@ class BusyDocumentTest : public QObject {
     QCOMPARE(QApplication::overrideCursor()->shape(), Qt::BusyCursor);
     QVERIFY(!busy_window->Form().isEnabled());
     QVERIFY(other_window->Form().isEnabled());
-    // Every chassis command is off, in the other document's window as well; the
-    // commands on a document wait only in the busy document's window.
-    struct CommandState {
-      const char* what;
-      std::function<QAction&()> action;
-      bool in_busy_window;
-      bool in_other_window;
-    };
-    const auto command = [&window](Command c) { return [&window, c]() -> QAction& { return window.Action(c); }; };
-    const auto same_gain = [&window]() -> QAction& { return *window.SameMenu().actions().front(); };
-    const CommandState states[] = {
-        {"Get Parameters", command(Command::kGetParameters), false, false},
-        {"Select Port", command(Command::kSelectPort), false, false},
-        {"Production Diagnostics", command(Command::kProductionDiagnostics), false, false},
-        {"Save", command(Command::kFileSave), false, true},
-        {"New Window", command(Command::kWindowNew), false, true},
-        {"Same Gain", same_gain, false, true},
-    };
-    for (const bool in_busy_window : {true, false}) {
-      window.MdiArea().setActiveSubWindow(in_busy_window ? busy_window : other_window);
-      for (const CommandState& state : states)
-        QVERIFY2(state.action().isEnabled() ==
-                     (in_busy_window ? state.in_busy_window : state.in_other_window),
-                 state.what);
-    }
 
     operation.Release();
     QTRY_VERIFY(busy_window->Form().isEnabled());
     QTRY_COMPARE(window.MessageText(), QStringLiteral("For Help, press F1"));
     QVERIFY(!QApplication::overrideCursor());
-    for (Command command : kChassisCommands) QVERIFY(window.Action(command).isEnabled());
-    QVERIFY(window.Action(Command::kFileSave).isEnabled());
     QCOMPARE(window.Documents().Documents(), (QList<DocumentOwner*>{busy, other}));
   }
 
-  void ClosingWaitsForTheOperation_data() {
-    QTest::addColumn<bool>("exit");
-    QTest::newRow("the document") << false;
-    QTest::newRow("the program") << true;
-  }
-  void ClosingWaitsForTheOperation() {
-    QFETCH(bool, exit);
-    ShellFixture shell;
+  // Every chassis command of every window waits for the operation; what works on the
+  // document alone waits only in the busy document's windows.
+  void ChassisCommandsWaitInEveryWindow() {
+    ShellFixture shell(ShellFixture::Forms::kModels);
     MainWindow& window = shell.Window();
-    DocumentOwner* busy = window.Documents().NewDocument(*FindTemplate(521));
+    DocumentManager& documents = window.Documents();
+    DocumentOwner* busy = documents.NewDocument(*FindTemplate(531));
+    ChildWindow* busy_window = documents.ActiveWindow();
+    documents.NewDocument(*FindTemplate(531));
+    ChildWindow* other_strain_gage = documents.ActiveWindow();
+    documents.NewDocument(*FindTemplate(521));
+    ChildWindow* other_filter = documents.ActiveWindow();
+
     HeldOperation operation;
-    QVERIFY(operation.Start(window.Worker(), &window.Documents().ActiveWindow()->Form(), busy));
-    // Released from the event loop that the close runs while it waits.
-    QTimer::singleShot(0, [&operation] { operation.Release(); });
-    QVERIFY(exit ? window.close() : window.Documents().CloseDocument(*busy));
-    QVERIFY(operation.Finished());
-    QVERIFY(window.Documents().Documents().isEmpty());
+    QVERIFY(operation.Start(window.Worker(), &busy_window->Form(), busy));
+    struct Place {
+      const char* name;
+      ChildWindow* window;
+      bool busy;
+    };
+    const Place places[] = {{"busy 531", busy_window, true},
+                            {"other 531", other_strain_gage, false},
+                            {"other 521", other_filter, false}};
+    for (const Place& place : places) {
+      const auto states = CommandStates(window, *place.window);
+      for (const CommandState& row : kWhileBusy) {
+        const bool expected = place.busy ? row.busy_window : row.other_window;
+        for (const bool enabled : states.value(row.command)) {
+          const QByteArray where = QByteArray(place.name) + ": " + row.command;
+          QVERIFY2(enabled == expected, where.constData());
+        }
+      }
+      for (const char* command : {"OK", "Apply", "Cancel", "Same"})
+        QVERIFY2(states.contains(command), command);
+    }
+    QVERIFY(CommandStates(window, *busy_window).contains("Start"));
+
+    operation.Release();
+    QTRY_VERIFY(!window.Worker().IsBusy());
+    for (const Place& place : places) {
+      const auto states = CommandStates(window, *place.window);
+      for (auto state = states.begin(); state != states.end(); ++state) {
+        const QByteArray where = QByteArray(place.name) + ": " + state.key().toUtf8();
+        QVERIFY2(!state.value().contains(false), where.constData());
+      }
+    }
+  }
+
+  void AFormMadeWhileItsDocumentIsBusyStartsDisabled_data() {
+    QTest::addColumn<int>("model");
+    QTest::newRow("filter") << 521;
+    QTest::newRow("strain gage") << 531;
+  }
+  void AFormMadeWhileItsDocumentIsBusyStartsDisabled() {
+    QFETCH(int, model);
+    ShellFixture shell(ShellFixture::Forms::kModels);
+    DocumentManager& documents = shell.Window().Documents();
+    DocumentOwner* busy = documents.NewDocument(*FindTemplate(model));
+    HeldOperation operation;
+    QVERIFY(operation.Start(shell.Worker(), &documents.ActiveWindow()->Form(), busy));
+    ChildWindow* second = documents.NewWindow(*busy);
+    QVERIFY(second);
+    QVERIFY(!second->Form().isEnabled());
+    operation.Release();
+    QTRY_VERIFY(second->Form().isEnabled());
+    QVERIFY(ButtonOf(second->Form(), QStringLiteral("Apply"))->isEnabled());
+  }
+
+  // A close while the operation runs is refused and remembered; once the operation has
+  // ended, the user is asked about the document once and the close is carried out.
+  void ACloseDuringAnOperationIsCarriedOutAtItsEnd_data() {
+    QTest::addColumn<CloseBy>("close_by");
+    QTest::newRow("the document") << CloseBy::kDocument;
+    QTest::newRow("the document twice") << CloseBy::kDocumentTwice;
+    QTest::newRow("the document's close box") << CloseBy::kWindowCloseBox;
+    QTest::newRow("the program") << CloseBy::kProgram;
+    QTest::newRow("the program's close box twice") << CloseBy::kProgramTwice;
+    QTest::newRow("File Exit, then the close box") << CloseBy::kExitThenCloseBox;
+  }
+  void ACloseDuringAnOperationIsCarriedOutAtItsEnd() {
+    QFETCH(CloseBy, close_by);
+    SlowChassisShell bench;
+    QVERIFY(bench.Open());
+    MainWindow& window = bench.Window();
+    DocumentOwner& owner = bench.New521();
+    ModuleForm& form = window.Documents().ActiveWindow()->Form();
+    ModalScript script({ModalScript::Answer(QMessageBox::No)});
+    SlowChassisShell::Apply(form);
+    QVERIFY(window.Worker().IsBusyWith(&owner));
+
+    const bool program = close_by >= CloseBy::kProgram;
+    switch (close_by) {
+      case CloseBy::kDocument:
+        QVERIFY(!window.Documents().CloseDocument(owner));
+        break;
+      case CloseBy::kDocumentTwice:
+        QVERIFY(!window.Documents().CloseDocument(owner));
+        window.Action(Command::kFileClose).trigger();
+        break;
+      case CloseBy::kWindowCloseBox:
+        QVERIFY(!window.Documents().ActiveWindow()->close());
+        break;
+      case CloseBy::kProgram:
+        QVERIFY(!window.close());
+        break;
+      case CloseBy::kProgramTwice:
+        QVERIFY(!window.close());
+        QVERIFY(!window.close());
+        break;
+      case CloseBy::kExitThenCloseBox:
+        window.Action(Command::kAppExit).trigger();
+        QVERIFY(!window.close());
+        break;
+    }
+    // Nothing waited: the operation still runs, and nothing was asked yet.
+    QVERIFY(window.Worker().IsBusyWith(&owner));
+    QCOMPARE(window.Documents().Documents(), QList<DocumentOwner*>{&owner});
+    QVERIFY(window.isVisible());
+    QVERIFY(script.Transcript().isEmpty());
+
+    QTRY_VERIFY_WITH_TIMEOUT(window.Documents().Documents().isEmpty(), 30000);
+    QCOMPARE(script.Transcript(), QStringList{QStringLiteral("Save changes to QRV521?")});
+    QCOMPARE(window.isVisible(), !program);
     QVERIFY(!window.Worker().IsBusy());
+  }
+
+  // The port's close (Select Port) waits in the queue behind the operation.
+  void SelectPortDuringAnOperationClosesThePortAfterIt() {
+    SlowChassisShell bench;
+    QVERIFY(bench.Open());
+    MainWindow& window = bench.Window();
+    bench.New521();
+    ModuleForm& form = window.Documents().ActiveWindow()->Form();
+    SlowChassisShell::Apply(form);
+    QString status_when_asked;
+    ModalScript script({[&](QDialog& dialog) {
+      status_when_asked = StatusOf(form);
+      ModalScript::Choose(0)(dialog);
+    }});
+    QSignalSpy finished(&window.Port(), &PortController::finished);
+    window.OnSelectPort();
+    QVERIFY(window.Worker().IsBusy());
+    QVERIFY(finished.wait(30000));
+    QCOMPARE(finished.front().front().toInt(), 0);
+    QCOMPARE(status_when_asked, kProgrammed);
+    QCOMPARE(script.Transcript(), QStringList{QStringLiteral("Select COM: COM1")});
+  }
+
+  // Apply in the second window, then Save from the first, which the user did not touch:
+  // the first shows the applied values and the file holds them.
+  void ASaveFromAnotherWindowKeepsWhatWasApplied() {
+    SlowChassisShell bench;
+    QVERIFY(bench.Open());
+    MainWindow& window = bench.Window();
+    DocumentOwner& owner = bench.New521();
+    ChildWindow* first = window.Documents().ActiveWindow();
+    window.Action(Command::kWindowNew).trigger();
+    ChildWindow* second = window.Documents().ActiveWindow();
+    QVERIFY(second != first);
+
+    const int gain_id = kFilterChannelIds[1].gain;
+    QComboBox& second_gain = GainList(*second, gain_id);
+    const int gain_500 = second_gain.findText(QStringLiteral("500"));
+    QVERIFY(gain_500 > 0);
+    second_gain.setCurrentIndex(gain_500);
+    emit second_gain.activated(gain_500);
+    SlowChassisShell::Apply(second->Form());
+    QTRY_COMPARE_WITH_TIMEOUT(StatusOf(second->Form()), kProgrammed, 30000);
+
+    QComboBox& first_gain = GainList(*first, gain_id);
+    QCOMPARE(first_gain.currentIndex(), gain_500);
+
+    const QString path = bench.Shell().FilePath("applied.521");
+    ModalScript script({ChooseFile(path)});
+    window.MdiArea().setActiveSubWindow(first);
+    window.Action(Command::kFileSave).trigger();
+    QVERIFY(!owner.IsModified());
+    auto saved = qrv500::documents::NewDocument(521);
+    QVERIFY(saved->OnOpenDocument(path.toStdString()).ok());
+    QCOMPARE(static_cast<qrv500::documents::FilterDocument&>(*saved).m_nGain[1], gain_500);
   }
 };
 

@@ -24,6 +24,7 @@
 #include "module_arithmetic/frequency_synthesis.h"
 #include "qrv500wcom.h"
 #include "simulated_chassis.h"
+#include "worker_idle.h"
 
 using qrv500::documents::FilterDocument;
 
@@ -163,7 +164,7 @@ void FilterFormTest::init() {
 
 void FilterFormTest::cleanup() {
   if (worker_) {
-    worker_->WaitUntilIdle();
+    QVERIFY(test::WaitUntilIdle(*worker_));
     RunOnWorker([] { return TerminateQRV500Communication(); });
   }
   form_.reset();

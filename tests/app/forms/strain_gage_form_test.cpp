@@ -23,6 +23,7 @@
 #include "qrv500wcom.h"
 #include "simulated_chassis.h"
 #include "straingage/strain_gage_document.h"
+#include "worker_idle.h"
 
 using namespace kelvo;
 using qrv500::documents::StrainGageDocument;
@@ -45,7 +46,7 @@ class FormOnChassis {
     form_.reset(static_cast<StrainGageForm*>(MakeStrainGageForm(*owner_, worker_, nullptr)));
   }
   ~FormOnChassis() {
-    worker_.WaitUntilIdle();
+    if (!test::WaitUntilIdle(worker_)) qFatal("a chassis job did not end");
     form_.reset();
     TerminateQRV500Communication();
   }
@@ -455,7 +456,7 @@ class StrainGageFormTest : public QObject {
       Click(bench.Control<QCheckBox>(QStringLiteral("Calibrate Channel %1").arg(c)));
     Click(bench.Control<QPushButton>("Start"));
     QVERIFY(bench.WaitForStatus(status));
-    bench.Worker().WaitUntilIdle();
+    QVERIFY(test::WaitUntilIdle(bench.Worker()));
     QCOMPARE(bench.Status(), status);
     const std::vector<int> starts = bench.AutoZeroStarts();
     QCOMPARE(QList<int>(starts.begin(), starts.end()), started);

@@ -18,6 +18,7 @@
 #include "shell/port_controller.h"
 #include "shell/port_devices.h"
 #include "simulated_chassis.h"
+#include "worker_idle.h"
 
 using namespace kelvo;
 using kelvo::test::ModalScript;
@@ -55,7 +56,7 @@ class PortControllerTest : public QObject {
     controller_.reset();
     devices_.reset();
     worker_->Run(nullptr, nullptr, {}, [] { return TerminateQRV500Communication(); }, {});
-    worker_->WaitUntilIdle();
+    QVERIFY(test::WaitUntilIdle(*worker_));
     worker_.reset();
     window_.reset();
     chassis_.reset();

@@ -9,6 +9,7 @@
 #include "qrv500wcom.h"
 #include "shell/production_diagnostics_dialog.h"
 #include "simulated_chassis.h"
+#include "worker_idle.h"
 
 using namespace kelvo;
 
@@ -33,7 +34,7 @@ class ProductionDiagnosticsDialogTest : public QObject {
     worker_ = std::make_unique<ChassisWorker>();
     int opened = 1;
     worker_->Run(this, nullptr, {}, [] { return InitializeQRV500Communication(0); }, [&](int s) { opened = s; });
-    worker_->WaitUntilIdle();
+    QVERIFY(test::WaitUntilIdle(*worker_));
     QCOMPARE(opened, 0);
     dialog_ = std::make_unique<ProductionDiagnosticsDialog>(*worker_);
     dialog_->show();
@@ -43,7 +44,7 @@ class ProductionDiagnosticsDialogTest : public QObject {
   void cleanup() {
     dialog_.reset();
     worker_->Run(nullptr, nullptr, {}, [] { return TerminateQRV500Communication(); }, {});
-    worker_->WaitUntilIdle();
+    QVERIFY(test::WaitUntilIdle(*worker_));
     worker_.reset();
     chassis_.reset();
   }

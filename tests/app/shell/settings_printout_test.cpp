@@ -120,7 +120,9 @@ class SettingsPrintoutTest : public QObject {
     ShellFixture shell;
     MainWindow& window = shell.Window();
     DocumentOwner* document = window.Documents().NewDocument(*FindTemplate(521));
-    shell.ActiveForm()->Address().setText(QStringLiteral("6"));
+    // Typed, as the user edits the form.
+    shell.ActiveForm()->Address().selectAll();
+    QTest::keyClicks(&shell.ActiveForm()->Address(), "6");
     int pages = -1;
     ModalScript script({[&pages](QDialog& dialog) {
       pages = dialog.findChild<QPrintPreviewWidget*>()->pageCount();

@@ -8,6 +8,7 @@
 #include "docview/document_manager.h"
 #include "document_types.h"
 #include "shell/application_identity.h"
+#include "worker_idle.h"
 
 namespace kelvo::test {
 
@@ -25,7 +26,7 @@ ShellFixture::ShellFixture(Forms forms) : forms_(forms) {
 ShellFixture::~ShellFixture() { Destroy(); }
 
 void ShellFixture::Create() {
-  window_ = std::make_unique<MainWindow>();
+  window_ = std::make_unique<MainWindow>(worker_);
   if (forms_ == Forms::kTest)
     window_->Documents().SetFormFactory(
       [](const DocumentTemplate&, DocumentOwner& owner, ChassisWorker& worker, QWidget* parent) {
@@ -36,6 +37,8 @@ void ShellFixture::Create() {
 
 void ShellFixture::Destroy() {
   if (!window_) return;
+  // A close while an operation runs would only be remembered.
+  if (!WaitUntilIdle(worker_)) qFatal("a chassis job did not end");
   for (DocumentOwner* owner : window_->Documents().Documents()) owner->SetModified(false);
   window_->close();
   window_.reset();

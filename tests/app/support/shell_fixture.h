@@ -8,6 +8,7 @@
 
 #include <memory>
 
+#include "docview/chassis_worker.h"
 #include "docview/document_owner.h"
 #include "shell/main_window.h"
 #include "test_form.h"
@@ -26,6 +27,7 @@ class ShellFixture {
   ~ShellFixture();
 
   MainWindow& Window() { return *window_; }
+  ChassisWorker& Worker() { return worker_; }
   // Closes the window (as at exit, without questions) and opens a new one: a restart.
   void Restart();
 
@@ -43,6 +45,8 @@ class ShellFixture {
 
   Forms forms_;
   QTemporaryDir files_;
+  // As in the program: the worker outlives every window made on it.
+  ChassisWorker worker_;
   std::unique_ptr<MainWindow> window_;
 };
 
