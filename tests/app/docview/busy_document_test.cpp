@@ -19,8 +19,6 @@
 #include "docview/document_template.h"
 #include "document_types.h"
 #include "filter/filter_document.h"
-#include "forms/filter_dialog_template.h"
-#include "forms/filter_form.h"
 #include "forms/form_control_ids.h"
 #include "forms/status_line.h"
 #include "shell/port_controller.h"
@@ -75,7 +73,7 @@ QPushButton* ButtonOf(const ModuleForm& form, const QString& text) {
 }
 
 QComboBox& GainList(const ChildWindow& window, int id) {
-  return *qobject_cast<QComboBox*>(qobject_cast<FilterForm*>(&window.Form())->Control(id));
+  return *qobject_cast<QComboBox*>(window.Form().Control(id));
 }
 
 // A main window on a simulated 521 at 0:1 whose answers come late, its port open.
@@ -380,7 +378,7 @@ class BusyDocumentTest : public QObject {
     ChildWindow* second = window.Documents().ActiveWindow();
     QVERIFY(second != first);
 
-    const int gain_id = kFilterChannelIds[1].gain;
+    const int gain_id = form_id::kGainLists[1];
     QComboBox& second_gain = GainList(*second, gain_id);
     const int gain_500 = second_gain.findText(QStringLiteral("500"));
     QVERIFY(gain_500 > 0);
