@@ -2,6 +2,8 @@
 // menu text, keys, status text and tooltip, and the menus that list them.
 #pragma once
 
+#include <QCoreApplication>
+
 #include <array>
 #include <span>
 
@@ -48,6 +50,11 @@ enum class Needs {
   kIdleDocumentAndChassis,
 };
 
+// The table's texts are marked for translation in this context: CommandText::tr(row.text).
+class CommandText {
+  Q_DECLARE_TR_FUNCTIONS(Command)
+};
+
 struct CommandRow {
   Command command;
   const char* text;                 // menu text with its mnemonic
@@ -75,7 +82,7 @@ struct MenuItem {
 };
 
 struct MenuRow {
-  const char* title;
+  const char* title;  // translated as the commands' texts are
   std::span<const MenuItem> items;
 };
 

@@ -155,12 +155,12 @@ QPrinter& MainWindow::Printer() {
 
 void MainWindow::CreateActions() {
   for (const CommandRow& row : CommandRows()) {
-    auto* action = new QAction(QString::fromLatin1(row.text), this);
+    auto* action = new QAction(CommandText::tr(row.text), this);
     QList<QKeySequence> keys;
     for (const char* key : row.keys)
       if (key) keys << QKeySequence::fromString(QString::fromLatin1(key), QKeySequence::PortableText);
     action->setShortcuts(keys);
-    const QStringList prompt = QString::fromLatin1(row.prompt).split(QLatin1Char('\n'));
+    const QStringList prompt = CommandText::tr(row.prompt).split(QLatin1Char('\n'));
     action->setStatusTip(prompt.value(0));
     action->setToolTip(prompt.value(1));
     action->setWhatsThis(prompt.value(0));
@@ -219,7 +219,7 @@ void MainWindow::ConnectCommands() {
 QList<QMenu*> MainWindow::BuildMenus(std::span<const MenuRow> rows) {
   QList<QMenu*> menus;
   for (const MenuRow& row : rows) {
-    auto* menu = new QMenu(QString::fromLatin1(row.title), this);
+    auto* menu = new QMenu(CommandText::tr(row.title), this);
     for (const MenuItem& item : row.items) {
       switch (item.slot) {
         case MenuSlot::kCommand:

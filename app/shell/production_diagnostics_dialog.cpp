@@ -22,15 +22,15 @@ constexpr int kModeOff = 0;
 
 // Off first: it is the first in tab order and the way out.
 constexpr std::array kButtons = {
-    DiagnosticButton{"Off", kModeOff},
-    DiagnosticButton{"A/D Zero", 1},
-    DiagnosticButton{"A/D Max", 2},
-    DiagnosticButton{"A/D Off", 3},
-    DiagnosticButton{"Gain 1", 4},
-    DiagnosticButton{"Gain 10", 5},
-    DiagnosticButton{"Oscillator 1kHz", 6},
-    DiagnosticButton{"Oscillator 2kHz", 7},
-    DiagnosticButton{"Oscillator Off", 8},
+    DiagnosticButton{QT_TRANSLATE_NOOP("kelvo::ProductionDiagnosticsDialog", "Off"), kModeOff},
+    DiagnosticButton{QT_TRANSLATE_NOOP("kelvo::ProductionDiagnosticsDialog", "A/D Zero"), 1},
+    DiagnosticButton{QT_TRANSLATE_NOOP("kelvo::ProductionDiagnosticsDialog", "A/D Max"), 2},
+    DiagnosticButton{QT_TRANSLATE_NOOP("kelvo::ProductionDiagnosticsDialog", "A/D Off"), 3},
+    DiagnosticButton{QT_TRANSLATE_NOOP("kelvo::ProductionDiagnosticsDialog", "Gain 1"), 4},
+    DiagnosticButton{QT_TRANSLATE_NOOP("kelvo::ProductionDiagnosticsDialog", "Gain 10"), 5},
+    DiagnosticButton{QT_TRANSLATE_NOOP("kelvo::ProductionDiagnosticsDialog", "Oscillator 1kHz"), 6},
+    DiagnosticButton{QT_TRANSLATE_NOOP("kelvo::ProductionDiagnosticsDialog", "Oscillator 2kHz"), 7},
+    DiagnosticButton{QT_TRANSLATE_NOOP("kelvo::ProductionDiagnosticsDialog", "Oscillator Off"), 8},
 };
 
 constexpr const char* kWarning =

@@ -20,6 +20,7 @@
 #include "docview/child_window.h"
 #include "docview/document_manager.h"
 #include "docview/document_template.h"
+#include "fake_translator.h"
 #include "modal_script.h"
 #include "shell/help_window.h"
 #include "shell/lock_indicators.h"
@@ -73,6 +74,25 @@ class MainWindowTest : public QObject {
 
  private slots:
   void initTestCase() { UseTemporarySettings(); }
+
+  // The command table's texts reach the menus, the status bar and the tooltips translated.
+  void CommandTextsAreTranslated() {
+    const FakeTranslator translator({{"Command", "&File", "&Datei"},
+                                     {"Command", "&New", "&Neu"},
+                                     {"Command", "Create a new document\nNew",
+                                      "Ein neues Dokument anlegen\nNeu"},
+                                     {"Command", "&Communication", "&Verbindung"}});
+    ShellFixture shell;
+    MainWindow& window = shell.Window();
+    const QStringList titles = Titles(window.Menus());
+    QVERIFY2(titles.contains("&Datei") && titles.contains("&Verbindung"), qPrintable(titles.join(' ')));
+    const QAction& file_new = window.Action(Command::kFileNew);
+    QCOMPARE(file_new.text(), QStringLiteral("&Neu"));
+    QCOMPARE(file_new.statusTip(), QStringLiteral("Ein neues Dokument anlegen"));
+    QCOMPARE(file_new.toolTip(), QStringLiteral("Neu"));
+    // A text the translation lacks stays as it is.
+    QCOMPARE(window.Action(Command::kFileOpen).text(), QStringLiteral("&Open..."));
+  }
 
   void StartsWithTheTitleTheMainMenuAndNoDocument() {
     ShellFixture shell;

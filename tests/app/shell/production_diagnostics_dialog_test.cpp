@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "docview/chassis_worker.h"
+#include "fake_translator.h"
 #include "qrv500wcom.h"
 #include "shell/production_diagnostics_dialog.h"
 #include "simulated_chassis.h"
@@ -123,6 +124,17 @@ class ProductionDiagnosticsDialogTest : public QObject {
     QTest::keyClick(dialog_.get(), Qt::Key_Escape);
     QTRY_VERIFY(!dialog_->isVisible());
     QCOMPARE(Mode(), kUntouched);
+  }
+
+  void TheButtonsAreTranslated() {
+    const test::FakeTranslator translator({{"kelvo::ProductionDiagnosticsDialog", "Off", "Aus"},
+                                           {"kelvo::ProductionDiagnosticsDialog", "Gain 10",
+                                            "Verstärkung 10"}});
+    dialog_ = std::make_unique<ProductionDiagnosticsDialog>(*worker_);
+    QVERIFY(Button("Aus"));
+    QVERIFY(Button("Verstärkung 10"));
+    QVERIFY(Button("A/D Zero"));
+    QVERIFY(!Button("Off"));
   }
 
   void OffComesFirstInTabOrder() {
