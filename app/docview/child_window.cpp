@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QIcon>
+#include <QMdiArea>
 #include <QMenu>
 #include <QScrollArea>
 
@@ -29,6 +30,28 @@ ChildWindow::ChildWindow(DocumentManager& manager, DocumentOwner& owner, ModuleF
   // one key would leave the key with neither.
   for (QAction* action : systemMenu()->actions()) action->setShortcuts({});
   resize(kInitialSize);
+}
+
+void ChildWindow::showEvent(QShowEvent* event) {
+  QMdiSubWindow::showEvent(event);
+  if (fitted_) return;
+  fitted_ = true;
+  // The frame and title bar are known once the window has been laid out in its area.
+  QMetaObject::invokeMethod(this, &ChildWindow::FitToForm, Qt::QueuedConnection);
+}
+
+void ChildWindow::FitToForm() {
+  const auto* scroll = static_cast<const QScrollArea*>(widget());
+  frame_ = size() - scroll->maximumViewportSize();
+  QSize wanted = SizeShowingWholeForm();
+  // In an area too small to hold it the form scrolls in its window, not the window in the area.
+  if (mdiArea() != nullptr && !mdiArea()->viewport()->size().isEmpty())
+    wanted = wanted.boundedTo(mdiArea()->viewport()->size()).expandedTo(kInitialSize);
+  resize(wanted);
+}
+
+QSize ChildWindow::SizeShowingWholeForm() const {
+  return (form_->FormSize() + frame_).expandedTo(kInitialSize);
 }
 
 void ChildWindow::SetCaption(const QString& caption) {

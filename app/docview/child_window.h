@@ -1,5 +1,7 @@
-// The one child window of every model: the form in a scroll area, 560 x 450 at first,
-// captioned by the form rather than by the document's title.
+// The one child window of every model: the form in a scroll area, captioned by the form
+// rather than by the document's title. It opens at the size that shows the whole form in
+// the current font, never smaller than 560 x 450; the form scrolls only in a window
+// made smaller than that.
 #pragma once
 
 #include <QMdiSubWindow>
@@ -21,6 +23,8 @@ class ChildWindow : public QMdiSubWindow {
 
   DocumentOwner& Owner() const { return owner_; }
   ModuleForm& Form() const { return *form_; }
+  // The window's size that shows its form whole, frame and title bar included.
+  QSize SizeShowingWholeForm() const;
 
  signals:
   // The window accepted its close; it is deleted later.
@@ -28,6 +32,8 @@ class ChildWindow : public QMdiSubWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  // The first show opens the window at the size that shows its whole form.
+  void showEvent(QShowEvent* event) override;
 
  private:
   void SetCaption(const QString& caption);
@@ -35,6 +41,10 @@ class ChildWindow : public QMdiSubWindow {
   DocumentManager& manager_;
   DocumentOwner& owner_;
   ModuleForm* form_;
+  void FitToForm();
+
+  QSize frame_;  // around the form: the scroll area's frame, the window's frame and title
+  bool fitted_ = false;
 };
 
 }  // namespace kelvo

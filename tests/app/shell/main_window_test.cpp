@@ -3,11 +3,14 @@
 #include <QClipboard>
 #include <QDialog>
 #include <QDir>
-#include <QScreen>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMimeData>
+#include <QScopeGuard>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -272,6 +275,57 @@ class MainWindowTest : public QObject {
     window.Action(Command::kViewStatusBar).trigger();
     QVERIFY(toolbar->isVisible());
     QVERIFY(window.statusBar()->isVisible());
+  }
+
+  void EveryModelsFormOpensWholeWithoutScrollBars_data() {
+    QTest::addColumn<int>("points");
+    for (const int points : {8, 9, 11, 16}) QTest::newRow(qPrintable(QString::number(points))) << points;
+  }
+  void EveryModelsFormOpensWholeWithoutScrollBars() {
+    QFETCH(int, points);
+    const QFont original = QApplication::font();
+    QFont font = original;
+    font.setPointSize(points);
+    QApplication::setFont(font);
+    const auto restore = qScopeGuard([&original] { QApplication::setFont(original); });
+    ShellFixture shell(ShellFixture::Forms::kModels);
+    MainWindow& window = shell.Window();
+    window.resize(2400, 1800);  // one that can hold the largest of them
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    for (const DocumentTemplate& row : DocumentTemplates()) {
+      window.Documents().NewDocument(row);
+      ChildWindow* child = window.Documents().ActiveWindow();
+      auto* scroll = qobject_cast<QScrollArea*>(child->widget());
+      QVERIFY(scroll);
+      const QString where = QStringLiteral("%1 at %2 pt: window %3x%4, view %5x%6, form %7x%8")
+                                .arg(row.model_number).arg(points)
+                                .arg(child->width()).arg(child->height())
+                                .arg(scroll->viewport()->width()).arg(scroll->viewport()->height())
+                                .arg(child->Form().FormSize().width()).arg(child->Form().FormSize().height());
+      QVERIFY(child->width() >= ChildWindow::kInitialSize.width());
+      QVERIFY(child->height() >= ChildWindow::kInitialSize.height());
+      QTRY_VERIFY2(scroll->viewport()->width() >= child->Form().FormSize().width() &&
+                       scroll->viewport()->height() >= child->Form().FormSize().height(),
+                   qPrintable(where));
+      QVERIFY2(!scroll->horizontalScrollBar()->isVisible() && !scroll->verticalScrollBar()->isVisible(),
+               qPrintable(where));
+    }
+  }
+
+  void InAMainWindowTooSmallTheFormScrollsInsideItsWindow() {
+    ShellFixture shell(ShellFixture::Forms::kModels);
+    MainWindow& window = shell.Window();
+    window.resize(640, 520);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.Documents().NewDocument(*FindTemplate(531));
+    ChildWindow* child = window.Documents().ActiveWindow();
+    auto* scroll = qobject_cast<QScrollArea*>(child->widget());
+    QTRY_VERIFY(scroll->horizontalScrollBar()->isVisible() || scroll->verticalScrollBar()->isVisible());
+    const QSize area = window.findChild<QMdiArea*>()->viewport()->size();
+    QVERIFY(child->width() <= std::max(area.width(), ChildWindow::kInitialSize.width()));
+    QVERIFY(child->height() <= std::max(area.height(), ChildWindow::kInitialSize.height()));
   }
 
   void CtrlWAndCtrlF4CloseTheActiveDocumentFromItsForm() {
