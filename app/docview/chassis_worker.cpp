@@ -25,6 +25,22 @@ bool ChassisWorker::IsBusyWith(const DocumentOwner* owner) const {
 
 void ChassisWorker::Run(QObject* context, DocumentOwner* owner, const QString& what, Job job,
                         Progress progress, Done done) {
+  Queue(context, owner, what,
+        [this, job = std::move(job)](const Report& report, std::string& note) {
+          return line_.Run([&job, &report] { return job(report); }, note);
+        },
+        std::move(progress), std::move(done));
+}
+
+void ChassisWorker::RunOnPort(QObject* context, const QString& what,
+                              std::function<int(ChassisLine&)> job, Done done) {
+  Queue(context, nullptr, what,
+        [this, job = std::move(job)](const Report&, std::string&) { return job(line_); }, {},
+        std::move(done));
+}
+
+void ChassisWorker::Queue(QObject* context, DocumentOwner* owner, const QString& what,
+                          LineJob job, Progress progress, Done done) {
   if (pending_++ == 0) emit busyChanged(true);
   if (pending_by_owner_[owner]++ == 0 && owner) emit ownerBusyChanged(owner, true);
 
@@ -39,12 +55,15 @@ void ChassisWorker::Run(QObject* context, DocumentOwner* owner, const QString& w
           this, [guard, progress, text] { if (guard && progress) progress(text); },
           Qt::QueuedConnection);
     };
-    const int status = job(report);
+    std::string note;
+    const int status = job(report, note);
     QMetaObject::invokeMethod(
         this,
-        [this, guard, owner, done, status] {
+        [this, guard, owner, done, status, note = QString::fromStdString(note)] {
           Finished(owner);
+          line_note_ = note;
           if (guard && done) done(status);
+          line_note_.clear();
         },
         Qt::QueuedConnection);
   }, Qt::QueuedConnection);

@@ -11,6 +11,9 @@
 #include <QThread>
 
 #include <functional>
+#include <string>
+
+#include "docview/chassis_line.h"
 
 namespace kelvo {
 
@@ -44,6 +47,15 @@ class ChassisWorker : public QObject {
   void Run(QObject* context, DocumentOwner* owner, const QString& what,
            std::function<int()> job, Done done);
 
+  // Opens or closes the port: job gets the line as it is, with no reopen of a gone line
+  // first.
+  void RunOnPort(QObject* context, const QString& what, std::function<int(ChassisLine&)> job,
+                 Done done);
+
+  // Inside a done: why the line failed its job ("The device /dev/ttyUSB0 has gone."), to
+  // show before the status text; empty when the line did not, and outside a done.
+  const QString& LineNote() const { return line_note_; }
+
   // True from the first queued job until the last one has ended.
   bool IsBusy() const { return pending_ > 0; }
   // True while a job on owner is queued or running.
@@ -57,10 +69,16 @@ class ChassisWorker : public QObject {
   void ownerBusyChanged(kelvo::DocumentOwner* owner, bool busy);
 
  private:
+  // A job with the note on its line.
+  using LineJob = std::function<int(const Report& report, std::string& note)>;
+  void Queue(QObject* context, DocumentOwner* owner, const QString& what, LineJob job,
+             Progress progress, Done done);
   void Finished(DocumentOwner* owner);
 
   QThread thread_;
   QObject* runner_ = nullptr;  // lives on thread_
+  ChassisLine line_;           // used on thread_ only
+  QString line_note_;
   int pending_ = 0;
   QHash<const DocumentOwner*, int> pending_by_owner_;
 };

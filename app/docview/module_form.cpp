@@ -197,7 +197,7 @@ void ModuleForm::ProgramFromForm(std::function<void()> after) {
       tr("Programming the module..."), StatusFirst::kClear,
       [&document](const ChassisWorker::Report&) { return document.ProgramModule(); }, {},
       [this, after = std::move(after)](int status) {
-        ShowStatus(StatusText(status));
+        ShowStatus(StatusText(status, worker_.LineNote()));
         owner_.PublishContentsChange(this);  // the other windows show what was sent
         owner_.PublishChange();
         if (after) after();
@@ -214,7 +214,7 @@ void ModuleForm::OnGetParameters() {
           ShowStatus(QString::fromLatin1(docs::kModuleReadSuccessfully));
           owner_.PublishContentsChange(this);  // fills this form and the others
         } else {
-          ShowStatus(StatusText(status));  // the controls keep what they show
+          ShowStatus(StatusText(status, worker_.LineNote()));  // the controls keep what they show
         }
         owner_.PublishChange();
       });

@@ -107,7 +107,8 @@ void StrainGageForm::OnStartAutoZero() {
         if (status == docs::kStatusOk)
           ShowStatus(StatusPositionText(docs::kAutoZeroComplete));
         else
-          ShowStatus(StatusText(status) + QStringLiteral(" [Channel %1]").arg(*failed_channel));
+          ShowStatus(StatusText(status, Worker().LineNote()) +
+                     QStringLiteral(" [Channel %1]").arg(*failed_channel));
       });
 }
 
@@ -119,7 +120,7 @@ void StrainGageForm::OnResetAutoZero() {
       [&document](const ChassisWorker::Report&) { return document.ResetAutoZero(); }, {},
       [this](int status) {
         ShowStatus(status == docs::kStatusOk ? StatusPositionText(docs::kAutoZeroResetComplete)
-                                             : StatusText(status));
+                                             : StatusText(status, Worker().LineNote()));
       });
 }
 

@@ -4,12 +4,10 @@
 #include <QMessageBox>
 #include <QMetaObject>
 
-#include <cerrno>
 #include <memory>
 
 #include "docview/chassis_worker.h"
 #include "port/port_messages.h"
-#include "qrv500wcom.h"
 #include "shell/select_com_dialog.h"
 
 namespace kelvo {
@@ -50,39 +48,37 @@ void PortController::StartUp() {
 void PortController::SelectPort() {
   if (running_) return;
   running_ = true;
-  worker_.Run(this, nullptr, tr("Closing the port"), [] { return TerminateQRV500Communication(); },
-              [this](int) {
-                // The dialog's loop must not run inside the worker's report of the close.
-                QMetaObject::invokeMethod(this, [this] {
-                  const int port = ChoosePort(StoredPort());
-                  StorePort(port);
-                  Open(port);
-                }, Qt::QueuedConnection);
-              });
+  worker_.RunOnPort(this, tr("Closing the port"), [](ChassisLine& line) { return line.Close(); },
+                    [this](int) {
+                      // The dialog's loop must not run inside the worker's report of the close.
+                      QMetaObject::invokeMethod(this, [this] {
+                        const int port = ChoosePort(StoredPort());
+                        StorePort(port);
+                        Open(port);
+                      }, Qt::QueuedConnection);
+                    });
 }
 
 PortController::~PortController() {
-  worker_.Run(nullptr, nullptr, tr("Closing the port"),
-              [] { return TerminateQRV500Communication(); }, {});
+  worker_.RunOnPort(nullptr, tr("Closing the port"),
+                    [](ChassisLine& line) { return line.Close(); }, {});
 }
 
 void PortController::Open(int port) {
-  // The link keeps only its status; the system's reason is left in errno, on the
-  // worker's thread.
   auto system_error = std::make_shared<int>(0);
-  worker_.Run(this, nullptr, tr("Opening %1").arg(PortDevices::ComName(port)),
-              [port, system_error, assignments = devices_.Assignments()] {
-                PortDevices::Apply(assignments);
-                errno = 0;
-                const int status = InitializeQRV500Communication(port);
-                *system_error = status == 0 ? 0 : errno;
-                return status;
-              },
-              [this, port, system_error](int status) {
-                QMetaObject::invokeMethod(
-                    this, [this, port, status, error = *system_error] { Opened(port, status, error); },
-                    Qt::QueuedConnection);
-              });
+  worker_.RunOnPort(this, tr("Opening %1").arg(PortDevices::ComName(port)),
+                    [port, system_error, device = devices_.DeviceFor(port).toStdString(),
+                     assignments = devices_.Assignments()](ChassisLine& line) {
+                      const ChassisLine::Opened opened =
+                          line.Open(port, device, [assignments] { PortDevices::Apply(assignments); });
+                      *system_error = opened.system_error;
+                      return opened.status;
+                    },
+                    [this, port, system_error](int status) {
+                      QMetaObject::invokeMethod(
+                          this, [this, port, status, error = *system_error] { Opened(port, status, error); },
+                          Qt::QueuedConnection);
+                    });
 }
 
 void PortController::Opened(int port, int status, int system_error) {

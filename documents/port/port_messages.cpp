@@ -128,6 +128,10 @@ std::string DescribePortFailure(const PortFailure& failure, const DeviceAccess& 
   return text;
 }
 
+std::string PortFailureReason(const PortFailure& failure) {
+  return ReasonLine(failure, IsNetworkLine(failure.device));
+}
+
 std::string DescribeLostLine(std::string_view device) {
   if (IsNetworkLine(device)) return "The connection to " + std::string(device) + " has closed.";
   return "The device " + std::string(device) + " has gone.";

@@ -26,6 +26,9 @@ struct PortFailure {
 // examined after the failure; it decides the advice on a refused permission.
 std::string DescribePortFailure(const PortFailure& failure, const DeviceAccess& access);
 
+// The reason alone, the first line of DescribePortFailure.
+std::string PortFailureReason(const PortFailure& failure);
+
 // One line for a command that found the line gone: "The device /dev/ttyUSB0 has gone.",
 // or for a network line "The connection to tcp://lab:4001 has closed.".
 std::string DescribeLostLine(std::string_view device);

@@ -77,6 +77,8 @@ TEST(PortMessages, AFailedOpenLeadsWithThePortTheDeviceAndTheReason) {
   for (const FailureCase& c : kFailureCases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(DescribePortFailure(c.failure, c.access), c.message);
+    const std::string message = c.message;
+    EXPECT_EQ(PortFailureReason(c.failure), message.substr(0, message.find('\n')));
   }
 }
 

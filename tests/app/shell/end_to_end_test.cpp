@@ -1,6 +1,6 @@
 // A day at the bench on a simulated chassis: the first start asks for the port, a new
 // 521 is programmed, read back with F2 and saved, and after a restart it opens again
-// from the recent-file list.
+// from the recent-file list. And the chassis's device goes away and comes back.
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
@@ -9,7 +9,9 @@
 #include <QRadioButton>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
+
 
 #include "docview/child_window.h"
 #include "docview/document_manager.h"
@@ -20,7 +22,7 @@
 #include "shell/port_controller.h"
 #include "shell/recent_file_list.h"
 #include "shell_fixture.h"
-#include "simulated_chassis.h"
+#include "chassis_at_fixed_path.h"
 
 using namespace kelvo;
 using namespace kelvo::test;
@@ -45,6 +47,13 @@ W& ControlOf(FilterForm& form, int id) {
 }
 
 QString StatusOf(FilterForm& form) { return form.findChild<StatusLine*>()->text(); }
+
+// The 521's Apply, and what the status line says once it has ended.
+QString Apply(MainWindow& window, FilterForm& form) {
+  QTest::mouseClick(&ControlOf<QPushButton>(form, kApplyButton), Qt::LeftButton);
+  if (!QTest::qWaitFor([&window] { return !window.Worker().IsBusy(); }, 20000)) return {};
+  return StatusOf(form);
+}
 
 // Runs the start-up's port open and waits for its end.
 int StartUp(MainWindow& window) {
@@ -115,6 +124,43 @@ class EndToEndTest : public QObject {
     QVERIFY(reopened);
     QCOMPARE(ControlOf<QComboBox>(*reopened, kChannel0Gain).currentIndex(), kGain100);
     QCOMPARE(ControlOf<QLineEdit>(*reopened, kBoardNumberField).text(), QStringLiteral("1"));
+  }
+
+  void ADeviceThatGoesAndComesBackServesAgainWithoutSelectPort() {
+    QTemporaryDir folder;
+    const QString device = folder.filePath("ttyUSB0");
+    qrv500::test::ChassisAtFixedPath line(device.toStdString(), "0:1=521");
+    ShellFixture shell(ShellFixture::Forms::kModels);
+    QSettings().setValue("Comm/Port", 0);
+    MainWindow& window = shell.Window();
+    ModalScript script({[](QDialog& dialog) {
+      dialog.findChild<QListWidget*>()->setCurrentRow(0);
+      dialog.accept();
+    }});
+    QCOMPARE(StartUp(window), 0);
+    window.Action(Command::kFileNew).trigger();
+    FilterForm* form = ActiveFilterForm(window);
+    QVERIFY(form);
+    auto& board = ControlOf<QLineEdit>(*form, kBoardNumberField);
+    board.selectAll();
+    QTest::keyClicks(&board, "1");
+    QCOMPARE(Apply(window, *form), QStringLiteral("MODULE PROGRAMMED SUCCESSFULLY"));
+
+    line.Stop();
+    QCOMPARE(Apply(window, *form),
+             "The device " + device + " has gone. SERIAL COMMUNICATION ERROR: General");
+    // Each command tries the device again.
+    QCOMPARE(Apply(window, *form), "Cannot open COM1 (" + device +
+                               "): no such device. SERIAL COMMUNICATION ERROR: No 8250");
+
+    line.Start();
+    ControlOf<QComboBox>(*form, kChannel0Gain).setCurrentIndex(kGain100);
+    QCOMPARE(Apply(window, *form), QStringLiteral("MODULE PROGRAMMED SUCCESSFULLY"));
+    int requests = 0;
+    line.Chassis().With([&requests](qrv500::sim::Chassis& c) { requests = c.RequestCount(); });
+    QVERIFY(requests > 0);
+    // Only the New dialog was shown: no Select COM, no error box.
+    QCOMPARE(script.Transcript(), QStringList{"New: none"});
   }
 };
 

@@ -1,0 +1,45 @@
+// The chassis port as the chassis worker's thread holds it. A command that fails because
+// the device has gone (an adapter pulled, a simulator ended) closes the line as gone;
+// the next command opens it again first, so a device that is back at its path serves
+// without a trip through Select Port.
+//
+// Qt-free; use it from the worker's thread only, as every call into the link.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace kelvo {
+
+class ChassisLine {
+ public:
+  struct Opened {
+    int status;        // the open's status code
+    int system_error;  // errno after a failed open; 0 when it opened
+  };
+
+  // Opens port, whose device is device. prepare points the link at the device; it runs
+  // before this open and before each reopen of the line once it has gone.
+  Opened Open(int port, std::string device, std::function<void()> prepare);
+  // Closes the line; a gone line stays closed until the next Open.
+  int Close();
+
+  // Runs command on the line. A gone line is opened again first; when that fails, the
+  // open's status is returned without running command. note: empty, or why the line
+  // failed ("The device /dev/ttyUSB0 has gone.", "Cannot open COM1 (/dev/ttyUSB0): no
+  // such device.").
+  int Run(const std::function<int()>& command, std::string& note);
+
+ private:
+  enum class State { kClosed, kOpen, kGone };
+
+  Opened OpenLink();
+  bool Broken(int status) const;
+
+  State state_ = State::kClosed;
+  int port_ = -1;
+  std::string device_;
+  std::function<void()> prepare_;
+};
+
+}  // namespace kelvo
