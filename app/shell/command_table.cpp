@@ -53,6 +53,10 @@ constexpr std::array<CommandRow, kCommandCount> kCommandRows = {{
     {kViewStatusBar, QT_TRANSLATE_NOOP("Command", "&Status Bar"), {},
      QT_TRANSLATE_NOOP("Command", "Show or hide the status bar\nToggle StatusBar"),
      nullptr, true, kNothing},
+    {kViewChassis, QT_TRANSLATE_NOOP("Command", "&Chassis"), {"Ctrl+Shift+C"},
+     QT_TRANSLATE_NOOP("Command",
+                       "Show or hide the chassis and the modules found in it\nToggle Chassis"),
+     nullptr, true, kNothing},
     {kGetParameters, QT_TRANSLATE_NOOP("Command", "&Parameters"), {"F2"},
      QT_TRANSLATE_NOOP("Command", "Read the module's settings into the form\nGet Parameters"),
      nullptr, false, kIdleDocumentAndChassis},
@@ -111,7 +115,7 @@ constexpr std::array kDocumentFileItems = {
     kSeparator,          Item(kAppExit)};
 constexpr std::array kEditItems = {Item(kEditUndo), kSeparator, Item(kEditCut), Item(kEditCopy),
                                    Item(kEditPaste)};
-constexpr std::array kViewItems = {Item(kViewToolbar), Item(kViewStatusBar)};
+constexpr std::array kViewItems = {Item(kViewToolbar), Item(kViewStatusBar), Item(kViewChassis)};
 constexpr std::array kSameItems = {MenuItem{MenuSlot::kSameCommands}};
 constexpr std::array kGetItems = {Item(kGetParameters)};
 constexpr std::array kCommunicationItems = {Item(kSelectPort)};

@@ -25,6 +25,7 @@ enum class Command {
   kEditPaste,
   kViewToolbar,
   kViewStatusBar,
+  kViewChassis,
   kGetParameters,
   kSelectPort,
   kWindowNew,

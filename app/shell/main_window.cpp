@@ -28,6 +28,7 @@
 #include "docview/module_form.h"
 #include "shell/about_dialog.h"
 #include "shell/application_identity.h"
+#include "shell/chassis_panel.h"
 #include "shell/help_window.h"
 #include "shell/lock_indicators.h"
 #include "shell/port_controller.h"
@@ -98,6 +99,10 @@ MainWindow::MainWindow(ChassisWorker& worker, QWidget* parent)
   document_menus_ = BuildMenus(DocumentMenus());
   CreateToolbar();
   CreateStatusBar();
+  chassis_ = new ChassisPanel(worker_, *documents_, settings_, [this] { return port_->CurrentPort(); },
+                              this);
+  addDockWidget(Qt::LeftDockWidgetArea, chassis_);
+  chassis_->BindViewAction(Action(Command::kViewChassis));
   UpdateRecentFileActions();
   UpdateMenus();
   UpdateCommandStates();

@@ -21,6 +21,7 @@ class QPrinter;
 
 namespace kelvo {
 
+class ChassisPanel;
 class ChildWindow;
 class DocumentManager;
 class HelpWindow;
@@ -45,6 +46,7 @@ class MainWindow : public QMainWindow {
 
   ChassisWorker& Worker() { return worker_; }
   DocumentManager& Documents() { return *documents_; }
+  ChassisPanel& Chassis() { return *chassis_; }
   RecentFileList& RecentFiles() { return *recent_; }
   QMdiArea& MdiArea() { return *area_; }
   QAction& Action(Command command) const;
@@ -112,6 +114,7 @@ class MainWindow : public QMainWindow {
   DocumentManager* documents_;
   // A close came while an operation ran: it is carried out once the worker is idle.
   bool close_pending_ = false;
+  ChassisPanel* chassis_ = nullptr;
   std::array<QAction*, kCommandCount> actions_{};
   QList<QAction*> recent_actions_;
   QAction* no_recent_files_ = nullptr;

@@ -29,6 +29,8 @@ class PortController : public QObject {
   void StartUp();
   // Closes the port, lets the user pick one (the stored one preselected) and opens it.
   void SelectPort();
+  // The COM index that is open or being opened; -1 before the first choice.
+  int CurrentPort() const { return StoredPort(); }
 
  signals:
   // A start-up or Select Port has ended: status 0 when the port is open, else the

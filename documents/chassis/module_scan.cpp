@@ -75,12 +75,15 @@ ChassisScan ScanChassis(int chassis, int first_board, int last_board, const Modu
     if (watch.asking) watch.asking(chassis, board);
     BoardFinding finding{};
     const Answer answer = ScanBoard(chassis, board, probe, resync, finding);
-    if (!answer.answered) {
+    if (!answer.answered) finding = {chassis, board, nullptr, answer.status};
+    scan.findings.push_back(finding);
+    if (watch.found) watch.found(finding);
+    if (answer.answered) continue;
+    if (scan.failure == QRV500_STATUS_OK) {
       scan.failure = answer.status;
       scan.failed_board = board;
-      break;
     }
-    scan.findings.push_back(finding);
+    if (!watch.past_failures) break;
   }
   return scan;
 }

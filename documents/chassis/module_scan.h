@@ -33,23 +33,28 @@ int ReadOutputRegister(const ModuleIdentity& model, int chassis, int board);
 // status of a line that could not be brought back.
 using LineResync = std::function<int()>;
 
-// What a caller sees of a running scan. Either may be empty.
+// What a caller sees of a running scan and how it goes on. The functions may be empty.
 struct ScanWatch {
   std::function<void(int chassis, int board)> asking;  // before each board is asked
+  std::function<void(const BoardFinding&)> found;      // after, with what it answered
   std::function<bool()> cancelled;                      // checked before each board
+  // A board whose question got no proper answer twice: false ends the scan there, true
+  // goes on with the next board on the resynchronised line.
+  bool past_failures = false;
 };
 
 struct ChassisScan {
-  std::vector<BoardFinding> findings;  // each board asked to the end, in order
-  // 0, or the status that ended the scan at failed_board: a question that got no proper
-  // answer (no answer, an improper one, a failing port) twice, or a failed resync.
+  std::vector<BoardFinding> findings;  // each board asked, in order
+  // 0, or the status of the first board (failed_board) whose question got no proper
+  // answer (no answer, an improper one, a failing port) twice, or whose resync failed.
+  // Its finding has that status.
   int failure = 0;
   int failed_board = -1;
   bool cancelled = false;  // stopped at the caller's wish before a board
 };
 
 // Boards first_board to last_board in order. A question that gets no proper answer is
-// asked once more after resync; when that fails too, the scan ends there.
+// asked once more after resync.
 ChassisScan ScanChassis(int chassis, int first_board, int last_board, const ModuleProbe& probe,
                         const LineResync& resync, const ScanWatch& watch = {});
 

@@ -98,7 +98,11 @@ void Chassis::Serve(const Bytes& bytes, Clock::time_point arrival) {
   const Frame request = Decode(bytes);
   const Addressed addressed = Address(request);
   const ModelInfo* model = addressed.module ? &addressed.module->Model() : nullptr;
-  if (IsNth(options_.faults.drop_every, ++faulted_requests_)) {
+  const auto& silent = options_.faults.silent_places;
+  const bool silent_place =
+      std::find(silent.begin(), silent.end(),
+                Place{request.chassis_address, request.board_number}) != silent.end();
+  if (IsNth(options_.faults.drop_every, ++faulted_requests_) || silent_place) {
     Log(arrival, Direction::kRequest, bytes, DescribeRequest(request, model) + " [lost]");
     return;
   }

@@ -136,8 +136,10 @@ TEST_P(ModuleScanOutOfStep, AsksOnceMoreAfterResyncElseStopsAtTheBoard) {
   }
   EXPECT_EQ(scan.failure, test.status);
   EXPECT_EQ(scan.failed_board, 1);
-  ASSERT_EQ(scan.findings.size(), 1u) << "only the boards before the failure";
+  ASSERT_EQ(scan.findings.size(), 2u) << "nothing after the failure";
   EXPECT_EQ(ModelAt(scan.findings[0]), 521);
+  EXPECT_EQ(scan.findings[1].model, nullptr);
+  EXPECT_EQ(scan.findings[1].status, test.status);
   EXPECT_EQ(chassis.Probes(), 3) << "board 0 once, board 1 twice, nothing after";
 }
 
@@ -165,8 +167,25 @@ TEST(ModuleScan, AResyncThatCannotReopenTheLineEndsTheScanWithItsStatus) {
   const auto scan = chassis.Scan(0, 1);
   EXPECT_EQ(scan.failure, kNotSetUp);
   EXPECT_EQ(scan.failed_board, 0);
-  EXPECT_TRUE(scan.findings.empty());
+  ASSERT_EQ(scan.findings.size(), 1u);
+  EXPECT_EQ(scan.findings[0].status, kNotSetUp);
   EXPECT_EQ(chassis.Probes(), 1) << "nothing is asked on a line that is not open";
+}
+
+TEST(ModuleScan, PastFailuresGoesOnWithTheNextBoardAndKeepsTheFirstFailure) {
+  FakeChassis chassis(Boards{{0, kTimeout}, {1, 531}, {2, kImproperResponse}, {3, 534}});
+  std::vector<int> found;
+  ScanWatch watch;
+  watch.found = [&found](const BoardFinding& finding) { found.push_back(finding.status); };
+  watch.past_failures = true;
+  const auto scan = chassis.Scan(0, 3, watch);
+  EXPECT_EQ(scan.failure, kTimeout);
+  EXPECT_EQ(scan.failed_board, 0);
+  ASSERT_EQ(scan.findings.size(), 4u);
+  EXPECT_EQ(ModelAt(scan.findings[1]), 531);
+  EXPECT_EQ(ModelAt(scan.findings[3]), 534);
+  EXPECT_EQ(found, (std::vector<int>{kTimeout, 0, kImproperResponse, 0}));
+  EXPECT_EQ(chassis.Resyncs(), 2);
 }
 
 TEST(ModuleScan, ChassisAnswersNeedNoResync) {

@@ -59,6 +59,22 @@ TEST_F(SimChassisFaults, ALostRequestIsNotActedOn) {
   EXPECT_EQ(chassis.ModuleAt(0, 2)->Register(36), 0u);
 }
 
+TEST_F(SimChassisFaults, ASilentPlaceLosesEveryRequestToItAndOnlyThose) {
+  sim::Chassis chassis(sim::ParseRack(""), WithFaults({.silent_places = {{0, 2}, {1, 5}}}));
+  const Bytes elsewhere = Frame(0, 3, 24, 52);
+  const Bytes other_chassis = Frame(1, 2, 24, 52);
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    const Clock::time_point at = t0_ + i * 300ms;
+    chassis.Receive(request_, at);
+    EXPECT_TRUE(chassis.TakeDue(at + 99ms).empty());
+    chassis.Receive(elsewhere, at + 100ms);
+    EXPECT_FALSE(chassis.TakeDue(at + 199ms).empty()) << "another board answers";
+    chassis.Receive(other_chassis, at + 200ms);
+    EXPECT_FALSE(chassis.TakeDue(at + 299ms).empty()) << "an empty place still answers";
+  }
+}
+
 TEST_F(SimChassisFaults, BadCrcEveryNthInvertsOnlyTheCrcHighByte) {
   sim::Chassis chassis(sim::ParseRack(""), WithFaults({.bad_crc_every = 2}));
   const auto replies = Exchange(chassis, 4);

@@ -28,8 +28,8 @@
 //   the channels started, AutoZeroResets() counts resets, AutoZeroRunning() the channel
 //   still calibrating.
 // - Faults: c.SetFaults(faults) with qrv500::sim::Faults fields drop_every,
-//   bad_crc_every, noise_bytes, split_parts / split_gap, late_every / late_delay, and
-//   errors ({command, error number}); counting starts afresh from the next request. Or
+//   bad_crc_every, noise_bytes, split_parts / split_gap, late_every / late_delay,
+//   errors ({command, error number}) and silent_places ({address, board}); counting starts afresh from the next request. Or
 //   pass them in the options: Options o = SimulatedChassis::Unpaced(); o.faults... .
 // - c.RequestCount() counts the good request frames received.
 #pragma once

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "qrv500sim/rack.h"
+
 namespace qrv500::sim {
 
 inline constexpr unsigned kDefaultBaud = 9600;
@@ -26,6 +28,7 @@ struct Faults {
   unsigned late_every = 0;     // the Nth answer goes out only after late_delay more
   std::chrono::milliseconds late_delay{2500};
   std::vector<InjectedError> errors{};
+  std::vector<Place> silent_places{};  // every request to these places is lost
 };
 
 struct Options {

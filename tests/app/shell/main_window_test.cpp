@@ -108,7 +108,7 @@ class MainWindowTest : public QObject {
              (QStringList{"&New\tCtrl+N", "&Open...\tCtrl+O", "-", "P&rint Setup...", "-",
                           "Recent File", "-", "E&xit\tCtrl+Q"}));
     QCOMPARE(Entries(MenuTitled(window.Menus(), "&View")),
-             (QStringList{"&Toolbar", "&Status Bar"}));
+             (QStringList{"&Toolbar", "&Status Bar", "&Chassis\tCtrl+Shift+C"}));
     QCOMPARE(Entries(MenuTitled(window.Menus(), "&Communication")), QStringList{"&Select Port"});
     QCOMPARE(Entries(MenuTitled(window.Menus(), "&Help")),
              (QStringList{"&Help Topics\tF1", "-", "&About Kelvo500..."}));
