@@ -287,6 +287,10 @@ void DocumentManager::WindowClosed(ChildWindow* window) {
   (*found)->windows.removeAll(window);
   area_.removeSubWindow(window);
   window->deleteLater();
+  // As MDI programs do: the window used before it comes forward, so that the keyboard
+  // reaches the documents still open.
+  const QList<QMdiSubWindow*> others = area_.subWindowList(QMdiArea::ActivationHistoryOrder);
+  if (area_.activeSubWindow() == nullptr && !others.isEmpty()) area_.setActiveSubWindow(others.last());
   if ((*found)->windows.isEmpty()) {
     // Deleted after its windows, whose deletion was posted first.
     (*found)->owner.release()->deleteLater();

@@ -17,6 +17,9 @@
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
+#include <QScreen>
 #include <QPrinter>
 #include <QStatusBar>
 #include <QToolBar>
@@ -42,6 +45,10 @@ namespace kelvo {
 namespace {
 
 constexpr char kIdleMessage[] = "For Help, press F1";
+const QString kGeometryKey = QStringLiteral("Main Window/Geometry");
+const QString kStateKey = QStringLiteral("Main Window/State");
+// Large enough for one form whole at the usual font sizes, where the screen allows.
+constexpr QSize kFirstSize{1000, 760};
 constexpr QSize kToolbarIconSize{16, 16};
 // Each drawn at its size, so that a scale factor of 1.5 or 2 gets sharp pixels.
 constexpr int kToolbarImageSizes[] = {16, 24, 32, 48};
@@ -66,6 +73,24 @@ QLineEdit* FocusedLineEdit() {
   if (auto* combo = qobject_cast<QComboBox*>(focus)) return combo->lineEdit();
   if (auto* spin = qobject_cast<QAbstractSpinBox*>(focus)) return spin->findChild<QLineEdit*>();
   return nullptr;
+}
+
+struct SameCommandPrompt {
+  const char* setting;  // the command's text before its key
+  const char* prompt;
+};
+
+constexpr SameCommandPrompt kSamePrompts[] = {
+    {"Gain", "Copy channel 0's gain to every other channel"},
+    {"Filter Type", "Copy channel 0's filter type to every other channel"},
+    {"Clock Source", "Copy channel 0's clock source to every other channel, so that all follow its clock"},
+};
+
+QString SamePrompt(const QString& command_text) {
+  const QString setting = command_text.section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&'));
+  for (const SameCommandPrompt& row : kSamePrompts)
+    if (setting == QLatin1String(row.setting)) return MainWindow::tr(row.prompt);
+  return MainWindow::tr("Copy channel 0's %1 to every other channel").arg(setting.toLower());
 }
 
 QStringList LocalFiles(const QMimeData* data) {
@@ -113,7 +138,42 @@ MainWindow::MainWindow(ChassisWorker& worker, QWidget* parent)
   connect(&worker_, &ChassisWorker::busyChanged, this, &MainWindow::SetBusy);
   connect(&worker_, &ChassisWorker::operationStarted, this, &MainWindow::ShowOperation);
   connect(&worker_, &ChassisWorker::ownerBusyChanged, this, &MainWindow::UpdateCommandStates);
-  resize(800, 600);
+  RestoreWindowState();
+}
+
+void MainWindow::RestoreWindowState() {
+  // Qt keeps a restored geometry on the screen it finds.
+  if (restoreGeometry(settings_.value(kGeometryKey).toByteArray())) {
+    restoreState(settings_.value(kStateKey).toByteArray());
+    return;
+  }
+  const QRect screen = this->screen() != nullptr ? this->screen()->availableGeometry() : QRect();
+  resize(kFirstSize.boundedTo(screen.isEmpty() ? kFirstSize : screen.size() * 9 / 10));
+}
+
+void MainWindow::SaveWindowState() {
+  settings_.setValue(kGeometryKey, saveGeometry());
+  settings_.setValue(kStateKey, saveState());
+}
+
+void MainWindow::CascadeAtOwnSizes() {
+  const QList<QMdiSubWindow*> windows = area_->subWindowList(QMdiArea::StackingOrder);
+  const QSize room = area_->viewport()->size();
+  QStyleOptionTitleBar title;
+  title.initFrom(area_);
+  const int step = std::max(16, style()->pixelMetric(QStyle::PM_TitleBarHeight, &title, area_));
+  QPoint corner;
+  for (QMdiSubWindow* window : windows) {
+    if (window->isMinimized() || window->isMaximized()) window->showNormal();
+    auto* child = qobject_cast<ChildWindow*>(window);
+    const QSize size = (child != nullptr ? child->SizeShowingWholeForm() : window->size()).boundedTo(room);
+    // Back to the corner where the next step would leave the area.
+    if (corner.x() + size.width() > room.width() || corner.y() + size.height() > room.height()) corner = QPoint();
+    window->setGeometry(QRect(corner, size));
+    window->raise();
+    corner += QPoint(step, step);
+  }
+  if (!windows.isEmpty()) area_->setActiveSubWindow(windows.last());
 }
 
 MainWindow::~MainWindow() {
@@ -217,7 +277,7 @@ void MainWindow::ConnectCommands() {
   for (const CommandHandler& entry : kHandlers)
     connect(&Action(entry.command), &QAction::triggered, this, entry.handler);
   connect(&Action(kAppExit), &QAction::triggered, this, &QWidget::close);
-  connect(&Action(kWindowCascade), &QAction::triggered, area_, &QMdiArea::cascadeSubWindows);
+  connect(&Action(kWindowCascade), &QAction::triggered, this, &MainWindow::CascadeAtOwnSizes);
   connect(&Action(kWindowTile), &QAction::triggered, area_, &QMdiArea::tileSubWindows);
 }
 
@@ -303,6 +363,7 @@ void MainWindow::UpdateSameMenu() {
   for (const ModuleForm::SameCommand& command : window->Form().SameCommands()) {
     auto* action = new QAction(command.text, this);
     action->setShortcut(command.shortcut);
+    action->setStatusTip(SamePrompt(command.text));
     connect(action, &QAction::triggered, this, [run = command.run] { run(); });
     same_menu_->addAction(action);
     addAction(action);
@@ -361,8 +422,11 @@ void MainWindow::UpdateWindowList(QMenu* menu) {
     auto* action = new QAction(QStringLiteral("&%1 %2").arg(index + 1).arg(caption), window_list_);
     action->setCheckable(true);
     action->setChecked(window == area_->currentSubWindow());
+    action->setStatusTip(tr("Activate this window"));
     connect(action, &QAction::triggered, this, [this, window = QPointer<QMdiSubWindow>(window)] {
-      if (window) area_->setActiveSubWindow(window);
+      if (!window) return;
+      if (window->isMinimized()) window->showNormal();
+      area_->setActiveSubWindow(window);
     });
     menu->addAction(action);
   }
@@ -408,6 +472,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
+  SaveWindowState();
   event->accept();
 }
 

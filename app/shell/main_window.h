@@ -80,6 +80,11 @@ class MainWindow : public QMainWindow {
   void UpdateCommandStates();
   void UpdateRecentFileActions();
   void UpdateWindowList(QMenu* menu);
+  // Window Cascade: each window at the size that shows its form, stepped by a title bar.
+  void CascadeAtOwnSizes();
+  // The geometry and the bars' state of the last run, kept in the settings.
+  void RestoreWindowState();
+  void SaveWindowState();
   void UpdateTitle();
   void ShowOperation(const QString& what);
   void SetBusy(bool busy);

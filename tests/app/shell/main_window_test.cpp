@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -447,6 +448,86 @@ class MainWindowTest : public QObject {
     QTRY_VERIFY(shell.ActiveDocument() != nullptr);
     QCOMPARE(QFileInfo(shell.ActiveDocument()->PathName()), QFileInfo(path));
     QCOMPARE(shell.ActiveForm()->Address().text(), QStringLiteral("3"));
+  }
+
+  void GeometryAndBarsComeBackAtTheNextStart() {
+    ShellFixture shell;
+    const QRect screen = shell.Window().screen()->availableGeometry();
+    // The first start: large enough for a form, within the screen.
+    QVERIFY(shell.Window().width() >= 640 || shell.Window().width() >= screen.width() * 9 / 10);
+    QVERIFY(screen.size().expandedTo(shell.Window().size()) == screen.size() ||
+            shell.Window().size().boundedTo(screen.size()) == shell.Window().size());
+    shell.Window().setGeometry(QRect(screen.topLeft() + QPoint(30, 40), QSize(700, 540)));
+    shell.Window().Action(Command::kViewToolbar).trigger();
+    shell.Restart();
+    QCOMPARE(shell.Window().size(), QSize(700, 540));
+    QVERIFY(shell.Window().findChild<QToolBar*>()->isHidden());
+  }
+
+  void ClosingTheActiveWindowBringsThePreviousForward() {
+    ShellFixture shell;
+    MainWindow& window = shell.Window();
+    DocumentOwner* first = window.Documents().NewDocument(DocumentTemplates()[0]);
+    window.Documents().NewDocument(DocumentTemplates()[1]);
+    DocumentOwner* third = window.Documents().NewDocument(DocumentTemplates()[2]);
+    QCOMPARE(window.Documents().ActiveDocument(), third);
+    // Bring the first forward, then close it: the third was used before it.
+    window.MdiArea().setActiveSubWindow(window.Documents().WindowsOf(*first).front());
+    window.Action(Command::kFileClose).trigger();
+    QTRY_COMPARE(window.Documents().ActiveDocument(), third);
+    QCOMPARE(window.windowTitle(), QStringLiteral("Kelvora QRV-500 - %1[*]").arg(third->Title()));
+    QVERIFY(window.Action(Command::kNextPane).isEnabled());
+  }
+
+  void TheWindowListRestoresAMinimisedWindowAndEachEntrySaysWhatItDoes() {
+    ShellFixture shell;
+    MainWindow& window = shell.Window();
+    DocumentOwner* first = window.Documents().NewDocument(DocumentTemplates()[0]);
+    window.Documents().NewDocument(DocumentTemplates()[1]);
+    ChildWindow* minimised = window.Documents().WindowsOf(*first).front();
+    minimised->showMinimized();
+    QMenu* menu = MenuTitled(window.Menus(), "&Window");
+    emit menu->aboutToShow();
+    QList<QAction*> entries;
+    for (QAction* action : menu->actions())
+      if (action->isCheckable()) entries << action;
+    QCOMPARE(entries.size(), 2);
+    for (QAction* entry : entries) QCOMPARE(entry->statusTip(), QStringLiteral("Activate this window"));
+    entries.front()->trigger();
+    QVERIFY(!minimised->isMinimized());
+    QCOMPARE(window.Documents().ActiveWindow(), minimised);
+  }
+
+  void SameCommandsEachHaveTheirOwnPrompt() {
+    ShellFixture shell(ShellFixture::Forms::kModels);
+    MainWindow& window = shell.Window();
+    for (const int model : {521, 523, 531}) {
+      window.Documents().NewDocument(*FindTemplate(model));
+      QStringList prompts;
+      for (QAction* action : MenuTitled(window.Menus(), "&Same")->actions()) {
+        QVERIFY2(action->statusTip().startsWith("Copy channel 0's"), qPrintable(action->text()));
+        prompts << action->statusTip();
+      }
+      QVERIFY(!prompts.isEmpty());
+      QCOMPARE(QSet<QString>(prompts.begin(), prompts.end()).size(), prompts.size());
+    }
+  }
+
+  void CascadeKeepsEachWindowAtTheSizeOfItsForm() {
+    ShellFixture shell(ShellFixture::Forms::kModels);
+    MainWindow& window = shell.Window();
+    window.resize(1800, 1400);
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    for (const int model : {521, 531, 534}) window.Documents().NewDocument(*FindTemplate(model));
+    window.Action(Command::kWindowCascade).trigger();
+    const auto windows = window.MdiArea().subWindowList(QMdiArea::StackingOrder);
+    QCOMPARE(windows.size(), 3);
+    for (int i = 0; i < windows.size(); ++i) {
+      auto* child = qobject_cast<ChildWindow*>(windows[i]);
+      QCOMPARE(child->size(), child->SizeShowingWholeForm());
+      if (i > 0) QVERIFY(child->pos().x() > windows[i - 1]->pos().x());
+    }
+    QCOMPARE(window.Documents().ActiveWindow(), windows.last());
   }
 
   void WindowCommandsOpenASecondWindowAndCloseingTheDocumentClosesBoth() {
