@@ -4,14 +4,12 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QPushButton>
-#include <QSemaphore>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
 #include <chrono>
-#include <memory>
 
 #include "dialog_steps.h"
 #include "docview/child_window.h"
@@ -21,6 +19,7 @@
 #include "filter/filter_document.h"
 #include "forms/form_control_ids.h"
 #include "forms/status_line.h"
+#include "held_operation.h"
 #include "shell/port_controller.h"
 #include "shell_fixture.h"
 #include "simulated_chassis.h"
@@ -30,37 +29,6 @@ using namespace kelvo::test;
 using namespace std::chrono_literals;
 
 namespace {
-
-// A chassis operation that lasts until the test releases it, or its scope ends: a
-// failed check must not leave the worker holding the job until the test's time-out.
-class HeldOperation {
- public:
-  ~HeldOperation() { Release(); }
-  // False when the worker did not start the job in time.
-  [[nodiscard]] bool Start(ChassisWorker& worker, QObject* context, DocumentOwner* owner) {
-    worker.Run(context, owner, QStringLiteral("Programming the module"), [state = state_] {
-      state->started.release();
-      state->release.tryAcquire(1, kLongestHoldMs);
-      return 0;
-    }, [](int) {});
-    return state_->started.tryAcquire(1, kLongestHoldMs);
-  }
-  void Release() {
-    if (std::exchange(released_, true)) return;
-    state_->release.release();
-  }
-
- private:
-  static constexpr int kLongestHoldMs = 20000;
-
-  // Shared with the job, which may end after this object.
-  struct State {
-    QSemaphore started;
-    QSemaphore release;
-  };
-  std::shared_ptr<State> state_ = std::make_shared<State>();
-  bool released_ = false;
-};
 
 const QString kProgrammed = QStringLiteral("MODULE PROGRAMMED SUCCESSFULLY");
 
@@ -197,7 +165,7 @@ class BusyDocumentTest : public QObject {
     ChildWindow* other_window = window.Documents().ActiveWindow();
 
     HeldOperation operation;
-    QVERIFY(operation.Start(window.Worker(), &busy_window->Form(), busy));
+    QVERIFY(operation.Start(window.Worker(), busy));
 
     // Timers still fire: the event loop runs.
     int ticks = 0;
@@ -232,7 +200,7 @@ class BusyDocumentTest : public QObject {
     ChildWindow* other_filter = documents.ActiveWindow();
 
     HeldOperation operation;
-    QVERIFY(operation.Start(window.Worker(), &busy_window->Form(), busy));
+    QVERIFY(operation.Start(window.Worker(), busy));
     struct Place {
       const char* name;
       ChildWindow* window;
@@ -277,7 +245,7 @@ class BusyDocumentTest : public QObject {
     DocumentManager& documents = shell.Window().Documents();
     DocumentOwner* busy = documents.NewDocument(*FindTemplate(model));
     HeldOperation operation;
-    QVERIFY(operation.Start(shell.Worker(), &documents.ActiveWindow()->Form(), busy));
+    QVERIFY(operation.Start(shell.Worker(), busy));
     ChildWindow* second = documents.NewWindow(*busy);
     QVERIFY(second);
     QVERIFY(!second->Form().isEnabled());

@@ -5,7 +5,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSemaphore>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -20,6 +19,7 @@
 #include "filled_documents.h"
 #include "forms/status_line.h"
 #include "forms/strain_gage_form.h"
+#include "held_operation.h"
 #include "qrv500wcom.h"
 #include "simulated_chassis.h"
 #include "straingage/strain_gage_document.h"
@@ -53,31 +53,6 @@ QList<int> ChassisCommands(int model) {
   if (IsStrainGage(model)) return {kOk, kApply, kStart, kResetAutoZero};
   return {kOk, kApply};
 }
-
-// A job that holds the worker until released, or until its scope ends: a failed check
-// must not leave it holding the worker for the rest of the test run.
-class HeldJob {
- public:
-  HeldJob(ChassisWorker& worker, DocumentOwner* owner) {
-    worker.Run(nullptr, owner, QStringLiteral("held"), [this] {
-      started_.release();
-      release_.tryAcquire(1, kLongestHoldMs);
-      return 0;
-    }, {});
-  }
-  ~HeldJob() { Release(); }
-  bool Started() { return started_.tryAcquire(1, kLongestHoldMs); }
-  void Release() {
-    if (std::exchange(released_, true)) return;
-    release_.release();
-  }
-
- private:
-  static constexpr int kLongestHoldMs = 20000;
-  QSemaphore started_;
-  QSemaphore release_;
-  bool released_ = false;
-};
 
 }  // namespace
 
@@ -263,8 +238,8 @@ void ModuleFormTest::nothingActsWhileTheDocumentIsBusy() {
   QSignalSpy closes(form_.get(), &ModuleForm::closeDocumentRequested);
   const std::vector<std::uint8_t> before = qrv500::documents::test::Record(owner_->Document());
 
-  HeldJob held(*worker_, owner_.get());
-  QVERIFY(held.Started());
+  test::HeldOperation held;
+  QVERIFY(held.Start(*worker_, owner_.get()));
   QVERIFY(!form_->isEnabled());
   for (const ModuleForm::SameCommand& command : form_->SameCommands()) command.run();
   form_->UpdateDocumentFromForm();
@@ -290,8 +265,8 @@ void ModuleFormTest::nothingActsWhileTheDocumentIsBusy() {
 void ModuleFormTest::chassisCommandsWaitForAnotherOperation() {
   QFETCH(int, model);
   Open(model);
-  HeldJob held(*worker_, nullptr);  // the port's, or another document's
-  QVERIFY(held.Started());
+  test::HeldOperation held;
+  QVERIFY(held.Start(*worker_, nullptr));  // the port's, or another document's
   std::unique_ptr<ModuleForm> made_meanwhile(MakeForm());
   for (ModuleForm* form : {form_.get(), made_meanwhile.get()}) {
     QVERIFY(form->isEnabled());
@@ -312,8 +287,8 @@ void ModuleFormTest::chassisCommandsWaitForAnotherOperation() {
 void ModuleFormTest::aFormMadeWhileItsDocumentIsBusyStartsDisabled() {
   QFETCH(int, model);
   Open(model);
-  HeldJob held(*worker_, owner_.get());
-  QVERIFY(held.Started());
+  test::HeldOperation held;
+  QVERIFY(held.Start(*worker_, owner_.get()));
   std::unique_ptr<ModuleForm> second(MakeForm());
   QVERIFY(!second->isEnabled());
   held.Release();
