@@ -1,5 +1,8 @@
 #include "docview/document_owner.h"
 
+#include "document/archive.h"
+#include "document/field_table.h"
+#include "document_types.h"
 #include "docview/document_template.h"
 
 namespace kelvo {
@@ -24,6 +27,26 @@ QString DocumentOwner::PathName() const {
 void DocumentOwner::SetModified(bool modified) {
   document_->SetModifiedFlag(modified);
   PublishChange();
+}
+
+namespace docs = qrv500::documents;
+
+std::shared_ptr<docs::Document> DocumentOwner::CopyForJob() {
+  std::shared_ptr<docs::Document> copy = docs::NewDocument(document_->Identity().model_number);
+  // Every value the document's file holds, the module address among them.
+  docs::Archive stored = docs::Archive::ForStoring();
+  document_->Serialize(stored);
+  docs::Archive loading = docs::Archive::ForLoading(stored.Stored());
+  copy->Serialize(loading);
+  return copy;
+}
+
+void DocumentOwner::TakeFromJob(docs::Document& copy) {
+  docs::ForEachValue(copy.FieldTable(), [&](const docs::FieldEntry& field, int channel) {
+    if (field.read_back == docs::ReadBack::kRead)
+      field.set(*document_, channel, field.get(copy, channel));
+  });
+  if (copy.IsModified()) document_->SetModifiedFlag(true);
 }
 
 void DocumentOwner::PublishChange() {

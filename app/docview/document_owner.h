@@ -34,6 +34,14 @@ class DocumentOwner : public QObject {
   bool IsModified() const { return document_->IsModified(); }
   void SetModified(bool modified = true);
 
+  // For a job on the worker: a copy of the document's values and module address. The job
+  // works on the copy alone, so the window may show, change or close the document
+  // meanwhile.
+  std::shared_ptr<qrv500::documents::Document> CopyForJob();
+  // What the job did to its copy: the values a read fills and a set modified flag (a
+  // complete program or read). Call on the window's thread, then PublishChange.
+  void TakeFromJob(qrv500::documents::Document& copy);
+
   // Emits modifiedChanged and titleChanged for whatever an operation on the document
   // (program, read, save) changed in its flag or title. Call on the window's thread after each.
   void PublishChange();

@@ -192,11 +192,12 @@ void ModuleForm::BoundCutoffs() {
 
 void ModuleForm::ProgramFromForm(std::function<void()> after) {
   BoundCutoffs();
-  docs::Document& document = owner_.Document();
+  const auto copy = owner_.CopyForJob();
   RunOnChassis(
       tr("Programming the module..."), StatusFirst::kClear,
-      [&document](const ChassisWorker::Report&) { return document.ProgramModule(); }, {},
-      [this, after = std::move(after)](int status) {
+      [copy](const ChassisWorker::Report&) { return copy->ProgramModule(); }, {},
+      [this, copy, after = std::move(after)](int status) {
+        owner_.TakeFromJob(*copy);
         ShowStatus(StatusText(status, worker_.LineNote()));
         owner_.PublishContentsChange(this);  // the other windows show what was sent
         owner_.PublishChange();
@@ -205,12 +206,14 @@ void ModuleForm::ProgramFromForm(std::function<void()> after) {
 }
 
 void ModuleForm::OnGetParameters() {
-  docs::Document& document = owner_.Document();
+  const auto copy = owner_.CopyForJob();
   RunOnChassis(
       tr("Reading the module..."), StatusFirst::kClear,
-      [&document](const ChassisWorker::Report&) { return document.ReadModule(); }, {},
-      [this](int status) {
+      [copy](const ChassisWorker::Report&) { return copy->ReadModule(); }, {},
+      [this, copy](int status) {
+        // A read that failed part way leaves the document as it was.
         if (status == docs::kStatusOk) {
+          owner_.TakeFromJob(*copy);
           ShowStatus(QString::fromLatin1(docs::kModuleReadSuccessfully));
           owner_.PublishContentsChange(this);  // fills this form and the others
         } else {

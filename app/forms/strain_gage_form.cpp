@@ -89,13 +89,13 @@ void StrainGageForm::OnStartAutoZero() {
   }
   // The channel that failed, written on the worker before the job ends.
   auto failed_channel = std::make_shared<int>(0);
-  docs::StrainGageDocument& document = Document();
+  const auto copy = JobCopy();
   RunOnChassis(
       tr("Calibrating the automatic zero..."), StatusFirst::kClear,
-      [&document, channels, failed_channel](const ChassisWorker::Report& report) {
+      [copy, channels, failed_channel](const ChassisWorker::Report& report) {
         for (const int c : channels) {
           report(StatusPositionText(docs::kAutoZeroInProgressChannel0 + c));
-          if (const int status = document.AutoZeroChannel(c); status != docs::kStatusOk) {
+          if (const int status = copy->AutoZeroChannel(c); status != docs::kStatusOk) {
             *failed_channel = c;
             return status;
           }
@@ -114,14 +114,20 @@ void StrainGageForm::OnStartAutoZero() {
 
 // The last outcome stays in the status line until the reset's own.
 void StrainGageForm::OnResetAutoZero() {
-  docs::StrainGageDocument& document = Document();
+  const auto copy = JobCopy();
   RunOnChassis(
       tr("Resetting the automatic zero..."), StatusFirst::kKeep,
-      [&document](const ChassisWorker::Report&) { return document.ResetAutoZero(); }, {},
+      [copy](const ChassisWorker::Report&) { return copy->ResetAutoZero(); }, {},
       [this](int status) {
         ShowStatus(status == docs::kStatusOk ? StatusPositionText(docs::kAutoZeroResetComplete)
                                              : StatusText(status, Worker().LineNote()));
       });
+}
+
+std::shared_ptr<docs::StrainGageDocument> StrainGageForm::JobCopy() const {
+  auto copy = std::static_pointer_cast<docs::StrainGageDocument>(Owner().CopyForJob());
+  copy->SetAutoZeroTiming(Document().GetAutoZeroTiming());
+  return copy;
 }
 
 ModuleForm* MakeStrainGageForm(DocumentOwner& owner, ChassisWorker& worker, QWidget* parent) {

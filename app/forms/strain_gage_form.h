@@ -3,6 +3,8 @@
 // list and cut-off field as its boxes say, and the automatic zero procedure.
 #pragma once
 
+#include <memory>
+
 #include "docview/module_form.h"
 
 namespace qrv500::documents {
@@ -30,6 +32,8 @@ class StrainGageForm : public ModuleForm {
 
  private:
   qrv500::documents::StrainGageDocument& Document() const;
+  // The document's copy for an automatic zero job, with the document's poll timing.
+  std::shared_ptr<qrv500::documents::StrainGageDocument> JobCopy() const;
   // The excitation list shows while the excitation is enabled; the cut-off field hides
   // while the filter is bypassed.
   void ShowChannelAsItsBoxesSay(int channel);

@@ -36,6 +36,7 @@ class StrainGageDocument : public FamilyDocument<StrainGageFields, kStrainGageMo
   void SetSameGain();
 
   void SetAutoZeroTiming(AutoZeroTiming timing) { auto_zero_timing_ = std::move(timing); }
+  const AutoZeroTiming& GetAutoZeroTiming() const { return auto_zero_timing_; }
 
  protected:
   explicit StrainGageDocument(const StrainGageModel& model) : FamilyDocument(model) {}

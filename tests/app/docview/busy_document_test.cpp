@@ -334,6 +334,30 @@ class BusyDocumentTest : public QObject {
     QCOMPARE(script.Transcript(), QStringList{QStringLiteral("Select COM: COM1")});
   }
 
+  // A job works on a copy of the document: what the document holds by the time the
+  // job reaches a channel does not change what the job sends.
+  void AJobSendsTheDocumentAsItWasWhenAsked() {
+    SlowChassisShell bench;
+    QVERIFY(bench.Open());
+    MainWindow& window = bench.Window();
+    DocumentOwner& owner = bench.New521();
+    ModuleForm& form = window.Documents().ActiveWindow()->Form();
+    constexpr int kLastChannel = 7;
+    QComboBox& gain = GainList(*window.Documents().ActiveWindow(), form_id::kGainLists[kLastChannel]);
+    const int gain_500 = gain.findText(QStringLiteral("500"));
+    QVERIFY(gain_500 > 0);
+    gain.setCurrentIndex(gain_500);
+    SlowChassisShell::Apply(form);
+    // Long before the job reaches the last channel.
+    owner.DocumentAs<qrv500::documents::FilterDocument>().m_nGain[kLastChannel] = 0;
+    QTRY_COMPARE_WITH_TIMEOUT(StatusOf(form), kProgrammed, 30000);
+
+    gain.setCurrentIndex(0);
+    window.Action(Command::kGetParameters).trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(StatusOf(form), QStringLiteral("MODULE READ SUCCESSFULLY"), 30000);
+    QCOMPARE(gain.currentIndex(), gain_500);
+  }
+
   // Apply in the second window, then Save from the first, which the user did not touch:
   // the first shows the applied values and the file holds them.
   void ASaveFromAnotherWindowKeepsWhatWasApplied() {
