@@ -13,6 +13,7 @@
 #include "forms/dialog_units.h"
 #include "forms/form_control_ids.h"
 #include "forms/form_number.h"
+#include "forms/screen_reader_labels.h"
 #include "forms/status_line.h"
 #include "status_messages.h"
 
@@ -91,6 +92,7 @@ void ModuleForm::CreateControls(const DialogTemplate& dialog) {
   if (auto* cancel = ControlAs<QPushButton>(form_id::kCancel))
     connect(cancel, &QPushButton::clicked, this, &ModuleForm::OnCancel);
   status_line_ = ControlAs<StatusLine>(form_id::kStatusLine);
+  LabelListsForScreenReaders(*this);
   FitToTemplate(*this, width_units_, height_units_);
 }
 

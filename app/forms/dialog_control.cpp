@@ -124,7 +124,12 @@ QHash<int, QWidget*> CreateDialogControls(std::span<const DialogControl> table, 
     Place(*widget, units);
     if (control.name) {
       widget->setObjectName(QString::fromLatin1(control.name));
-      widget->setAccessibleName(QString::fromLatin1(control.name));
+      // A status line's name is its message, so that a screen reader reads each report
+      // (Qt tells it of every new one); what the line is goes in its description.
+      if (control.kind == ControlKind::kStatusLine)
+        widget->setAccessibleDescription(QString::fromLatin1(control.name));
+      else
+        widget->setAccessibleName(QString::fromLatin1(control.name));
     } else if (control.id != 0) {
       widget->setObjectName(QString::fromLatin1(control.text));
     }

@@ -795,18 +795,29 @@ void FilterFormTest::controlsAreNamedAndInTabOrder() {
       {1048, "Channel 3 Filter Fc"},   {1005, "Channel 0 Gain"},
       {1038, "Channel 7 Filter Type"}, {1043, "Channel 5 Clock Source"},
       {1055, "Pacer Clock"},           {1063, "Output Connector Channel"},
-      {1054, "AC"},                    {1077, "Status"},
+      {1054, "AC"},
   };
   for (const auto& [id, name] : names) {
     QWidget* control = form_->Control(id);
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
     QVERIFY(accessible);
-    // On Linux Qt reports a drop-down list's current entry as its name; the name given
-    // to it stays its accessible name property.
-    const QString reported = qobject_cast<QComboBox*>(control) ? control->accessibleName()
-                                                               : accessible->text(QAccessible::Name);
-    QCOMPARE(reported, name);
+    // On Linux Qt reports a drop-down list's current entry as its name; what the list is
+    // reaches a screen reader through the label that names it.
+    if (qobject_cast<QComboBox*>(control)) {
+      // Its own label first; a titled group box around it labels it too.
+      const auto labels = accessible->relations(QAccessible::Label);
+      QVERIFY(!labels.isEmpty());
+      QCOMPARE(labels.front().first->text(QAccessible::Name), name);
+      QCOMPARE(accessible->text(QAccessible::Name), accessible->text(QAccessible::Value));
+    } else {
+      QCOMPARE(accessible->text(QAccessible::Name), name);
+    }
   }
+  // The status line reads as its message, and says what it is in its description.
+  QAccessibleInterface* status = QAccessible::queryAccessibleInterface(form_->Control(1077));
+  QCOMPARE(status->text(QAccessible::Description), QStringLiteral("Status"));
+  form_->Control(1077)->setProperty("text", QStringLiteral("MODULE PROGRAMMED SUCCESSFULLY"));
+  QCOMPARE(status->text(QAccessible::Name), QStringLiteral("MODULE PROGRAMMED SUCCESSFULLY"));
 
   QList<int> order{1004, 1000, 1001, 1002, 1003};
   for (int c = 0; c < 8; ++c) order << kGainIds[c] << kFilterTypeIds[c] << kClockIds[c] << kFcIds[c];

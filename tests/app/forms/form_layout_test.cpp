@@ -16,6 +16,7 @@
 #include "docview/module_form.h"
 #include "document_types.h"
 #include "forms/dialog_group_box.h"
+#include "forms/screen_reader_labels.h"
 #include "forms/status_line.h"
 
 namespace kelvo {
@@ -117,8 +118,10 @@ void FormLayoutTest::everyTextFitsItsControl_data() {
 
 void FormLayoutTest::everyTextFitsItsControl() {
   ModuleForm& form = Open();
-  for (const QWidget* widget : form.findChildren<QWidget*>())
+  for (const QWidget* widget : form.findChildren<QWidget*>()) {
+    if (IsScreenReaderLabel(*widget)) continue;
     QVERIFY2(ShowsWholeText(*widget), qPrintable(Describe(*widget)));
+  }
 }
 
 void FormLayoutTest::groupBoxesHoldTheirControlsClearOfTheTitle() {
@@ -129,6 +132,7 @@ void FormLayoutTest::groupBoxesHoldTheirControlsClearOfTheTitle() {
     QVERIFY2(!box->TitleRect().isEmpty(), qPrintable(Describe(*box)));
     QVERIFY2(box->TitleRect().width() <= box->width(), qPrintable(Describe(*box)));
     for (const QWidget* child : box->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      if (IsScreenReaderLabel(*child)) continue;
       const QString where = Describe(*child) + QStringLiteral(" in ") + Describe(*box);
       QVERIFY2(!child->geometry().intersects(box->TitleRect()), qPrintable(where));
       QVERIFY2(box->FrameRect().contains(child->geometry()), qPrintable(where));
