@@ -43,5 +43,7 @@ std::vector<Command> AddModuleCommands(CLI::App& app, ToolContext& context);
 std::vector<Command> AddAutoZeroCommands(CLI::App& app, ToolContext& context);
 // scan.
 std::vector<Command> AddScanCommand(CLI::App& app, ToolContext& context);
+// rack scan, program, verify, read, init, and the hidden command that works one line.
+std::vector<Command> AddRackCommands(CLI::App& app, ToolContext& context);
 
 }  // namespace qrv500::cli

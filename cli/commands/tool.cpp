@@ -76,7 +76,8 @@ int RunTool(int argc, const char* const* argv, Console& console) {
   AddCommonOptions(app, context.options);
 
   std::vector<Command> commands;
-  for (auto add : {AddDocumentCommands, AddModuleCommands, AddAutoZeroCommands, AddScanCommand})
+  for (auto add : {AddDocumentCommands, AddModuleCommands, AddAutoZeroCommands, AddScanCommand,
+                    AddRackCommands})
     for (auto& command : add(app, context)) commands.push_back(std::move(command));
 
   try {

@@ -12,6 +12,7 @@
 #include "document_types.h"
 #include "document/field_table.h"
 #include "document_io/model_list.h"
+#include "document_io/strict_json.h"
 #include "module_arithmetic/clock_sources.h"
 #include "commands/tool_error.h"
 
@@ -169,25 +170,6 @@ const Json& ChannelsOf(const Json& json, int count) {
   return channels;
 }
 
-// Watches the parser's events: the keys of each open object, and how deep it is.
-class DocumentShapeCheck {
- public:
-  bool operator()(int depth, Json::parse_event_t event, const Json& parsed) {
-    using Event = Json::parse_event_t;
-    if ((event == Event::object_start || event == Event::array_start) && depth > kDeepestContainer)
-      throw FileError("nested deeper than a document (" + std::to_string(kDeepestContainer + 1) +
-                      " levels)");
-    if (event == Event::object_start) open_objects_.emplace_back();
-    if (event == Event::object_end) open_objects_.pop_back();
-    if (event == Event::key && !open_objects_.back().insert(parsed.get<std::string>()).second)
-      throw FileError(parsed.get<std::string>() + ": given twice");
-    return true;
-  }
-
- private:
-  std::vector<std::set<std::string>> open_objects_;
-};
-
 // Where the help's texts of the fields start.
 constexpr std::size_t kHelpColumn = 24;
 
@@ -242,10 +224,7 @@ std::string JsonFieldsHelp() {
 }
 
 Json ParseDocumentText(const std::string& text) {
-  DocumentShapeCheck check;
-  return Json::parse(text, [&check](int depth, Json::parse_event_t event, Json& parsed) {
-    return check(depth, event, parsed);
-  });
+  return ParseStrictJson(text, kDeepestContainer, "a document");
 }
 
 Json DocumentToJson(const documents::Document& document) {

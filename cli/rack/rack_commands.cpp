@@ -1,0 +1,468 @@
+// rack scan, program, verify, read, init: a whole test cell from its manifest, the
+// lines side by side.
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+
+#include <nlohmann/json.hpp>
+
+#include "chassis/module_scan.h"
+#include "commands/bounded_option.h"
+#include "commands/commands.h"
+#include "commands/tool_error.h"
+#include "document_io/document_files.h"
+#include "document_io/model_list.h"
+#include "manifest/module_selection.h"
+#include "manifest/rack_manifest.h"
+#include "rack/rack_run.h"
+#include "rack/rack_table.h"
+#include "status_messages.h"
+
+namespace qrv500::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RackOptions {
+  std::string manifest;
+  std::vector<std::string> only;
+  std::size_t jobs = 0;  // 0: every line at once
+  bool json = false;
+  std::string output;
+  bool all = false;
+  bool force = false;
+  std::vector<std::string> lines;
+  std::vector<int> addresses{0};
+  int parent = 0;
+};
+
+constexpr const char* kReadManifestName = "manifest.json";
+
+struct Cell {
+  RackManifest manifest;
+  fs::path folder;  // where its documents' paths start
+  ModuleSelection selection;
+};
+
+Cell OpenCell(const RackOptions& options) {
+  const std::string text = ReadTextFile(options.manifest);
+  Cell cell{{}, fs::absolute(options.manifest).parent_path(), std::vector<OnlyFilter>{}};
+  try {
+    cell.manifest = ParseRackManifest(text);
+  } catch (const Json::exception& error) {
+    throw FileError(options.manifest + ": not JSON: " + error.what());
+  } catch (const ToolError& error) {
+    throw ToolError(error.Status(), options.manifest + ": " + error.what());
+  }
+  std::vector<OnlyFilter> filters;
+  for (const std::string& only : options.only) filters.push_back(ParseOnlyFilter(only, cell.manifest));
+  cell.selection = ModuleSelection(std::move(filters));
+  return cell;
+}
+
+LineJob JobOf(LineOperation operation, const LineEntry& line, const ToolContext& context) {
+  LineJob job;
+  job.operation = operation;
+  job.line = line.line;
+  job.simulate = context.options.simulate;
+  job.rack = context.options.simulate ? SimulatedRack(line) : std::string();
+  job.simulator_options = context.options.simulator_options;
+  return job;
+}
+
+// Lines and their jobs, in manifest order; a line with nothing selected has none.
+struct CellJobs {
+  std::vector<std::size_t> lines;  // manifest index of each job's line
+  std::vector<LineJob> jobs;
+};
+
+using ModuleFilter = std::function<bool(const BoardEntry&)>;
+
+// One job module per selected board that keep() takes; document(line, board) names its file.
+CellJobs ModuleJobs(const Cell& cell, LineOperation operation, const ToolContext& context,
+                    const ModuleFilter& keep,
+                    const std::function<std::string(std::size_t, const ChassisEntry&, const BoardEntry&)>& document) {
+  CellJobs all;
+  for (std::size_t l = 0; l < cell.manifest.lines.size(); ++l) {
+    const LineEntry& line = cell.manifest.lines[l];
+    LineJob job = JobOf(operation, line, context);
+    for (const ChassisEntry& chassis : line.chassis)
+      for (const BoardEntry& board : chassis.boards)
+        if (keep(board) && cell.selection.Has(line.line, chassis.address, board.board))
+          job.modules.push_back({chassis.address, board.board, board.model, document(l, chassis, board)});
+    if (job.modules.empty()) continue;
+    all.lines.push_back(l);
+    all.jobs.push_back(std::move(job));
+  }
+  return all;
+}
+
+int HighestBoard(const ChassisEntry& chassis) {
+  int highest = documents::kHighestBoardNumber;
+  for (const BoardEntry& board : chassis.boards) highest = std::max(highest, board.board);
+  return highest;
+}
+
+CellJobs ScanJobs(const Cell& cell, LineOperation operation, const ToolContext& context) {
+  CellJobs all;
+  for (std::size_t l = 0; l < cell.manifest.lines.size(); ++l) {
+    const LineEntry& line = cell.manifest.lines[l];
+    LineJob job = JobOf(operation, line, context);
+    for (const ChassisEntry& chassis : line.chassis) {
+      if (!cell.selection.HasChassis(line.line, chassis.address)) continue;
+      const std::vector<int> named = cell.selection.NamedBoards(line.line, chassis.address);
+      if (named.empty()) job.scans.push_back({chassis.address, 0, HighestBoard(chassis)});
+      for (int board : named) job.scans.push_back({chassis.address, board, board});
+    }
+    if (job.scans.empty()) continue;
+    all.lines.push_back(l);
+    all.jobs.push_back(std::move(job));
+  }
+  return all;
+}
+
+std::size_t AtOnce(const RackOptions& options, std::size_t lines) {
+  return options.jobs == 0 ? lines : options.jobs;
+}
+
+RackRun Run(const CellJobs& cell_jobs, const RackOptions& options, ToolContext& context) {
+  if (cell_jobs.jobs.empty()) throw UsageError("nothing in the manifest for this command (see --only)");
+  return RunLineJobs(cell_jobs.jobs, AtOnce(options, cell_jobs.jobs.size()), context.console);
+}
+
+std::string NotDone(const LineReport& report, const RackRun& run) {
+  if (!report.failure.empty()) return report.failure;
+  return run.interrupted ? "not done: interrupted" : "not done";
+}
+
+RackRow DoneRow(const std::string& line, const ModuleDone& done) {
+  return {line, done.chassis, done.board, done.model, done.ok, done.text, done.differences};
+}
+
+const ModuleDone* DoneAt(const LineReport& report, int chassis, int board) {
+  const auto found = std::find_if(report.done.begin(), report.done.end(), [&](const ModuleDone& done) {
+    return done.chassis == chassis && done.board == board;
+  });
+  return found == report.done.end() ? nullptr : &*found;
+}
+
+// A row per module of each job, in the job's order.
+std::vector<RackRow> ModuleRows(const CellJobs& cell_jobs, const RackRun& run) {
+  std::vector<RackRow> rows;
+  for (std::size_t j = 0; j < cell_jobs.jobs.size(); ++j) {
+    const LineJob& job = cell_jobs.jobs[j];
+    const LineReport& report = run.lines[j];
+    for (const JobModule& module : job.modules) {
+      if (const ModuleDone* done = DoneAt(report, module.chassis, module.board))
+        rows.push_back(DoneRow(job.line, *done));
+      else
+        rows.push_back({job.line, module.chassis, module.board, module.model, false, NotDone(report, run), {}});
+    }
+  }
+  return rows;
+}
+
+const FoundBoard* FoundAt(const LineReport& report, int chassis, int board) {
+  const auto found = std::find_if(report.found.begin(), report.found.end(), [&](const FoundBoard& one) {
+    return one.chassis == chassis && one.board == board;
+  });
+  return found == report.found.end() ? nullptr : &*found;
+}
+
+const BoardEntry* ListedAt(const LineEntry& line, int chassis, int board) {
+  for (const ChassisEntry& one : line.chassis)
+    if (one.address == chassis)
+      for (const BoardEntry& entry : one.boards)
+        if (entry.board == board) return &entry;
+  return nullptr;
+}
+
+// What a scan found at a board beside what the manifest lists there; nullopt for an empty
+// slot that nothing is listed for.
+std::optional<RackRow> FindingRow(const std::string& line, const FoundBoard& found, const BoardEntry* listed) {
+  RackRow row{line, found.chassis, found.board, found.model, false, {}, {}};
+  const std::string listed_text = listed ? std::to_string(listed->model) + " listed" : "";
+  if (found.model && listed && *found.model == listed->model) {
+    row.ok = true;
+    row.result = "as listed";
+  } else if (found.model) {
+    row.result = listed ? "wrong model, " + listed_text : "extra, not listed";
+  } else if (found.status == documents::kNoBoardInSlot) {
+    if (!listed) return std::nullopt;
+    row.result = "missing, " + listed_text;
+  } else {
+    row.result = documents::StatusText(found.status);
+  }
+  return row;
+}
+
+// Every board asked, and every listed board that the scan did not reach.
+std::vector<RackRow> ScanRows(const Cell& cell, const CellJobs& cell_jobs, const RackRun& run) {
+  std::vector<RackRow> rows;
+  for (std::size_t j = 0; j < cell_jobs.jobs.size(); ++j) {
+    const LineEntry& line = cell.manifest.lines[cell_jobs.lines[j]];
+    const LineReport& report = run.lines[j];
+    for (const JobScan& scan : cell_jobs.jobs[j].scans)
+      for (int board = scan.first_board; board <= scan.last_board; ++board) {
+        const BoardEntry* listed = ListedAt(line, scan.chassis, board);
+        if (const FoundBoard* found = FoundAt(report, scan.chassis, board)) {
+          if (auto row = FindingRow(line.line, *found, listed)) rows.push_back(std::move(*row));
+        } else if (listed) {
+          rows.push_back({line.line, scan.chassis, board, std::nullopt, false, NotDone(report, run), {}});
+        }
+      }
+    if (!report.failure.empty() && std::none_of(rows.begin(), rows.end(), [&](const RackRow& row) {
+          return row.line == line.line && !row.ok;
+        }))
+      rows.push_back({line.line, std::nullopt, std::nullopt, std::nullopt, false, report.failure, {}});
+  }
+  return rows;
+}
+
+void Report(const std::vector<RackRow>& rows, const RackRun& run, const RackOptions& options,
+            ToolContext& context) {
+  if (options.json)
+    context.console.Result(RackRowsJson(rows));
+  else
+    for (const std::string& line : RackTableLines(rows)) context.console.Result(line);
+  const auto failed = static_cast<std::size_t>(std::count_if(rows.begin(), rows.end(), [](const RackRow& row) { return !row.ok; }));
+  if (run.interrupted) throw OperationFailed("interrupted: " + std::to_string(rows.size() - failed) + " of " +
+                                             std::to_string(rows.size()) + " done");
+  if (failed > 0)
+    throw OperationFailed(std::to_string(failed) + " of " + std::to_string(rows.size()) + " failed");
+}
+
+fs::path DocumentPath(const Cell& cell, const BoardEntry& board) { return cell.folder / board.document; }
+
+// Every document opens as the module must get it, before any line starts.
+void CheckDocuments(const Cell& cell, ToolContext& context) {
+  for (std::size_t l = 0; l < cell.manifest.lines.size(); ++l)
+    for (std::size_t c = 0; c < cell.manifest.lines[l].chassis.size(); ++c)
+      for (std::size_t b = 0; b < cell.manifest.lines[l].chassis[c].boards.size(); ++b) {
+        const auto& line = cell.manifest.lines[l];
+        const auto& chassis = line.chassis[c];
+        const auto& board = chassis.boards[b];
+        if (board.document.empty() || !cell.selection.Has(line.line, chassis.address, board.board)) continue;
+        try {
+          OpenDocumentFile(DocumentPath(cell, board), Corrections::kRefuse, context.console);
+        } catch (const ToolError& error) {
+          throw ToolError(error.Status(), BoardPlace(l, c, b) + ".document: " + error.what());
+        }
+      }
+}
+
+void RunWithDocuments(LineOperation operation, const RackOptions& options, ToolContext& context) {
+  const Cell cell = OpenCell(options);
+  CheckDocuments(cell, context);
+  const CellJobs jobs = ModuleJobs(
+      cell, operation, context, [](const BoardEntry& board) { return !board.document.empty(); },
+      [&cell](std::size_t, const ChassisEntry&, const BoardEntry& board) { return DocumentPath(cell, board).string(); });
+  const RackRun run = Run(jobs, options, context);
+  Report(ModuleRows(jobs, run), run, options, context);
+}
+
+void RunProgram(const RackOptions& options, ToolContext& context) {
+  RunWithDocuments(LineOperation::kProgram, options, context);
+}
+
+void RunVerify(const RackOptions& options, ToolContext& context) {
+  RunWithDocuments(LineOperation::kVerify, options, context);
+}
+
+void RunScan(const RackOptions& options, ToolContext& context) {
+  const Cell cell = OpenCell(options);
+  const CellJobs jobs = ScanJobs(cell, LineOperation::kScan, context);
+  const RackRun run = Run(jobs, options, context);
+  Report(ScanRows(cell, jobs, run), run, options, context);
+}
+
+std::string LinePrefix(std::size_t line) { return "line" + std::to_string(line + 1) + "-"; }
+
+std::string ReadFileName(std::size_t line, int chassis, int board, int model) {
+  return LinePrefix(line) + "chassis" + std::to_string(chassis) + "-board" + std::to_string(board) +
+         std::string(DocumentTypeOfModel(model).identity->extension);
+}
+
+const LineReport& ReportOf(const CellJobs& jobs, const RackRun& run, const std::string& line) {
+  const auto job = std::find_if(jobs.jobs.begin(), jobs.jobs.end(), [&line](const LineJob& one) { return one.line == line; });
+  return run.lines[static_cast<std::size_t>(job - jobs.jobs.begin())];
+}
+
+ChassisEntry& ChassisOf(RackManifest& manifest, const std::string& line, int address) {
+  auto entry = std::find_if(manifest.lines.begin(), manifest.lines.end(),
+                            [&line](const LineEntry& one) { return one.line == line; });
+  if (entry == manifest.lines.end()) entry = manifest.lines.insert(manifest.lines.end(), LineEntry{line, {}});
+  auto chassis = std::find_if(entry->chassis.begin(), entry->chassis.end(),
+                              [address](const ChassisEntry& one) { return one.address == address; });
+  if (chassis == entry->chassis.end()) chassis = entry->chassis.insert(entry->chassis.end(), ChassisEntry{address, {}});
+  return *chassis;
+}
+
+// The manifest of what was read: each module with its document, or its model alone
+// when it could not be read.
+RackManifest ReadManifest(const std::vector<RackRow>& rows, const CellJobs& jobs, const RackRun& run,
+                          const fs::path& folder) {
+  RackManifest manifest;
+  for (const RackRow& row : rows) {
+    if (!row.chassis || !row.board || !row.model) continue;
+    BoardEntry board{*row.board, *row.model, {}};
+    const ModuleDone* done = DoneAt(ReportOf(jobs, run, row.line), *row.chassis, *row.board);
+    if (done && done->ok) board.document = fs::path(done->document).lexically_relative(folder);
+    ChassisOf(manifest, row.line, *row.chassis).boards.push_back(std::move(board));
+  }
+  return manifest;
+}
+
+void WriteManifest(const RackManifest& manifest, const fs::path& path) {
+  WriteTextFile(path, ManifestToJson(manifest).dump(kJsonIndent) + "\n");
+}
+
+void RunRead(const RackOptions& options, ToolContext& context) {
+  const Cell cell = OpenCell(options);
+  const fs::path folder = fs::absolute(options.output);
+  const fs::path written = folder / kReadManifestName;
+  CheckNewFile(written, options.force);
+  std::error_code error;
+  fs::create_directories(folder, error);
+  if (error) throw FileError(folder.string() + ": " + error.message());
+
+  CellJobs jobs;
+  if (options.all) {
+    jobs = ScanJobs(cell, LineOperation::kReadFound, context);
+    for (std::size_t j = 0; j < jobs.jobs.size(); ++j) {
+      jobs.jobs[j].folder = folder.string();
+      jobs.jobs[j].file_prefix = LinePrefix(jobs.lines[j]);
+    }
+  } else {
+    jobs = ModuleJobs(cell, LineOperation::kRead, context, [](const BoardEntry&) { return true; },
+                      [&folder](std::size_t line, const ChassisEntry& chassis, const BoardEntry& board) {
+                        return (folder / ReadFileName(line, chassis.address, board.board, board.model)).string();
+                      });
+  }
+  for (LineJob& job : jobs.jobs) job.force = options.force;
+  const RackRun run = Run(jobs, options, context);
+
+  std::vector<RackRow> rows;
+  if (options.all) {
+    // What the scan found, each module as its read ended.
+    for (const RackRow& row : ScanRows(cell, jobs, run)) {
+      const LineReport& report = ReportOf(jobs, run, row.line);
+      const ModuleDone* done = row.chassis && row.board ? DoneAt(report, *row.chassis, *row.board) : nullptr;
+      if (done)
+        rows.push_back(DoneRow(row.line, *done));
+      else if (row.model)
+        rows.push_back({row.line, row.chassis, row.board, row.model, false, NotDone(report, run), {}});
+      else if (!row.ok)
+        rows.push_back(row);
+    }
+  } else {
+    rows = ModuleRows(jobs, run);
+  }
+  WriteManifest(ReadManifest(rows, jobs, run, folder), written);
+  context.console.Progress("manifest of the modules read in " + written.string());
+  Report(rows, run, options, context);
+}
+
+void RunInit(const RackOptions& options, ToolContext& context) {
+  CheckNewFile(options.output, options.force);
+  Cell cell{{}, {}, std::vector<OnlyFilter>{}};
+  for (const std::string& line : options.lines) {
+    if (std::any_of(cell.manifest.lines.begin(), cell.manifest.lines.end(),
+                    [&line](const LineEntry& entry) { return entry.line == line; }))
+      throw UsageError("--line " + line + ": given twice");
+    LineEntry entry{line, {}};
+    for (int address : options.addresses) entry.chassis.push_back({address, {}});
+    cell.manifest.lines.push_back(std::move(entry));
+  }
+  CellJobs jobs = ScanJobs(cell, LineOperation::kScan, context);
+  for (LineJob& job : jobs.jobs) job.rack = context.options.rack;
+  const RackRun run = Run(jobs, options, context);
+
+  std::vector<RackRow> rows;
+  for (RackRow row : ScanRows(cell, jobs, run)) {
+    if (row.model) {
+      row.ok = true;
+      row.result = "found";
+      ChassisOf(cell.manifest, row.line, *row.chassis).boards.push_back({*row.board, *row.model, {}});
+    }
+    rows.push_back(std::move(row));
+  }
+  WriteManifest(cell.manifest, options.output);
+  context.console.Progress("manifest of the modules found in " + options.output);
+  Report(rows, run, options, context);
+}
+
+void RunLine(const RackOptions& options, ToolContext&) { RunLineCommand(options.parent); }
+
+void AddSelectionOptions(CLI::App& command, RackOptions& options) {
+  command.add_option("MANIFEST", options.manifest, "the manifest of the cell")->required();
+  command.add_option("--only", options.only, "work only on this line, chassis or board (repeatable)")
+      ->option_text("LINE[:CHASSIS[:BOARD]]")
+      ->allow_extra_args(false);
+}
+
+void AddRunOptions(CLI::App& command, RackOptions& options) {
+  Bounded(command.add_option("--jobs", options.jobs, "how many lines run at once (default: all)"), 1,
+          static_cast<int>(kMaxManifestLines));
+  command.add_flag("--json", options.json,
+                   "print one object per row: line, chassis, board, model, ok, result, details");
+  command.fallthrough();
+}
+
+}  // namespace
+
+std::vector<Command> AddRackCommands(CLI::App& app, ToolContext& context) {
+  auto* rack = app.add_subcommand("rack", "work a whole test cell from its manifest, the lines side by side");
+  rack->require_subcommand(1);
+  rack->fallthrough();
+
+  auto scanned = std::make_shared<RackOptions>();
+  auto* scan = rack->add_subcommand("scan", "what each line's chassis hold, beside what the manifest lists");
+  AddSelectionOptions(*scan, *scanned);
+  AddRunOptions(*scan, *scanned);
+
+  auto programmed = std::make_shared<RackOptions>();
+  auto* program = rack->add_subcommand("program", "send every listed document to its module");
+  AddSelectionOptions(*program, *programmed);
+  AddRunOptions(*program, *programmed);
+
+  auto verified = std::make_shared<RackOptions>();
+  auto* verify = rack->add_subcommand("verify", "list every field in which a module differs from its document");
+  AddSelectionOptions(*verify, *verified);
+  AddRunOptions(*verify, *verified);
+
+  auto read_options = std::make_shared<RackOptions>();
+  auto* read = rack->add_subcommand(
+      "read", "read every listed module into a document file, with a manifest of them that rack program restores");
+  AddSelectionOptions(*read, *read_options);
+  AddRunOptions(*read, *read_options);
+  read->add_option("-o,--output", read_options->output, "the folder of the documents and their manifest")->required();
+  read->add_flag("--all", read_options->all, "every module found on the listed chassis, listed or not");
+  read->add_flag("--force", read_options->force, "replace existing files");
+
+  auto initial = std::make_shared<RackOptions>();
+  auto* init = rack->add_subcommand("init", "write a manifest of the modules found on the given lines");
+  init->add_option("--line", initial->lines, "a line to scan (repeatable)")
+      ->option_text("DEVICE")
+      ->required()
+      ->allow_extra_args(false);
+  Bounded(init->add_option("--address", initial->addresses, "a chassis address to scan (repeatable; default 0)")
+              ->allow_extra_args(false),
+          0, kMaxAddressByte);
+  init->add_option("-o,--output", initial->output, "the manifest to write")->required();
+  init->add_flag("--force", initial->force, "replace an existing manifest");
+  AddRunOptions(*init, *initial);
+
+  auto line_options = std::make_shared<RackOptions>();
+  auto* line = app.add_subcommand(kLineCommand, "");
+  line->group("");
+  line->add_option("--parent-pid", line_options->parent)->required();
+
+  return {BindCommand(scan, scanned, context, RunScan), BindCommand(program, programmed, context, RunProgram),
+          BindCommand(verify, verified, context, RunVerify), BindCommand(read, read_options, context, RunRead),
+          BindCommand(init, initial, context, RunInit), BindCommand(line, line_options, context, RunLine)};
+}
+
+}  // namespace qrv500::cli
