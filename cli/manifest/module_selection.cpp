@@ -40,11 +40,6 @@ OnlyFilter ParseOnlyFilter(const std::string& text, const RackManifest& manifest
   throw UsageError("--only " + text + ": no line of the manifest (LINE[:CHASSIS[:BOARD]])");
 }
 
-bool ModuleSelection::HasLine(const std::string& line) const {
-  return filters_.empty() || std::any_of(filters_.begin(), filters_.end(),
-                                         [&](const OnlyFilter& filter) { return filter.line == line; });
-}
-
 bool ModuleSelection::HasChassis(const std::string& line, int chassis) const {
   return filters_.empty() || std::any_of(filters_.begin(), filters_.end(), [&](const OnlyFilter& filter) {
            return filter.line == line && filter.chassis.value_or(chassis) == chassis;

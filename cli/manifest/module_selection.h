@@ -24,7 +24,6 @@ class ModuleSelection {
  public:
   ModuleSelection(std::vector<OnlyFilter> filters) : filters_(std::move(filters)) {}  // NOLINT
 
-  bool HasLine(const std::string& line) const;
   bool HasChassis(const std::string& line, int chassis) const;
   bool Has(const std::string& line, int chassis, int board) const;
   // The boards of a chassis that the filters name one by one; empty when a filter takes

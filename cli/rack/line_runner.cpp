@@ -177,7 +177,7 @@ class Running {
 
   void CheckSilence() {
     if (output_.Valid() && Clock::now() - last_heard_ > limits_.max_silence)
-      Stop("said nothing for " + std::to_string(limits_.max_silence.count() / 1000) + " s");
+      Stop("said nothing for too long");
   }
 
   // How long poll may wait for this process's sake.
@@ -231,13 +231,14 @@ LineRunOutcome RunLineProcesses(const std::vector<LineProcess>& processes, std::
   std::size_t next = 0;
   at_once = std::max<std::size_t>(at_once, 1);
   for (;;) {
-    const auto busy = static_cast<std::size_t>(std::count_if(
+    auto busy = static_cast<std::size_t>(std::count_if(
         running.begin(), running.end(), [](const auto& process) { return process && !process->Ended(); }));
-    for (std::size_t started = busy; !outcome.interrupted && started < at_once && next < processes.size();
-         ++next, ++started) {
+    for (; !outcome.interrupted && busy < at_once && next < processes.size(); ++next) {
       running[next] = std::make_unique<Running>(next, limits);
       if (std::string error = running[next]->Start(processes[next]); !error.empty())
         outcome.faults[next] = error;
+      else
+        ++busy;
     }
     if (next == processes.size() || outcome.interrupted) {
       if (std::all_of(running.begin(), running.end(), [](const auto& process) { return !process || process->Ended(); }))

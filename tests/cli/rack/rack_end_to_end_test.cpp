@@ -1,0 +1,281 @@
+// The rack commands against simulated chassis on ptys of their own, one per line.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include <nlohmann/json.hpp>
+
+#include "filled_documents.h"
+#include "named_case.h"
+#include "simulator_process.h"
+#include "status_messages.h"
+#include "tool_fixture.h"
+
+namespace qrv500::cli::test {
+namespace {
+
+using qrv500::test::operator<<;
+namespace fs = std::filesystem;
+
+// One line's chassis: its modules at chassis 0, boards 0 up.
+struct LinePlan {
+  std::vector<int> models;
+  std::vector<std::string> simulator_options;  // beyond the rack
+};
+
+std::string RackOf(const LinePlan& plan) {
+  std::string rack;
+  for (std::size_t board = 0; board < plan.models.size(); ++board)
+    rack += (board ? "," : "") + std::string("0:") + std::to_string(board) + "=" + std::to_string(plan.models[board]);
+  return rack;
+}
+
+std::vector<std::uint8_t> FileBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+class RackEndToEnd : public ToolFixture {
+ protected:
+  // Starts a simulator per line and writes manifest.json with a filled document for
+  // each module (documents/line<L>-<board>.<model>).
+  void StartCell(const std::vector<LinePlan>& plans) {
+    fs::create_directories(PathOf("documents"));
+    Json lines = Json::array();
+    for (std::size_t l = 0; l < plans.size(); ++l) {
+      std::vector<std::string> options{"--rack", RackOf(plans[l])};
+      options.insert(options.end(), plans[l].simulator_options.begin(), plans[l].simulator_options.end());
+      std::string error;
+      simulators_.push_back(sim::SimulatorProcess::Start(QRV500_SIM_PATH, options, error));
+      ASSERT_TRUE(simulators_.back()) << error;
+      Json boards = Json::array();
+      for (std::size_t board = 0; board < plans[l].models.size(); ++board) {
+        const int model = plans[l].models[board];
+        const std::string name = "documents/line" + std::to_string(l) + "-" + std::to_string(board) + "." +
+                                 std::to_string(model);
+        auto document = documents::test::FilledDocument(model);
+        ASSERT_TRUE(document->OnSaveDocument(PathOf(name)).ok());
+        boards.push_back({{"board", board}, {"model", model}, {"document", name}});
+      }
+      lines.push_back({{"line", Line(l)}, {"chassis", {{{"address", 0}, {"boards", boards}}}}});
+    }
+    WriteJson("manifest.json", {{"version", 1}, {"lines", lines}});
+  }
+
+  std::string Line(std::size_t index) const { return simulators_[index]->DevicePath(); }
+
+  // The rows of --json output, by line.
+  static std::map<std::string, std::vector<Json>> RowsByLine(const ProgramResult& result) {
+    std::map<std::string, std::vector<Json>> rows;
+    for (const Json& row : Json::parse(result.out)) rows[row["line"].get<std::string>()].push_back(row);
+    return rows;
+  }
+
+  // Every row of the line succeeded, its result starting with text.
+  static void ExpectLineOk(const std::vector<Json>& rows, std::size_t modules, const std::string& text) {
+    ASSERT_EQ(rows.size(), modules);
+    for (const Json& row : rows) {
+      EXPECT_TRUE(row["ok"].get<bool>()) << row.dump();
+      EXPECT_EQ(row["result"].get<std::string>().rfind(text, 0), 0u) << row.dump();
+    }
+  }
+
+  std::vector<std::unique_ptr<sim::SimulatorProcess>> simulators_;
+};
+
+const std::vector<int> kFourModules{521, 524, 531, 533};
+
+struct CommandCase {
+  const char* name;
+  std::vector<std::string> arguments;  // after the manifest
+  std::string good_text;
+};
+
+class RackCommandWithALineDropped : public RackEndToEnd, public ::testing::WithParamInterface<CommandCase> {};
+
+// The line whose answers are all dropped fails module by module; the others complete.
+TEST_P(RackCommandWithALineDropped, OthersComplete) {
+  StartCell({{{521, 531}, {"--baud", "0"}}, {{524, 533}, {"--baud", "0", "--drop-every", "1"}}, {{533, 521}, {"--baud", "0"}}});
+  if (GetParam().arguments.front() == "verify") {
+    ASSERT_EQ(Tool({"rack", "program", PathOf("manifest.json"), "-q"}).exit_code, 1);
+  }
+  std::vector<std::string> arguments{"rack", GetParam().arguments.front(), PathOf("manifest.json"), "--json"};
+  arguments.insert(arguments.end(), GetParam().arguments.begin() + 1, GetParam().arguments.end());
+  const ProgramResult result = Tool(arguments);
+  ASSERT_EQ(result.exit_code, 1) << Describe(result);
+  auto rows = RowsByLine(result);
+  ExpectLineOk(rows[Line(0)], 2, GetParam().good_text);
+  ExpectLineOk(rows[Line(2)], 2, GetParam().good_text);
+  ASSERT_EQ(rows[Line(1)].size(), 2u) << result.out;
+  for (const Json& row : rows[Line(1)]) {
+    EXPECT_FALSE(row["ok"].get<bool>());
+    EXPECT_NE(row["result"].get<std::string>().find(documents::StatusText(-43)), std::string::npos) << row.dump();
+  }
+  EXPECT_NE(result.err.find("2 of 6 failed"), std::string::npos) << result.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rack, RackCommandWithALineDropped,
+    ::testing::Values(CommandCase{"Scan", {"scan"}, "as listed"},
+                      CommandCase{"Program", {"program"}, "MODULE PROGRAMMED SUCCESSFULLY"},
+                      CommandCase{"Verify", {"verify"}, "the module matches "},
+                      CommandCase{"Read", {"read", "-o", "backup"}, "MODULE READ SUCCESSFULLY"}),
+    qrv500::test::CaseName());
+
+TEST_F(RackEndToEnd, LineWhoseSimulatorIsKilledHalfWay) {
+  StartCell({{kFourModules, {}}, {kFourModules, {}}});
+  ChildProcess tool(ToolCommand({"rack", "program", PathOf("manifest.json"), "--json"}));
+  ASSERT_TRUE(tool.WaitForErrorText(Line(1) + ": chassis 0, board 1 (524): MODULE PROGRAMMED SUCCESSFULLY",
+                                    std::chrono::seconds(60)));
+  const std::string killed = Line(1);
+  simulators_[1].reset();
+  const ProgramResult result = tool.Finish();
+  ASSERT_EQ(result.exit_code, 1) << Describe(result);
+  auto rows = RowsByLine(result);
+  ExpectLineOk(rows[Line(0)], 4, "MODULE PROGRAMMED SUCCESSFULLY");
+  ASSERT_EQ(rows[killed].size(), 4u);
+  EXPECT_TRUE(rows[killed][0]["ok"].get<bool>());
+  EXPECT_TRUE(rows[killed][1]["ok"].get<bool>());
+  EXPECT_FALSE(rows[killed][3]["ok"].get<bool>()) << rows[killed][3].dump();
+}
+
+TEST_F(RackEndToEnd, ReadThenProgramRestoresTheCell) {
+  StartCell({{kFourModules, {"--baud", "0"}}, {{533, 521, 529}, {"--baud", "0"}}});
+  ASSERT_EQ(Tool({"rack", "program", PathOf("manifest.json"), "-q"}).exit_code, 0);
+  const ProgramResult backup = Tool({"rack", "read", PathOf("manifest.json"), "-o", PathOf("backup"), "-q"});
+  ASSERT_EQ(backup.exit_code, 0) << Describe(backup);
+
+  // Every module to its "New" values, then the backup back.
+  Json fresh = ReadJson("manifest.json");
+  for (std::size_t l = 0; l < fresh["lines"].size(); ++l) {
+    Json& boards = fresh["lines"][l]["chassis"][0]["boards"];
+    for (std::size_t b = 0; b < boards.size(); ++b) {
+      const std::string name =
+          "documents/new-" + std::to_string(l) + "-" + std::to_string(b) + "." + boards[b]["model"].dump();
+      ASSERT_EQ(Tool({"new", boards[b]["model"].dump(), "-o", PathOf(name), "-q"}).exit_code, 0);
+      boards[b]["document"] = name;
+    }
+  }
+  WriteJson("fresh.json", fresh);
+  ASSERT_EQ(Tool({"rack", "program", PathOf("fresh.json"), "-q"}).exit_code, 0);
+  const ProgramResult restored = Tool({"rack", "program", PathOf("backup/manifest.json"), "-q"});
+  ASSERT_EQ(restored.exit_code, 0) << Describe(restored);
+  ASSERT_EQ(Tool({"rack", "read", PathOf("backup/manifest.json"), "-o", PathOf("again"), "-q"}).exit_code, 0);
+
+  std::size_t compared = 0;
+  for (const auto& entry : fs::directory_iterator(PathOf("backup"))) {
+    if (entry.path().filename() == "manifest.json") continue;
+    EXPECT_EQ(FileBytes(entry.path()), FileBytes(PathOf("again") / entry.path().filename())) << entry.path();
+    ++compared;
+  }
+  EXPECT_EQ(compared, 7u);
+  const Json manifest = ReadJson("backup/manifest.json");
+  EXPECT_EQ(manifest["lines"][1]["chassis"][0]["boards"][2],
+            Json({{"board", 2}, {"model", 529}, {"document", "line2-chassis0-board2.529"}}));
+}
+
+TEST_F(RackEndToEnd, InitWritesWhatScanThenFindsAsListed) {
+  StartCell({{{524, 531}, {"--baud", "0"}}, {{533}, {"--baud", "0"}}});
+  const ProgramResult init =
+      Tool({"rack", "init", "--line", Line(0), "--line", Line(1), "-o", PathOf("found.json"), "-q"});
+  ASSERT_EQ(init.exit_code, 0) << Describe(init);
+  const Json found = ReadJson("found.json");
+  EXPECT_EQ(found["lines"][0]["chassis"][0]["boards"],
+            Json::parse(R"([{"board": 0, "model": 524}, {"board": 1, "model": 531}])"));
+  EXPECT_EQ(found["lines"][1]["line"], Line(1));
+  const ProgramResult scan = Tool({"rack", "scan", PathOf("found.json")});
+  ASSERT_EQ(scan.exit_code, 0) << Describe(scan);
+  EXPECT_NE(scan.out.find(Line(1) + "  0        0      533    as listed"), std::string::npos) << scan.out;
+}
+
+TEST_F(RackEndToEnd, ScanNamesMissingExtraAndWrongModels) {
+  StartCell({{{521, 524, 531}, {"--baud", "0"}}});
+  Json manifest = ReadJson("manifest.json");
+  Json& boards = manifest["lines"][0]["chassis"][0]["boards"];
+  boards = Json::parse(R"([{"board": 0, "model": 521}, {"board": 1, "model": 533}, {"board": 5, "model": 531}])");
+  WriteJson("manifest.json", manifest);
+  const ProgramResult scan = Tool({"rack", "scan", PathOf("manifest.json"), "--json"});
+  ASSERT_EQ(scan.exit_code, 1) << Describe(scan);
+  std::vector<std::string> results;
+  for (const Json& row : Json::parse(scan.out))
+    results.push_back(row["board"].dump() + " " + row["model"].dump() + " " + row["result"].get<std::string>());
+  EXPECT_EQ(results, (std::vector<std::string>{"0 521 as listed", "1 524 wrong model, 533 listed",
+                                               "2 531 extra, not listed", "5 null missing, 531 listed"}));
+}
+
+TEST_F(RackEndToEnd, InterruptEndsEveryLineAndReportsWhatWasDone) {
+  StartCell({{kFourModules, {}}, {kFourModules, {}}});
+  ChildProcess tool(ToolCommand({"rack", "program", PathOf("manifest.json")}));
+  ASSERT_TRUE(tool.WaitForErrorText("(521): MODULE PROGRAMMED SUCCESSFULLY", std::chrono::seconds(60)));
+  ::kill(tool.Pid(), SIGINT);
+  const ProgramResult result = tool.Finish();
+  EXPECT_EQ(result.exit_code, 1) << Describe(result);
+  EXPECT_NE(result.out.find("MODULE PROGRAMMED SUCCESSFULLY"), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find("interrupted"), std::string::npos) << result.out;
+  EXPECT_NE(result.err.find("interrupted: "), std::string::npos) << result.err;
+}
+
+TEST_F(RackEndToEnd, SimulateStartsAChassisPerLine) {
+  WriteJson("cell.json", Json::parse(R"({"version": 1, "lines": [
+      {"line": "/dev/first", "chassis": [{"address": 2, "boards": [{"board": 7, "model": 526}]}]},
+      {"line": "/dev/second", "chassis": [{"address": 0, "boards": [{"board": 0, "model": 532}]}]}]})"));
+  const ProgramResult scan = Tool({"rack", "scan", PathOf("cell.json"), "--simulate", "--json", "--jobs", "1"});
+  ASSERT_EQ(scan.exit_code, 0) << Describe(scan);
+  const Json rows = Json::parse(scan.out);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0]["line"], "/dev/first");
+  EXPECT_EQ(rows[0]["chassis"], 2);
+  EXPECT_EQ(rows[0]["model"], 526);
+  EXPECT_EQ(rows[1]["model"], 532);
+}
+
+struct UsageCase {
+  const char* name;
+  std::string manifest;  // written as cell.json; empty for none
+  std::vector<std::string> arguments;
+  std::string message;
+};
+
+class RackUsage : public ToolFixture, public ::testing::WithParamInterface<UsageCase> {};
+
+TEST_P(RackUsage, IsAUsageOrFileError) {
+  if (!GetParam().manifest.empty()) std::ofstream(PathOf("cell.json")) << GetParam().manifest;
+  std::vector<std::string> arguments;
+  for (const std::string& argument : GetParam().arguments)
+    arguments.push_back(argument == "@cell" ? PathOf("cell.json") : argument);
+  const ProgramResult result = Tool(arguments);
+  EXPECT_EQ(result.exit_code, 2) << Describe(result);
+  EXPECT_NE(result.err.find(GetParam().message), std::string::npos) << result.err;
+  EXPECT_EQ(result.out, "");
+}
+
+constexpr const char* kOneLine =
+    R"({"version": 1, "lines": [{"line": "/dev/a", "chassis": [{"address": 0, "boards": [{"board": 0, "model": 521, "document": "gone.521"}]}]}]})";
+constexpr const char* kModelsOnly =
+    R"({"version": 1, "lines": [{"line": "/dev/a", "chassis": [{"address": 0, "boards": [{"board": 0, "model": 521}]}]}]})";
+
+INSTANTIATE_TEST_SUITE_P(
+    Rack, RackUsage,
+    ::testing::Values(
+        UsageCase{"NoManifestFile", "", {"rack", "scan", "@cell"}, "cell.json"},
+        UsageCase{"NotJson", "{", {"rack", "scan", "@cell"}, "cell.json: not JSON"},
+        UsageCase{"FaultNamesFileAndPlace", R"({"version": 1, "lines": [{"line": 3, "chassis": []}]})",
+                  {"rack", "scan", "@cell"}, "cell.json: lines[0].line: must be a device path"},
+        UsageCase{"DocumentThatIsNotThere", kOneLine, {"rack", "program", "@cell"},
+                  "lines[0].chassis[0].boards[0].document: "},
+        UsageCase{"NothingToProgram", kModelsOnly, {"rack", "program", "@cell"}, "nothing in the manifest"},
+        UsageCase{"OnlyOfAnotherLine", kModelsOnly, {"rack", "scan", "@cell", "--only", "/dev/b"},
+                  "--only /dev/b: no line of the manifest"},
+        UsageCase{"JobsZero", kModelsOnly, {"rack", "scan", "@cell", "--jobs", "0"}, "--jobs"},
+        UsageCase{"InitWithoutLine", "", {"rack", "init", "-o", "x.json"}, "--line"},
+        UsageCase{"InitOfALineTwice", "", {"rack", "init", "--line", "/dev/a", "--line", "/dev/a", "-o", "x.json"},
+                  "--line /dev/a: given twice"},
+        UsageCase{"RackWithoutCommand", "", {"rack"}, "A subcommand is required"}),
+    qrv500::test::CaseName());
+
+}  // namespace
+}  // namespace qrv500::cli::test
