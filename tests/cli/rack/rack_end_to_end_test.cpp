@@ -91,7 +91,7 @@ const std::vector<int> kFourModules{521, 524, 531, 533};
 
 struct CommandCase {
   const char* name;
-  std::vector<std::string> arguments;  // after the manifest
+  std::vector<std::string> arguments;  // the command, then after the manifest; @NAME is in the test's folder
   std::string good_text;
 };
 
@@ -104,7 +104,8 @@ TEST_P(RackCommandWithALineDropped, OthersComplete) {
     ASSERT_EQ(Tool({"rack", "program", PathOf("manifest.json"), "-q"}).exit_code, 1);
   }
   std::vector<std::string> arguments{"rack", GetParam().arguments.front(), PathOf("manifest.json"), "--json"};
-  arguments.insert(arguments.end(), GetParam().arguments.begin() + 1, GetParam().arguments.end());
+  for (auto argument = GetParam().arguments.begin() + 1; argument != GetParam().arguments.end(); ++argument)
+    arguments.push_back(argument->front() == '@' ? PathOf(argument->substr(1)) : *argument);
   const ProgramResult result = Tool(arguments);
   ASSERT_EQ(result.exit_code, 1) << Describe(result);
   auto rows = RowsByLine(result);
@@ -123,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CommandCase{"Scan", {"scan"}, "as listed"},
                       CommandCase{"Program", {"program"}, "MODULE PROGRAMMED SUCCESSFULLY"},
                       CommandCase{"Verify", {"verify"}, "the module matches "},
-                      CommandCase{"Read", {"read", "-o", "backup"}, "MODULE READ SUCCESSFULLY"}),
+                      CommandCase{"Read", {"read", "-o", "@backup"}, "MODULE READ SUCCESSFULLY"}),
     qrv500::test::CaseName());
 
 TEST_F(RackEndToEnd, LineWhoseSimulatorIsKilledHalfWay) {
