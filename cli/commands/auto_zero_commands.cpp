@@ -2,10 +2,14 @@
 #include <CLI/CLI.hpp>
 
 #include <memory>
+#include <optional>
+
+#include <nlohmann/json.hpp>
 
 #include "commands/bounded_option.h"
 #include "line/chassis_session.h"
 #include "commands/commands.h"
+#include "document_io/document_json.h"
 #include "document_io/document_files.h"
 #include "status_messages.h"
 #include "straingage/strain_gage_document.h"
@@ -17,6 +21,7 @@ namespace {
 struct AutoZeroOptions {
   std::string file;
   std::vector<int> channels;
+  bool json = false;
 };
 
 std::unique_ptr<documents::StrainGageDocument> OpenStrainGageFile(const std::string& path,
@@ -30,35 +35,66 @@ std::unique_ptr<documents::StrainGageDocument> OpenStrainGageFile(const std::str
   return std::unique_ptr<documents::StrainGageDocument>(strain_gage);
 }
 
-// Without --channels, the channels the document has chosen ("Calibrate Channel").
+// Without --channels, the channels the document has chosen ("Calibrate Channel"); none
+// at all is a usage error, not a calibration that did nothing.
 std::vector<int> ChannelsToZero(const AutoZeroOptions& options, const documents::StrainGageDocument& document) {
   if (!options.channels.empty()) return options.channels;
   std::vector<int> chosen;
   for (int channel = 0; channel < documents::kStrainGageChannels; ++channel)
     if (document.m_nAutoZero[static_cast<std::size_t>(channel)] != 0) chosen.push_back(channel);
+  if (chosen.empty())
+    throw UsageError(options.file + ": no channel to calibrate: the document checks no \"Calibrate Channel\" "
+                     "box (choose channels with --channels, such as --channels 0,2)");
   return chosen;
 }
 
 std::string Message(int position) { return std::string(documents::StatusMessages[static_cast<std::size_t>(position)]); }
 
+Json ResultJson(const documents::StrainGageDocument& document, std::optional<int> channel, int status,
+                const std::string& text) {
+  Json json;
+  json["chassis"] = document.ChassisAddress();
+  json["board"] = document.BoardNumber();
+  if (channel) json["channel"] = *channel;
+  json["status"] = status;
+  json["status_text"] = text;
+  return json;
+}
+
+// With --json, the list of results on standard output, also when one failed.
+void PrintResults(const AutoZeroOptions& options, const Json& results, ToolContext& context) {
+  if (options.json) context.console.Result(results.dump(kJsonIndent));
+}
+
 void RunAutoZero(const AutoZeroOptions& options, ToolContext& context) {
   auto document = OpenStrainGageFile(options.file, context);
+  const std::vector<int> channels = ChannelsToZero(options, *document);
   ChassisSession session(context.options, context.console);
-  for (int channel : ChannelsToZero(options, *document)) {
+  Json results = Json::array();
+  for (int channel : channels) {
     context.console.Progress(Message(documents::kAutoZeroInProgressChannel0 + channel));
     const int status = document->AutoZeroChannel(channel);
-    if (status != documents::kStatusOk)
-      throw OperationFailed(documents::StatusText(status) + " [Channel " + std::to_string(channel) + "]");
+    const std::string text = status == documents::kStatusOk ? Message(documents::kAutoZeroComplete)
+                                                            : documents::StatusText(status);
+    results.push_back(ResultJson(*document, channel, status, text));
+    if (status != documents::kStatusOk) {
+      PrintResults(options, results, context);
+      throw OperationFailed(text + " [Channel " + std::to_string(channel) + "]");
+    }
   }
-  context.console.Result(Message(documents::kAutoZeroComplete));
+  PrintResults(options, results, context);
+  if (!options.json) context.console.Result(Message(documents::kAutoZeroComplete));
 }
 
 void RunReset(const AutoZeroOptions& options, ToolContext& context) {
   auto document = OpenStrainGageFile(options.file, context);
   ChassisSession session(context.options, context.console);
   const int status = document->ResetAutoZero();
-  if (status != documents::kStatusOk) throw OperationFailed(documents::StatusText(status));
-  context.console.Result(Message(documents::kAutoZeroResetComplete));
+  const std::string text = status == documents::kStatusOk ? Message(documents::kAutoZeroResetComplete)
+                                                          : documents::StatusText(status);
+  PrintResults(options, Json::array({ResultJson(*document, std::nullopt, status, text)}), context);
+  if (status != documents::kStatusOk) throw OperationFailed(text);
+  if (!options.json) context.console.Result(text);
 }
 
 }  // namespace
@@ -72,6 +108,8 @@ std::vector<Command> AddAutoZeroCommands(CLI::App& app, ToolContext& context) {
               ->delimiter(',')
               ->allow_extra_args(false),  // so that FILE may follow
           0, documents::kStrainGageChannels - 1, "N[,N...]");
+  zero->add_flag("--json", zeroed->json,
+                 "print a JSON list with one result per channel: chassis, board, channel, status, status_text");
   Command zero_command = BindCommand(zero, zeroed, context, RunAutoZero);
   // An argument left over after --channels is most likely a list written with spaces.
   zero_command.extras_hint = [zero] {
@@ -85,6 +123,8 @@ std::vector<Command> AddAutoZeroCommands(CLI::App& app, ToolContext& context) {
   auto reset_options = std::make_shared<AutoZeroOptions>();
   auto* reset = app.add_subcommand("autozero-reset", "reset the automatic zero of all channels");
   reset->add_option("FILE", reset_options->file, "strain gage document file")->required();
+  reset->add_flag("--json", reset_options->json,
+                  "print the result as a JSON list of one: chassis, board, status, status_text");
 
   return {std::move(zero_command), BindCommand(reset, reset_options, context, RunReset)};
 }

@@ -24,14 +24,29 @@ void CheckSimulatorOptions(const CommonOptions& options) {
   }
 }
 
+// "COM1" to "COM4", in any case, stand for their indexes; anything else is left to the
+// range check.
+std::string ComNameToIndex(std::string text) {
+  if (text.size() == 4 && (text[0] == 'C' || text[0] == 'c') && (text[1] == 'O' || text[1] == 'o') &&
+      (text[2] == 'M' || text[2] == 'm') && text[3] >= '1' && text[3] < '1' + kPortCount)
+    return std::to_string(text[3] - '1');
+  return text;
+}
+
 }  // namespace
 
 void AddCommonOptions(CLI::App& app, CommonOptions& options) {
-  Bounded(app.add_option("--port", options.port, "COM index of the chassis line (COM1 is 0)"), 0,
-          kPortCount - 1);
+  auto* port = Bounded(app.add_option("--port", options.port,
+                                      "COM index of the chassis line, 0 for COM1, or its name COM1 "
+                                      "(default: the port kelvo500 keeps in its settings, else COM1)")
+                           ->transform(ComNameToIndex, ""),
+                       0, kPortCount - 1);
+  port->option_text(port->get_option_text() + " or COMn");
   auto* device = app.add_option("--device", options.device,
                                 "device of that COM index, or a network line tcp://HOST:PORT "
-                                "or rfc2217://HOST:PORT")
+                                "or rfc2217://HOST:PORT (default: QRV500_COM<n> when set, else the "
+                                "device kelvo500 maps the index to in ~/.config/Quillfern "
+                                "Technologies/Kelvora QRV-500.conf, else /dev/ttyS<n-1>)")
                      ->option_text("PATH");
   Bounded(app.add_option("--chassis", options.chassis, "chassis address (overrides the file's)"),
           0, kMaxAddressByte);
@@ -52,7 +67,10 @@ void AddCommonOptions(CLI::App& app, CommonOptions& options) {
   app.add_flag("--log", options.log,
                "print every frame sent and received, in hex (a local device only, not a network line)");
   app.add_flag("--quiet,-q", options.quiet, "print results and failures only");
-  app.final_callback([&options] { CheckSimulatorOptions(options); });
+  app.final_callback([&options, port] {
+    options.port_given = port->count() > 0;
+    CheckSimulatorOptions(options);
+  });
 }
 
 std::vector<std::string> SimulatorOptions(const CommonOptions& options) {

@@ -16,6 +16,7 @@ inline constexpr int kMaxAddressByte = 255;  // chassis address and board number
 
 struct CommonOptions {
   int port = 0;
+  bool port_given = false;  // --port was on the command line
   std::string device;
   std::optional<int> chassis;
   std::optional<int> board;

@@ -3,7 +3,10 @@
 
 #include <memory>
 
+#include <nlohmann/json.hpp>
+
 #include "document/archive.h"
+#include "document_io/document_json.h"
 #include "line/chassis_session.h"
 #include "commands/commands.h"
 #include "document_io/document_files.h"
@@ -20,6 +23,7 @@ struct ModuleOptions {
   std::string file;
   int model = 0;
   bool force = false;
+  bool json = false;
 };
 
 std::string Where(const documents::Document& document) {
@@ -76,9 +80,18 @@ void RunVerify(const ModuleOptions& options, ToolContext& context) {
   module->SetModuleAddress(file->ChassisAddress(), file->BoardNumber());
   ReadInto(*module, context);
   const auto differences = documents::CompareWithModule(*file, *module);
+  const std::string summary = documents::ComparisonSummary(differences.size(), options.file);
+  if (options.json) {
+    Json list = Json::array();
+    for (const auto& difference : differences)
+      list.push_back({{"field", difference.path}, {"file", difference.file_text}, {"module", difference.module_text}});
+    context.console.Result(list.dump(kJsonIndent));
+    if (!differences.empty()) throw OperationFailed(summary);
+    context.console.Progress(summary);
+    return;
+  }
   for (const auto& difference : differences)
     context.console.Result(documents::DifferenceLine(difference));
-  const std::string summary = documents::ComparisonSummary(differences.size(), options.file);
   if (!differences.empty()) throw OperationFailed(summary);
   context.console.Result(summary);
 }
@@ -99,6 +112,8 @@ std::vector<Command> AddModuleCommands(CLI::App& app, ToolContext& context) {
   auto verified = std::make_shared<ModuleOptions>();
   auto* verify = app.add_subcommand("verify", "list every field in which the module differs from a document");
   verify->add_option("FILE", verified->file, "document file")->required();
+  verify->add_flag("--json", verified->json,
+                   "print the differing fields as a JSON list of {field, file, module}, empty when it matches");
 
   return {BindCommand(program, programmed, context, RunProgram),
           BindCommand(read, read_options, context, RunRead),

@@ -2,9 +2,12 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
+#include <span>
 #include <sstream>
 
 #include "commands/commands.h"
+#include "commands/nearest_word.h"
 #include "commands/tool_error.h"
 #include "kelvo_version.h"
 
@@ -37,10 +40,32 @@ int ReportParseError(const CLI::App& app, const CLI::ParseError& error, Console&
   return code == 0 ? Exit(ExitStatus::kSuccess) : Exit(ExitStatus::kUsageOrFileError);
 }
 
+// A first argument that is no command: the command it most likely meant, else the list.
+int ReportUnknownCommand(const std::string& word, const CLI::App& app, Console& console) {
+  std::vector<std::string> names;
+  for (const CLI::App* subcommand : app.get_subcommands({})) names.push_back(subcommand->get_name());
+  std::string text = "unknown command '" + word + "'";
+  if (const auto nearest = NearestWord(word, names)) {
+    text += " (did you mean '" + *nearest + "'?)";
+  } else {
+    text += "; the commands are";
+    for (const std::string& name : names) text += (name == names.front() ? " " : ", ") + name;
+  }
+  console.Failure(text + "\nRun with --help for more information.");
+  return Exit(ExitStatus::kUsageOrFileError);
+}
+
 // The parser's own message for an argument that nothing took, with the chosen
-// command's hint.
-int ReportExtras(const CLI::ExtrasError& error, const std::vector<Command>& commands,
-                 Console& console) {
+// command's hint; before any command, the first such argument is a mistyped command.
+int ReportExtras(const CLI::ExtrasError& error, const CLI::App& app, const std::vector<Command>& commands,
+                 std::span<const char* const> arguments, Console& console) {
+  const std::vector<std::string> extras = app.remaining();
+  const bool any_command = std::any_of(commands.begin(), commands.end(),
+                                       [](const Command& command) { return command.subcommand->parsed(); });
+  if (!any_command)
+    for (const char* argument : arguments)
+      if (argument[0] != '-' && std::find(extras.begin(), extras.end(), argument) != extras.end())
+        return ReportUnknownCommand(argument, app, console);
   std::string text = error.what();
   for (const Command& command : commands) {
     if (!command.subcommand->parsed()) continue;
@@ -83,7 +108,7 @@ int RunTool(int argc, const char* const* argv, Console& console) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::ExtrasError& error) {
-    return ReportExtras(error, commands, console);
+    return ReportExtras(error, app, commands, std::span(argv + 1, argv + argc), console);
   } catch (const CLI::ParseError& error) {
     return ReportParseError(app, error, console);
   }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "chassis/line_resync.h"
+#include "line/line_choice.h"
 #include "network_line_name.h"
 #include "port/port_messages.h"
 #include "qrv500wcom.h"
@@ -35,19 +36,13 @@ void CheckNetworkLineName(const std::string& device) {
                    std::string(link::NetworkNameRuleText(fault)));
 }
 
-// The link's own choice when the variable is not set.
-std::string LinkDevice(int port) {
-  const char* set = ::getenv(DeviceVariable(port).c_str());
-  return set && *set ? set : "/dev/ttyS" + std::to_string(port);
-}
-
 }  // namespace
 
-std::string DeviceVariable(int port) { return "QRV500_COM" + std::to_string(port + 1); }
-
-ChassisSession::ChassisSession(const CommonOptions& options, Console& console)
-    : port_(options.port) {
-  std::string device = options.device.empty() ? LinkDevice(options.port) : options.device;
+ChassisSession::ChassisSession(const CommonOptions& options, Console& console) {
+  const LineChoice choice = ChooseLine(options, ReadWindowSettings());
+  port_ = choice.port;
+  std::string device = choice.device;
+  if (!options.simulate) console.Progress(PortName(port_) + ": " + device + " (" + choice.source + ")");
   if (options.simulate) {
     std::string error;
     simulator_ = sim::SimulatorProcess::Start(sim::SiblingProgram("qrv500-sim"),
@@ -68,7 +63,7 @@ ChassisSession::ChassisSession(const CommonOptions& options, Console& console)
     });
     device = monitor_->TerminalPath();
   }
-  ::setenv(DeviceVariable(options.port).c_str(), device.c_str(), 1);
+  ::setenv(DeviceVariable(port_).c_str(), device.c_str(), 1);
   if (Open() != 0) throw OperationFailed(open_failure_);
 }
 

@@ -40,7 +40,4 @@ class ChassisSession {
   std::optional<PtyRelay> monitor_;
 };
 
-// The environment variable through which the link finds the device of a COM index.
-std::string DeviceVariable(int port);
-
 }  // namespace qrv500::cli

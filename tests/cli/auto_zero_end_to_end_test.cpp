@@ -30,6 +30,9 @@ class CliAutoZero : public ToolFixture {
 
   sim::Module& Module(sim::Chassis& chassis) { return *chassis.ModuleAt(0, kBoard); }
 
+  // What the tool says first of the line it opens.
+  std::string LineOpened() const { return "COM1 (index 0): " + device_ + " (--device)\n"; }
+
   std::vector<int> Starts() {
     std::vector<int> starts;
     chassis_->With([&](sim::Chassis& chassis) { starts = Module(chassis).AutoZeroStarts(); });
@@ -45,6 +48,7 @@ TEST_F(CliAutoZero, ChannelsInTheOrderGiven) {
   ASSERT_EQ(result.exit_code, 0) << Describe(result);
   EXPECT_EQ(result.out, "Automatic Zero Calibration Complete\n");
   EXPECT_EQ(result.err,
+            LineOpened() +
             "Automatic Zero Calibration Channel 2 in progress\n"
             "Automatic Zero Calibration Channel 0 in progress\n");
   EXPECT_THAT(Starts(), ElementsAre(2, 0));
@@ -58,10 +62,53 @@ TEST_F(CliAutoZero, FailingChannelEndsTheProcedure) {
   EXPECT_EQ(result.exit_code, 1) << Describe(result);
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(result.err,
+            LineOpened() +
             "Automatic Zero Calibration Channel 0 in progress\n"
             "Automatic Zero Calibration Channel 1 in progress\n"
             "AUTOMATIC ZERO CALIBRATION ERROR: Macro Zero Abort [Channel 1]\n");
   EXPECT_THAT(Starts(), ElementsAre(0, 1)) << "channel 3 must not be started";
+}
+
+// With --json: one object per channel run, the failing one last, and the exit status
+// as without it.
+TEST_F(CliAutoZero, JsonGivesOneResultPerChannel) {
+  chassis_->With([this](sim::Chassis& chassis) {
+    Module(chassis).SetAutoZero(3, {.busy_polls = 0, .result = kMacroZeroAbort});
+  });
+  struct Expected {
+    std::optional<int> channel;
+    bool ok;
+    std::string text;
+  };
+  struct Case {
+    std::vector<std::string> arguments;
+    int exit_code;
+    std::vector<Expected> results;
+  };
+  const std::string complete = "Automatic Zero Calibration Complete";
+  const Case cases[] = {
+      {{"autozero", document_, "--channels", "2,0", "--json"}, 0, {{2, true, complete}, {0, true, complete}}},
+      {{"autozero", document_, "--channels", "1,3,0", "--json"},
+       1,
+       {{1, true, complete}, {3, false, "AUTOMATIC ZERO CALIBRATION ERROR: Macro Zero Abort"}}},
+      {{"autozero-reset", document_, "--json"}, 0, {{std::nullopt, true, "Automatic Zero All Channels Reset Complete"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments.front() + " " + c.arguments[3]);
+    const auto result = Tool(c.arguments);
+    EXPECT_EQ(result.exit_code, c.exit_code) << Describe(result);
+    const Json results = Json::parse(result.out);
+    ASSERT_EQ(results.size(), c.results.size()) << result.out;
+    for (std::size_t i = 0; i < c.results.size(); ++i) {
+      const Json& one = results[i];
+      EXPECT_EQ(one["chassis"], 0);
+      EXPECT_EQ(one["board"], kBoard);
+      EXPECT_EQ(one.contains("channel"), c.results[i].channel.has_value());
+      EXPECT_EQ(one.value("channel", -1), c.results[i].channel.value_or(-1));
+      EXPECT_EQ(one["status"] == 0, c.results[i].ok) << one.dump();
+      EXPECT_EQ(one["status_text"], c.results[i].text);
+    }
+  }
 }
 
 // As a user without the in-process chassis sets a failing channel: through the
@@ -110,7 +157,7 @@ TEST_F(CliAutoZero, ResetWithAChassisThatDoesNotAnswer) {
   const auto result = Tool({"autozero-reset", document_});
   EXPECT_EQ(result.exit_code, 1) << Describe(result);
   EXPECT_EQ(result.out, "");
-  EXPECT_EQ(result.err, "QRV-500 COMMUNICATION ERROR: Timeout\n");
+  EXPECT_EQ(result.err, LineOpened() + "QRV-500 COMMUNICATION ERROR: Timeout\n");
 }
 
 TEST_F(CliAutoZero, LogMarksWhatIsWrongOnTheLine) {
@@ -134,7 +181,7 @@ TEST_F(CliAutoZero, LogMarksWhatIsWrongOnTheLine) {
     if (line.remark) {
       EXPECT_THAT(result.err, HasSubstr(line.remark));
     } else {
-      EXPECT_THAT(result.err, Not(HasSubstr("(")));
+      EXPECT_THAT(result.err.substr(LineOpened().size()), Not(HasSubstr("(")));
       EXPECT_THAT(result.err, HasSubstr("<-- 9B 00 02 18 C2 00"));  // the reset's answer, whole
     }
   }

@@ -66,6 +66,12 @@ TEST_F(CliEndToEnd, ProgramVerifyAndSpotAnEditedField) {
   EXPECT_EQ(result.exit_code, 1) << Describe(result);
   EXPECT_EQ(result.out, "channels[2].gain: file 50, module 1\n");
   EXPECT_THAT(result.err, HasSubstr("1 field(s) of the module differ"));
+  result = Tool({"verify", edited, "--json"});
+  EXPECT_EQ(result.exit_code, 1) << Describe(result);
+  EXPECT_EQ(Json::parse(result.out), Json::parse(R"([{"field": "channels[2].gain", "file": "50", "module": "1"}])"));
+  result = Tool({"verify", document, "--json"});
+  EXPECT_EQ(result.exit_code, 0) << Describe(result);
+  EXPECT_EQ(Json::parse(result.out), Json::array());
 
   ASSERT_EQ(Tool({"program", edited}).exit_code, 0);
   result = Tool({"verify", edited});

@@ -10,6 +10,14 @@ void ToolFixture::SetUp() {
   std::string pattern = (std::filesystem::temp_directory_path() / "qrv500-cli-XXXXXX").string();
   ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
   folder_ = pattern;
+  // The tool reads the window program's settings: never the user's own.
+  ::setenv("XDG_CONFIG_HOME", (folder_ / "config").c_str(), 1);
+}
+
+void ToolFixture::WriteWindowSettings(const std::string& text) const {
+  const auto folder = folder_ / "config" / "Quillfern Technologies";
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "Kelvora QRV-500.conf") << text;
 }
 
 void ToolFixture::TearDown() {

@@ -28,6 +28,10 @@ class ToolFixture : public ::testing::Test {
   ProgramResult ToolReading(const std::string& input_name, std::vector<std::string> arguments) const;
   std::vector<std::string> ToolCommand(std::vector<std::string> arguments) const;
 
+  // The window program's settings file, which the tool finds through the
+  // XDG_CONFIG_HOME of the test's folder.
+  void WriteWindowSettings(const std::string& text) const;
+
   // Reads / writes a JSON file of the test's folder.
   Json ReadJson(const std::string& name) const;
   void WriteJson(const std::string& name, const Json& json) const;

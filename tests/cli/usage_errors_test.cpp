@@ -129,6 +129,14 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"UnknownSimOption", {"scan", "--simulate", "--sim-option", "bogus"}, "unknown option --bogus", ""},
         UsageCase{"SimOptionHelp", {"scan", "--simulate", "--sim-option", "help"}, "qrv500-sim --help", ""},
         UsageCase{"SimOptionVersion", {"scan", "--simulate", "--sim-option", "version"}, "qrv500-sim --help", ""},
+        UsageCase{"MistypedCommand", {"shwo", "@filter.521"},
+                  "unknown command 'shwo' (did you mean 'show'?)", ""},
+        UsageCase{"MistypedCommandAfterOptions", {"--port", "1", "verfy", "@filter.521"},
+                  "unknown command 'verfy' (did you mean 'verify'?)", ""},
+        UsageCase{"NoCommandNear", {"xyzzy"}, "unknown command 'xyzzy'; the commands are new, show,", ""},
+        UsageCase{"AutoZeroWithNoChannelChosen", {"autozero", "@gage.531"},
+                  "gage.531: no channel to calibrate: the document checks no \"Calibrate Channel\" box", ""},
+        UsageCase{"PortNameBeyondCom4", {"program", "@filter.521", "--port", "COM5"}, "--port", ""},
         UsageCase{"ChannelOutOfRange", {"autozero", "@gage.531", "--channels", "0,4"}, "--channels", ""},
         UsageCase{"ChannelsBySpacesAfterTheFile", {"autozero", "@gage.531", "--channels", "0", "5"},
                   "not expected: 5 (--channels takes the channels, 0 to 3, separated by commas", ""},
@@ -218,6 +226,33 @@ TEST_F(CliFiles, HelpNamesTheRangeOfEachBoundedOption) {
     EXPECT_EQ(result.exit_code, 0) << Describe(result);
     for (const auto& text : c.shown) EXPECT_THAT(result.out, HasSubstr(text));
     EXPECT_THAT(result.out, Not(HasSubstr("INT:INT")));
+  }
+}
+
+// Without --port and --device the tool opens the port and device that the window
+// program keeps; whichever it opens, it names the COM port, its index and the device.
+TEST_F(CliFiles, TheWindowProgramsSettingsChooseTheLine) {
+  ASSERT_EQ(Tool({"new", "521", "-o", PathOf("filter.521")}).exit_code, 0);
+  const std::string com1 = PathOf("no-com1");
+  const std::string com2 = PathOf("no-com2");
+  WriteWindowSettings("[Comm]\nCOM1=" + com1 + "\nCOM2=\"" + com2 + "\"\nPort=1\n");
+  struct Case {
+    std::vector<std::string> options;
+    std::string named;
+  };
+  const Case cases[] = {
+      {{}, "COM2 (index 1): " + com2 + " (kelvo500's settings)\nCannot open COM2 (" + com2 + ")"},
+      {{"--port", "COM1"}, "COM1 (index 0): " + com1 + " (kelvo500's settings)\nCannot open COM1 (" + com1 + ")"},
+      {{"--port", "com2"}, "COM2 (index 1): " + com2 + " (kelvo500's settings)"},
+      {{"--port", "0", "--device", com2}, "COM1 (index 0): " + com2 + " (--device)\nCannot open COM1 (" + com2 + ")"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> arguments{"program", PathOf("filter.521")};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    SCOPED_TRACE(::testing::PrintToString(c.options));
+    const auto result = Tool(arguments);
+    EXPECT_EQ(result.exit_code, 1) << Describe(result);
+    EXPECT_THAT(result.err, HasSubstr(c.named));
   }
 }
 
