@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include <chrono>
+#include <memory>
 
 #include "dialog_steps.h"
 #include "docview/child_window.h"
@@ -20,9 +21,11 @@
 #include "forms/form_control_ids.h"
 #include "forms/status_line.h"
 #include "held_operation.h"
+#include "qrv500wcom.h"
 #include "shell/port_controller.h"
 #include "shell_fixture.h"
 #include "simulated_chassis.h"
+#include "worker_idle.h"
 
 using namespace kelvo;
 using namespace kelvo::test;
@@ -72,13 +75,13 @@ class SlowChassisShell {
     QTest::mouseClick(ButtonOf(form, QStringLiteral("Apply")), Qt::LeftButton);
   }
 
- private:
   static qrv500::sim::Options Slow() {
     qrv500::sim::Options options = qrv500::test::SimulatedChassis::Unpaced();
     options.latency = kLatency;
     return options;
   }
 
+ private:
   qrv500::test::SimulatedChassis chassis_;
   ShellFixture shell_;
 };
@@ -356,6 +359,28 @@ class BusyDocumentTest : public QObject {
     window.Action(Command::kGetParameters).trigger();
     QTRY_COMPARE_WITH_TIMEOUT(StatusOf(form), QStringLiteral("MODULE READ SUCCESSFULLY"), 30000);
     QCOMPARE(gain.currentIndex(), gain_500);
+  }
+
+  // The form and its document may end while their job still runs on the worker.
+  void ADocumentEndsWhileItsJobRuns() {
+    qrv500::test::SimulatedChassis chassis("0:1=521", SlowChassisShell::Slow());
+    ChassisWorker worker;
+    int opened = -1;
+    worker.Run(this, nullptr, {}, [] { return InitializeQRV500Communication(0); },
+               [&opened](int status) { opened = status; });
+    QVERIFY(WaitUntilIdle(worker));
+    QCOMPARE(opened, 0);
+    auto owner = std::make_unique<DocumentOwner>(*FindTemplate(521),
+                                                 qrv500::documents::NewDocument(521));
+    owner->Document().SetModuleAddress(0, 1);
+    std::unique_ptr<ModuleForm> form(FindTemplate(521)->make_form(*owner, worker, nullptr));
+    form->OnGetParameters();
+    QVERIFY(worker.IsBusy());
+    form.reset();
+    owner.reset();
+    QVERIFY(WaitUntilIdle(worker));
+    worker.Run(nullptr, nullptr, {}, [] { return TerminateQRV500Communication(); }, {});
+    QVERIFY(WaitUntilIdle(worker));
   }
 
   // Apply in the second window, then Save from the first, which the user did not touch:
