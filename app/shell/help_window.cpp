@@ -26,7 +26,8 @@ QRect FitInside(QRect wanted, const QRect& available) {
 
 HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window), browser_(new QTextBrowser) {
   setWindowTitle(tr("Kelvora QRV-500 Help"));
-  browser_->setOpenExternalLinks(false);
+  // The guide's only links out are to the man pages (man:qrv500(1)), for the desktop.
+  browser_->setOpenExternalLinks(true);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(browser_);

@@ -400,7 +400,8 @@ class MainWindowTest : public QObject {
     QVERIFY(window.Help().isVisible());
     const QString guide = window.Help().Browser().toPlainText();
     for (const char* heading : {"Choosing a port", "Documents", "Programming and reading a module",
-                                "Automatic zero", "The simulated chassis"})
+                                "Automatic zero", "The scope multiplexer", "The simulated chassis",
+                                "Network lines", "The command-line tool", "JSON files", "Rack manifests"})
       QVERIFY2(guide.contains(QLatin1String(heading)), heading);
     window.Help().close();
     window.Action(Command::kHelpTopics).trigger();
