@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QMessageBox>
-#include <QMetaObject>
 
 #include <memory>
 
@@ -50,12 +49,9 @@ void PortController::SelectPort() {
   running_ = true;
   worker_.RunOnPort(this, tr("Closing the port"), [](ChassisLine& line) { return line.Close(); },
                     [this](int) {
-                      // The dialog's loop must not run inside the worker's report of the close.
-                      QMetaObject::invokeMethod(this, [this] {
-                        const int port = ChoosePort(StoredPort());
-                        StorePort(port);
-                        Open(port);
-                      }, Qt::QueuedConnection);
+                      const int port = ChoosePort(StoredPort());
+                      StorePort(port);
+                      Open(port);
                     });
 }
 
@@ -74,11 +70,7 @@ void PortController::Open(int port) {
                       *system_error = opened.system_error;
                       return opened.status;
                     },
-                    [this, port, system_error](int status) {
-                      QMetaObject::invokeMethod(
-                          this, [this, port, status, error = *system_error] { Opened(port, status, error); },
-                          Qt::QueuedConnection);
-                    });
+                    [this, port, system_error](int status) { Opened(port, status, *system_error); });
 }
 
 void PortController::Opened(int port, int status, int system_error) {
