@@ -125,7 +125,6 @@ ChassisPanel::ChassisPanel(ChassisWorker& worker, DocumentManager& documents, QS
   tree_->setContextMenuPolicy(Qt::CustomContextMenu);
   address_entry_->setRange(0, kHighestAddress);
   address_entry_->setAccessibleName(tr("Chassis address to add"));
-  status_->setAccessibleName(tr("Chassis status"));
   status_->setWordWrap(true);
 
   auto* body = new QWidget;
