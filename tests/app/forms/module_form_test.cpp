@@ -13,6 +13,8 @@
 
 #include "auto_zero_gate.h"
 #include "docview/chassis_worker.h"
+#include "docview/child_window.h"
+#include "docview/document_manager.h"
 #include "docview/document_owner.h"
 #include "docview/document_template.h"
 #include "docview/module_form.h"
@@ -20,7 +22,9 @@
 #include "forms/status_line.h"
 #include "forms/strain_gage_form.h"
 #include "held_operation.h"
+#include "modal_script.h"
 #include "qrv500wcom.h"
+#include "shell_fixture.h"
 #include "simulated_chassis.h"
 #include "straingage/strain_gage_document.h"
 
@@ -60,6 +64,7 @@ class ModuleFormTest : public QObject {
   Q_OBJECT
 
  private slots:
+  void initTestCase() { test::UseTemporarySettings(); }
   void init();
   void cleanup();
 
@@ -75,6 +80,8 @@ class ModuleFormTest : public QObject {
   void chassisCommandsWaitForAnotherOperation();
   void aFormMadeWhileItsDocumentIsBusyStartsDisabled_data() { Families(); }
   void aFormMadeWhileItsDocumentIsBusyStartsDisabled();
+  void cancelClosesTheDocumentOnceItsHandlerHasReturned_data() { Families(); }
+  void cancelClosesTheDocumentOnceItsHandlerHasReturned();
 
  private:
   static void Families() {
@@ -294,6 +301,25 @@ void ModuleFormTest::aFormMadeWhileItsDocumentIsBusyStartsDisabled() {
   held.Release();
   QVERIFY(WaitIdle());
   QVERIFY(second->isEnabled());
+}
+
+// The document is closed once, by the shell, after the button's handler: one question
+// about the changed document, and none while the handler runs.
+void ModuleFormTest::cancelClosesTheDocumentOnceItsHandlerHasReturned() {
+  QFETCH(int, model);
+  test::ShellFixture shell(test::ShellFixture::Forms::kModels);
+  DocumentManager& documents = shell.Window().Documents();
+  DocumentOwner* document = documents.NewDocument(*FindTemplate(model));
+  ModuleForm& form = documents.ActiveWindow()->Form();
+  QTest::keyClicks(form.Control(kChassisAddress), "3");
+  QVERIFY(document->IsModified());
+  test::ModalScript script({test::ModalScript::Answer(QMessageBox::No)});
+  QTest::mouseClick(qobject_cast<QPushButton*>(form.Control(kCancel)), Qt::LeftButton);
+  QCOMPARE(documents.Documents(), QList<DocumentOwner*>{document});
+  QCOMPARE(document->Document().ChassisAddress(), 3);
+  QTRY_VERIFY(documents.Documents().isEmpty());
+  QCOMPARE(script.Transcript().size(), 1);
+  QVERIFY(script.Done());
 }
 
 }  // namespace kelvo
