@@ -50,7 +50,7 @@ struct PanelActionRow {
 
 // The texts are in the context of the panel's tr().
 constexpr std::array<PanelActionRow, ChassisPanel::kPanelActionCount> kActionRows = {{
-    {PanelAction::kRefresh, QT_TRANSLATE_NOOP("kelvo::ChassisPanel", "&Refresh"), {"F5"},
+    {PanelAction::kRefresh, QT_TRANSLATE_NOOP("kelvo::ChassisPanel", "&Refresh"), {"Ctrl+R"},
      QT_TRANSLATE_NOOP("kelvo::ChassisPanel", "Scan the listed chassis board by board")},
     {PanelAction::kCancel, QT_TRANSLATE_NOOP("kelvo::ChassisPanel", "&Cancel Scan"), {"Esc"},
      QT_TRANSLATE_NOOP("kelvo::ChassisPanel", "Stop the scan before its next board")},

@@ -1,4 +1,4 @@
-"""The Chassis panel as a screen reader reads it and a keyboard drives it: F5 scans the
+"""The Chassis panel as a screen reader reads it and a keyboard drives it: Ctrl+R scans the
 simulated rack, each board reads as "Board N: <model>", and Enter on a board opens it
 as a document addressed to that board."""
 from kelvo_session import Session, check, find, start
@@ -22,7 +22,7 @@ with Session() as s:
     tree = s.wait_find(app, role="tree", name="Chassis")
     check(tree.focused or find(tree, role="table cell", name="Chassis 0").focused,
           "the Chassis tree does not have the focus at start")
-    s.key("F5")
+    s.key("ctrl+r")
     s.wait_find(app, predicate=lambda n: n.role == "label" and n.name == "Scan complete",
                 timeout=120)
     cells = {}
