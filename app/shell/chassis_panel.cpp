@@ -121,6 +121,8 @@ ChassisPanel::ChassisPanel(ChassisWorker& worker, DocumentManager& documents, QS
   tree_->setColumnCount(2);
   tree_->setHeaderLabels({tr("Board"), tr("Document")});
   tree_->header()->setStretchLastSection(true);
+  // A board reads whole, its model's name included; the documents' column takes the rest.
+  tree_->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
   tree_->setAccessibleName(tr("Chassis"));
   tree_->setContextMenuPolicy(Qt::CustomContextMenu);
   address_entry_->setRange(0, kHighestAddress);

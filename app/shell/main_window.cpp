@@ -47,8 +47,9 @@ namespace {
 constexpr char kIdleMessage[] = "For Help, press F1";
 const QString kGeometryKey = QStringLiteral("Main Window/Geometry");
 const QString kStateKey = QStringLiteral("Main Window/State");
-// Large enough for one form whole at the usual font sizes, where the screen allows.
-constexpr QSize kFirstSize{1000, 760};
+// Large enough for the chassis panel beside one form whole at the usual font sizes,
+// where the screen allows.
+constexpr QSize kFirstSize{1200, 820};
 constexpr QSize kToolbarIconSize{16, 16};
 // Each drawn at its size, so that a scale factor of 1.5 or 2 gets sharp pixels.
 constexpr int kToolbarImageSizes[] = {16, 24, 32, 48};
