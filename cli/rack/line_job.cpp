@@ -74,7 +74,8 @@ std::vector<std::string> Texts(const Json& object, const char* key) {
 
 ReportEvent EventFromJson(const Json& json) {
   if (!json.is_object() || json.size() != 1) throw Json::type_error::create(302, "event", nullptr);
-  const auto& [kind, body] = *json.items().begin();
+  const std::string kind = json.begin().key();
+  const Json& body = json.begin().value();
   if (kind == kStep) return LineStep{Strict<std::string>(json, kStep)};
   if (kind == kFailed) return LineFailed{Strict<std::string>(json, kFailed)};
   if (kind == kFound) {
