@@ -220,6 +220,16 @@ TEST_F(RackEndToEnd, InterruptEndsEveryLineAndReportsWhatWasDone) {
   EXPECT_NE(result.err.find("interrupted: "), std::string::npos) << result.err;
 }
 
+TEST_F(RackEndToEnd, JobsOneWorksTheLinesOneAfterAnother) {
+  StartCell({{{521, 531}, {"--baud", "0"}}, {{524, 533}, {"--baud", "0"}}, {{529}, {"--baud", "0"}}});
+  const ProgramResult result = Tool({"rack", "program", PathOf("manifest.json"), "--jobs", "1"});
+  ASSERT_EQ(result.exit_code, 0) << Describe(result);
+  // Each line's last word comes before the next line's first.
+  for (std::size_t line = 0; line + 1 < 3; ++line)
+    EXPECT_LT(result.err.rfind(Line(line) + ": "), result.err.find(Line(line + 1) + ": ")) << result.err;
+  EXPECT_EQ(result.err.find(Line(2) + ": "), result.err.find(Line(2) + ": programming chassis 0, board 0 (529)"));
+}
+
 TEST_F(RackEndToEnd, SimulateStartsAChassisPerLine) {
   WriteJson("cell.json", Json::parse(R"({"version": 1, "lines": [
       {"line": "/dev/first", "chassis": [{"address": 2, "boards": [{"board": 7, "model": 526}]}]},
