@@ -273,9 +273,12 @@ class BusyDocumentTest : public QObject {
     SlowChassisShell bench;
     QVERIFY(bench.Open());
     MainWindow& window = bench.Window();
+    // Modified too, and idle: asked about as well when the program closes.
+    DocumentOwner& other = *window.Documents().NewDocument(*FindTemplate(531));
+    other.SetModified(true);
     DocumentOwner& owner = bench.New521();
     ModuleForm& form = window.Documents().ActiveWindow()->Form();
-    ModalScript script({ModalScript::Answer(QMessageBox::No)});
+    ModalScript script({ModalScript::Answer(QMessageBox::No), ModalScript::Answer(QMessageBox::No)});
     SlowChassisShell::Apply(form);
     QVERIFY(window.Worker().IsBusyWith(&owner));
 
@@ -305,12 +308,15 @@ class BusyDocumentTest : public QObject {
     }
     // Nothing waited: the operation still runs, and nothing was asked yet.
     QVERIFY(window.Worker().IsBusyWith(&owner));
-    QCOMPARE(window.Documents().Documents(), QList<DocumentOwner*>{&owner});
+    QCOMPARE(window.Documents().Documents(), (QList<DocumentOwner*>{&other, &owner}));
     QVERIFY(window.isVisible());
     QVERIFY(script.Transcript().isEmpty());
 
-    QTRY_VERIFY_WITH_TIMEOUT(window.Documents().Documents().isEmpty(), 30000);
-    QCOMPARE(script.Transcript(), QStringList{QStringLiteral("Save changes to QRV521?")});
+    const QList<DocumentOwner*> left = program ? QList<DocumentOwner*>{} : QList{&other};
+    QTRY_COMPARE_WITH_TIMEOUT(window.Documents().Documents(), left, 30000);
+    QStringList asked{QStringLiteral("Save changes to QRV521?")};
+    if (program) asked.prepend(QStringLiteral("Save changes to QRV531?"));
+    QCOMPARE(script.Transcript(), asked);
     QCOMPARE(window.isVisible(), !program);
     QVERIFY(!window.Worker().IsBusy());
   }
