@@ -94,7 +94,7 @@ TEST_F(CliAutoZero, JsonGivesOneResultPerChannel) {
       {{"autozero-reset", document_, "--json"}, 0, {{std::nullopt, true, "Automatic Zero All Channels Reset Complete"}}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.arguments.front() + " " + c.arguments[3]);
+    SCOPED_TRACE(::testing::PrintToString(c.arguments));
     const auto result = Tool(c.arguments);
     EXPECT_EQ(result.exit_code, c.exit_code) << Describe(result);
     const Json results = Json::parse(result.out);
