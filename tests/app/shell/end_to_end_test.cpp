@@ -50,8 +50,14 @@ QString StatusOf(FilterForm& form) { return form.findChild<StatusLine*>()->text(
 
 // The 521's Apply, and what the status line says once it has ended.
 QString Apply(MainWindow& window, FilterForm& form) {
-  QTest::mouseClick(&ControlOf<QPushButton>(form, kApplyButton), Qt::LeftButton);
-  if (!QTest::qWaitFor([&window] { return !window.Worker().IsBusy(); }, 20000)) return {};
+  auto& apply = ControlOf<QPushButton>(form, kApplyButton);
+  // The last operation's end reaches the button a moment after the worker goes idle.
+  if (!QTest::qWaitFor([&] { return !window.Worker().IsBusy() && apply.isEnabled(); }, 20000)) return {};
+  // This Apply's report, not the one before it still on the line.
+  form.findChild<StatusLine*>()->clear();
+  QTest::mouseClick(&apply, Qt::LeftButton);
+  if (!QTest::qWaitFor([&] { return !window.Worker().IsBusy() && !StatusOf(form).isEmpty(); }, 20000))
+    return {};
   return StatusOf(form);
 }
 
