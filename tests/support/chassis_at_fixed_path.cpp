@@ -22,6 +22,8 @@ void ChassisAtFixedPath::Start() {
 
 void ChassisAtFixedPath::Stop() {
   chassis_.reset();
+  // Gone as a pulled adapter is: the pty's number is free for another program to take.
+  ::unlink(path_.c_str());
   PointAtPath();
 }
 
