@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 #include "docview/chassis_worker.h"
 #include "shell/application_identity.h"
@@ -58,7 +59,9 @@ int main(int argc, char* argv[]) {
   }
 
   kelvo::SingleInstance instance;
-  if (instance.HandToRunning(options.files)) return 0;
+  const kelvo::SingleInstance::Start start = instance.HandToRunning(options.files);
+  if (!start.message.isEmpty()) Print(stderr, start.message);
+  if (const std::optional<int> status = kelvo::SingleInstance::EndingStatus(start)) return *status;
 
   // Before the window takes the port devices from the environment.
   std::unique_ptr<kelvo::ChassisSimulation> simulation;
@@ -74,17 +77,19 @@ int main(int argc, char* argv[]) {
   // Outlives the window, whose parts queue their last jobs (the port's close) as they end.
   kelvo::ChassisWorker worker;
   kelvo::MainWindow window(worker);
-  QObject::connect(&instance, &kelvo::SingleInstance::openRequested, &window,
-                   [&window](const QStringList& files) {
-                     window.OpenFiles(files);
-                     window.raise();
-                     window.activateWindow();
-                   });
+  instance.SetTaker([&window](const QStringList& files) {
+    window.raise();
+    window.activateWindow();
+    return window.OpenFiles(files);
+  });
   // The files of --open go after the port, as a running program's would.
   QObject::connect(&window.Port(), &kelvo::PortController::finished, &window,
                    [&window, files = options.files] { window.OpenFiles(files); },
                    Qt::SingleShotConnection);
   window.show();
   window.StartUp();
-  return QApplication::exec();
+  const int status = QApplication::exec();
+  // The program is ending: no files for a window that is going.
+  instance.StopListening();
+  return status;
 }

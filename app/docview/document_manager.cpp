@@ -94,7 +94,11 @@ DocumentOwner* DocumentManager::NewDocument(const DocumentTemplate& document_tem
   return &owner;
 }
 
-DocumentOwner* DocumentManager::OpenDocument(const QString& path) {
+DocumentOwner* DocumentManager::OpenDocument(const QString& path, QString* failure) {
+  const auto fail = [this, failure](const QString& text) {
+    if (failure) *failure = text;
+    else Warn(text);
+  };
   const QString canonical = CanonicalPath(path);
   for (const auto& entry : entries_) {
     if (!entry->owner->PathName().isEmpty() &&
@@ -105,7 +109,7 @@ DocumentOwner* DocumentManager::OpenDocument(const QString& path) {
   }
   const DocumentTemplate* document_template = FindTemplateForPath(path);
   if (!document_template) {
-    Warn(tr("%1\nThis is not a file of a known module: its extension must be one of the "
+    fail(tr("%1\nThis is not a file of a known module: its extension must be one of the "
             "model numbers, such as .521.")
              .arg(QDir::toNativeSeparators(path)));
     recent_.Remove(path);
@@ -114,7 +118,7 @@ DocumentOwner* DocumentManager::OpenDocument(const QString& path) {
   auto document = document_template->Type().make();
   const auto result = document->OnOpenDocument(path.toStdString());
   if (!result.ok()) {
-    Warn(QString::fromStdString(result.error));
+    fail(QString::fromStdString(result.error));
     recent_.Remove(path);
     return nullptr;
   }

@@ -50,9 +50,10 @@ class DocumentManager : public QObject {
   static QStringList OpenFilters();
 
   DocumentOwner* NewDocument(const DocumentTemplate& document_template);
-  // Activates the document if it is open already. nullptr (after telling the user) when
-  // the file does not open; a load's corrections are shown before the window opens.
-  DocumentOwner* OpenDocument(const QString& path);
+  // Activates the document if it is open already. nullptr (after telling the user, or
+  // with the reason in failure when given) when the file does not open; a load's
+  // corrections are shown before the window opens.
+  DocumentOwner* OpenDocument(const QString& path, QString* failure = nullptr);
 
   // Both take the own edits of the document's active form first. false: not saved.
   bool Save(DocumentOwner& owner);

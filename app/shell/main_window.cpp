@@ -32,6 +32,7 @@
 #include "shell/about_dialog.h"
 #include "shell/application_identity.h"
 #include "shell/chassis_panel.h"
+#include "shell/hand_over_queue.h"
 #include "shell/help_window.h"
 #include "shell/lock_indicators.h"
 #include "shell/port_controller.h"
@@ -111,7 +112,12 @@ MainWindow::MainWindow(ChassisWorker& worker, QWidget* parent)
       port_(new PortController(this, worker_, settings_, *devices_, this)),
       area_(new QMdiArea),
       recent_(new RecentFileList(this)),
-      documents_(new DocumentManager(*area_, worker_, *recent_, this)) {
+      documents_(new DocumentManager(*area_, worker_, *recent_, this)),
+      to_open_(new HandOverQueue(
+          [this](const QString& path, QString* reason) {
+            return documents_->OpenDocument(path, reason) != nullptr;
+          },
+          this)) {
   setWindowTitle(QString::fromLatin1(kMainWindowTitle));
   setAcceptDrops(true);
   area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -178,6 +184,8 @@ void MainWindow::CascadeAtOwnSizes() {
 }
 
 MainWindow::~MainWindow() {
+  // Its files would open into the documents that end with this window.
+  delete to_open_;
   // The children end after this window's own parts: they must not call back into it.
   disconnect(area_, nullptr, this, nullptr);
   disconnect(&worker_, nullptr, this, nullptr);
@@ -192,9 +200,7 @@ void MainWindow::OnProductionDiagnostics() {
   dialog.exec();
 }
 
-void MainWindow::OpenFiles(const QStringList& paths) {
-  for (const QString& path : paths) documents_->OpenDocument(path);
-}
+bool MainWindow::OpenFiles(const QStringList& paths) { return to_open_->Add(paths); }
 
 QAction& MainWindow::Action(Command command) const {
   return *actions_[static_cast<std::size_t>(command)];
@@ -485,8 +491,8 @@ void MainWindow::dropEvent(QDropEvent* event) {
   const QStringList paths = LocalFiles(event->mimeData());
   if (paths.isEmpty()) return;
   event->acceptProposedAction();
-  // The drag's source waits for the drop to return: open after it.
-  QMetaObject::invokeMethod(this, [this, paths] { OpenFiles(paths); }, Qt::QueuedConnection);
+  // Opened after the drop has returned: the drag's source waits for it.
+  OpenFiles(paths);
 }
 
 void MainWindow::OnFileNew() { documents_->OnFileNew(); }

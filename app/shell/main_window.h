@@ -24,6 +24,7 @@ namespace kelvo {
 class ChassisPanel;
 class ChildWindow;
 class DocumentManager;
+class HandOverQueue;
 class HelpWindow;
 class LockIndicators;
 class PortController;
@@ -41,8 +42,10 @@ class MainWindow : public QMainWindow {
   // Runs once the window is shown: opens the port.
   void StartUp();
   PortController& Port() { return *port_; }
-  // Opens each file as File Open would (the desktop's and a second instance's request).
-  void OpenFiles(const QStringList& paths);
+  // Opens each file as File Open would (the desktop's and a later start's request), from
+  // the event loop once no modal box is up; what fails is told in one box. false (and
+  // nothing to open) when too many files wait already.
+  bool OpenFiles(const QStringList& paths);
 
   ChassisWorker& Worker() { return worker_; }
   DocumentManager& Documents() { return *documents_; }
@@ -120,6 +123,7 @@ class MainWindow : public QMainWindow {
   // A close came while an operation ran: it is carried out once the worker is idle.
   bool close_pending_ = false;
   ChassisPanel* chassis_ = nullptr;
+  HandOverQueue* to_open_;
   std::array<QAction*, kCommandCount> actions_{};
   QList<QAction*> recent_actions_;
   QAction* no_recent_files_ = nullptr;

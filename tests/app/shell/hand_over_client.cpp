@@ -1,6 +1,10 @@
-// A second start of the program, as far as the hand-over goes: reads the command line
-// and hands its files to the running instance. Exit status 0 when handed over.
+// A later start of the program, as far as the hand-over goes: reads the command line,
+// hands its files to the running instance and says what happened on standard error.
+// Exit status 0 when handed over, 1 when the running one did not take them, 3 when this
+// start would have been the program itself.
 #include <QCoreApplication>
+
+#include <cstdio>
 
 #include "shell/launch_options.h"
 #include "shell/single_instance.h"
@@ -9,5 +13,7 @@ int main(int argc, char** argv) {
   QCoreApplication application(argc, argv);
   const kelvo::LaunchOptions options = kelvo::ParseLaunchOptions(application.arguments());
   kelvo::SingleInstance instance;
-  return instance.HandToRunning(options.files) ? 0 : 3;
+  const kelvo::SingleInstance::Start start = instance.HandToRunning(options.files);
+  if (!start.message.isEmpty()) std::fprintf(stderr, "%s\n", qPrintable(start.message));
+  return kelvo::SingleInstance::EndingStatus(start).value_or(3);
 }

@@ -1,0 +1,34 @@
+// The message a later start sends the running kelvo500, and the one-byte reply. Bytes:
+// the magic, the payload's length (4 bytes, least significant first), then the payload,
+// each file's absolute path in UTF-8 followed by a zero byte. Nothing else is said, so
+// a message can ask for nothing but files to open.
+#pragma once
+
+#include <QByteArray>
+#include <QStringList>
+
+#include <optional>
+
+namespace kelvo::hand_over {
+
+inline constexpr char kMagic[] = "kelvo500-open/1\n";
+inline constexpr qsizetype kMagicSize = sizeof kMagic - 1;
+inline constexpr qsizetype kHeaderSize = kMagicSize + 4;
+inline constexpr qsizetype kMaxPayloadBytes = 1 << 20;
+inline constexpr qsizetype kMaxMessageBytes = kHeaderSize + kMaxPayloadBytes;
+inline constexpr qsizetype kMaxFiles = 1024;
+inline constexpr qsizetype kMaxPathBytes = 4096;
+
+// The running one took the files (they are waiting to open), or has too many waiting.
+inline constexpr char kQueued = 'Q';
+inline constexpr char kBusy = 'B';
+
+// nullopt: too many files, a path too long or not absolute.
+std::optional<QByteArray> Encode(const QStringList& files);
+
+enum class Parse { kIncomplete, kComplete, kCorrupt };
+
+// received: everything read so far. kComplete sets files.
+Parse ParseMessage(const QByteArray& received, QStringList* files);
+
+}  // namespace kelvo::hand_over
