@@ -1,6 +1,7 @@
 #include "shell/chassis_panel.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -164,7 +165,13 @@ ChassisPanel::ChassisPanel(ChassisWorker& worker, DocumentManager& documents, QS
   connect(file_actions_, &BoardFileActions::outcome, this, &ChassisPanel::ShowStatus);
   connect(&worker_, &ChassisWorker::busyChanged, this, &ChassisPanel::UpdateActions);
   connect(&documents_, &DocumentManager::documentsChanged, this, &ChassisPanel::UpdateMarks);
+  if (parent) parent->installEventFilter(this);
   UpdateActions();
+}
+
+bool ChassisPanel::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == parentWidget() && event->type() == QEvent::Close) scan_->Cancel();
+  return QDockWidget::eventFilter(watched, event);
 }
 
 ChassisPanel::~ChassisPanel() { scan_->Cancel(); }

@@ -73,6 +73,10 @@ class ChassisPanel : public QDockWidget {
   // A Refresh has ended; cancelled: before its last board.
   void scanFinished(bool cancelled);
 
+ protected:
+  // A close of the window cancels the scan, which the close would wait for.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   struct BoardPlace {
     int chassis_address = -1;

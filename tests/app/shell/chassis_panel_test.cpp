@@ -187,6 +187,18 @@ class ChassisPanelTest : public QObject {
     QVERIFY(!bench.Window().Worker().IsBusy());
   }
 
+  void ClosingTheWindowCancelsTheScanAndThenCloses() {
+    PanelBench bench(std::chrono::milliseconds(30));
+    QCOMPARE(bench.PortStatus(), 0);
+    QSignalSpy finished(&bench.Panel(), &ChassisPanel::scanFinished);
+    bench.Panel().Action(PanelAction::kRefresh).trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(bench.TextAt(0, 0), ExpectedText(0, 0), kReadTimeoutMs);
+    bench.Window().close();
+    QVERIFY(finished.wait(kReadTimeoutMs));
+    QCOMPARE(finished.front().front().toBool(), true);
+    QTRY_VERIFY_WITH_TIMEOUT(!bench.Window().isVisible(), kReadTimeoutMs);
+  }
+
   void OpenedModuleHoldsWhatTheModuleWasProgrammedWith_data() {
     QTest::addColumn<int>("chassis");
     QTest::addColumn<int>("board");
