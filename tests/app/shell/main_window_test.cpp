@@ -36,6 +36,18 @@ using namespace kelvo::test;
 
 namespace {
 
+// A new document's form, its window active and its board field focused; nullptr when
+// the focus does not get there.
+QLineEdit* FocusANewFormsField(ShellFixture& shell) {
+  MainWindow& window = shell.Window();
+  window.Documents().NewDocument(DocumentTemplates().front());
+  window.activateWindow();
+  if (!QTest::qWaitForWindowActive(&window)) return nullptr;
+  QLineEdit& field = shell.ActiveForm()->Board();
+  field.setFocus();
+  return QTest::qWaitFor([&field] { return field.hasFocus(); }) ? &field : nullptr;
+}
+
 QStringList Titles(const QList<QMenu*>& menus) {
   QStringList titles;
   for (const QMenu* menu : menus) titles << menu->title();
@@ -333,13 +345,9 @@ class MainWindowTest : public QObject {
     for (const QKeyCombination key : {Qt::CTRL | Qt::Key_W, Qt::CTRL | Qt::Key_F4}) {
       ShellFixture shell;
       MainWindow& window = shell.Window();
-      window.Documents().NewDocument(DocumentTemplates().front());
-      window.activateWindow();
-      QVERIFY(QTest::qWaitForWindowActive(&window));
-      QLineEdit& field = shell.ActiveForm()->Board();
-      field.setFocus();
-      QTRY_VERIFY(field.hasFocus());
-      QTest::keyClick(&field, key.key(), key.keyboardModifiers());
+      QLineEdit* field = FocusANewFormsField(shell);
+      QVERIFY(field);
+      QTest::keyClick(field, key.key(), key.keyboardModifiers());
       QTRY_VERIFY2(window.Documents().Documents().isEmpty(),
                    qPrintable(QKeySequence(key).toString()));
     }
@@ -348,12 +356,9 @@ class MainWindowTest : public QObject {
   void EditCommandsActOnTheFocusedField() {
     ShellFixture shell;
     MainWindow& window = shell.Window();
-    window.Documents().NewDocument(DocumentTemplates().front());
-    window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
-    QLineEdit& field = shell.ActiveForm()->Board();
-    field.setFocus();
-    QTRY_VERIFY(field.hasFocus());
+    QLineEdit* focused = FocusANewFormsField(shell);
+    QVERIFY(focused);
+    QLineEdit& field = *focused;
     field.selectAll();
     QTest::keyClicks(&field, "17");
     field.selectAll();
