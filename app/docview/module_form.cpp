@@ -124,6 +124,9 @@ void ModuleForm::NoteChange() {
 
 void ModuleForm::OnInitialUpdate() {
   emit captionChanged(Caption());
+  setWhatsThis(tr("<b>%1</b><p>The settings of one module. Shift+F1 and a click on a control "
+                  "tell what it does.</p>")
+                   .arg(Caption().toHtmlEscaped()));
   FillForm();
 }
 
@@ -132,9 +135,12 @@ void ModuleForm::FillForm() {
   const OwnChange own(*this);
   own_edits_ = false;
   const docs::Document& document = owner_.Document();
-  for (const FieldBinding& binding : bindings_)
+  for (const FieldBinding& binding : bindings_) {
     ShowValue(binding, binding.field->get(document, binding.channel),
               binding.field->get(*new_values_, binding.channel));
+    // A fixed-response channel's cut-off range follows the filter type the document holds.
+    ExplainField(binding, document);
+  }
   FollowShownValues();
 }
 

@@ -82,6 +82,7 @@ struct Container {
 // placement at another font.
 constexpr const char* kRectProperty = "kelvoDialogRect";
 constexpr const char* kOriginProperty = "kelvoDialogOrigin";
+constexpr const char* kRowHeightProperty = "kelvoDialogRowHeight";
 
 // Texts that start at the control's left edge: labels, check boxes and radio buttons.
 bool RunsOn(const QWidget& widget) {
@@ -99,6 +100,8 @@ void Place(QWidget& widget, const DialogUnits& units) {
   // The templates were drawn for a narrower font: a left-aligned text that comes out a
   // little wider than its box runs on into the space beside it instead of losing letters.
   if (RunsOn(widget)) geometry.setWidth(std::max(geometry.width(), widget.sizeHint().width()));
+  if (const int row = widget.property(kRowHeightProperty).toInt(); row > r.height())
+    geometry.setHeight(units.Rect(r.x(), r.y(), r.width(), row).height());
   widget.setGeometry(geometry);
 }
 
@@ -121,6 +124,7 @@ QHash<int, QWidget*> CreateDialogControls(std::span<const DialogControl> table, 
     const DialogRect& r = control.rect;
     widget->setProperty(kRectProperty, QRect(r.x, r.y, r.width, r.height));
     widget->setProperty(kOriginProperty, origin);
+    if (control.row_height) widget->setProperty(kRowHeightProperty, control.row_height);
     Place(*widget, units);
     if (control.name) {
       widget->setObjectName(QString::fromLatin1(control.name));
@@ -133,6 +137,11 @@ QHash<int, QWidget*> CreateDialogControls(std::span<const DialogControl> table, 
     } else if (control.id != 0) {
       widget->setObjectName(QString::fromLatin1(control.text));
     }
+    if (control.help)
+      widget->setWhatsThis(QStringLiteral("<b>%1</b><p>%2</p>")
+                               .arg(QString::fromLatin1(control.name ? control.name : control.text)
+                                        .toHtmlEscaped(),
+                                    QString::fromLatin1(control.help).toHtmlEscaped()));
     if (control.kind == ControlKind::kGroupBox) group_boxes.push_back({control.rect, widget});
     if (control.id != 0) by_id.insert(control.id, widget);
   }

@@ -35,6 +35,9 @@ struct DialogControl {
   DialogRect rect{};  // from the form's top left corner
   // What a screen reader calls a control that shows no text saying what it is.
   const char* name = nullptr;
+  // What's This of a control that shows no document field (the fields' come from the
+  // field tables); nullptr for none.
+  const char* help = nullptr;
   std::span<const std::string_view> entries{};  // a list's entries
   Qt::Alignment alignment{};                    // a text's or edit field's; default left
   // The key of the document field the control shows ("gain"), nullptr for none.
@@ -43,6 +46,9 @@ struct DialogControl {
   int slot = 0;
   // A radio button that also stands for every value no button of its field stands for.
   bool otherwise = false;
+  // A check box in a row of taller controls: drawn the row's height from its top, so that
+  // its box sits on the row's centre line; 0 for none.
+  int row_height = 0;
 };
 
 // Creates the controls of table on form, in table order, which is also the tab order.

@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QStyle>
+#include <algorithm>
 
 namespace kelvo {
 
@@ -20,12 +21,29 @@ QRect DialogGroupBox::TitleRect() const {
   if (title().isEmpty()) return {};
   const QFontMetrics metrics(font());
   const int gap = static_cast<int>(metrics.averageCharWidth() * kTitleGap);
-  return {metrics.averageCharWidth(), 0, metrics.horizontalAdvance(title()) + 2 * gap,
-          metrics.height()};
+  const QRect frame = FrameRect();
+  const int width = metrics.horizontalAdvance(title()) + 2 * gap;
+  // A title too long for its indent keeps inside its own frame: a box beside it draws its
+  // own line there.
+  const int left = std::max(frame.left(), std::min(frame.left() + metrics.averageCharWidth(),
+                                                   frame.right() - width));
+  return {left, 0, width, metrics.height()};
 }
 
 QRect DialogGroupBox::FrameRect() const {
-  return rect().adjusted(0, QFontMetrics(font()).height() / 2, 0, 0);
+  QRect frame = rect().adjusted(0, QFontMetrics(font()).height() / 2, 0, 0);
+  if (!parentWidget()) return frame;
+  // Half an x unit of room beyond the shared strip, so two lines stay two.
+  const int room = std::max(1, QFontMetrics(font()).averageCharWidth() / 8);
+  for (const auto* other : parentWidget()->findChildren<DialogGroupBox*>(Qt::FindDirectChildrenOnly)) {
+    const QRect shared = geometry() & other->geometry();
+    if (other == this || shared.isEmpty() || shared.width() > shared.height()) continue;
+    if (other->x() > x())
+      frame.setRight(std::min(frame.right(), shared.left() - x() - 1 - room));
+    else
+      frame.setLeft(std::max(frame.left(), shared.right() - x() + 1 + room));
+  }
+  return frame;
 }
 
 void DialogGroupBox::paintEvent(QPaintEvent*) {

@@ -21,9 +21,17 @@ constexpr DialogControl kTopRow[] = {
     {.text = "Board Number", .rect = {0, 17, 52, 14}},
     {.id = form_id::kBoardNumber, .kind = kEdit, .rect = {59, 17, 40, 14},
      .name = "Board Number", .field = "board_number"},
-    {.id = form_id::kOk, .kind = kPushButton, .text = "OK", .rect = {146, 1, 50, 30}},
-    {.id = form_id::kApply, .kind = kPushButton, .text = "Apply", .rect = {201, 1, 50, 30}},
-    {.id = form_id::kCancel, .kind = kPushButton, .text = "Cancel", .rect = {256, 1, 50, 30}},
+    {.id = form_id::kOk, .kind = kPushButton, .text = "OK", .rect = {146, 1, 50, 30},
+     .help = "Takes the form into the document, programs the module with it and closes the "
+             "document, asking first to save changes. The cut-offs are held inside their "
+             "ranges before they are sent."},
+    {.id = form_id::kApply, .kind = kPushButton, .text = "Apply", .rect = {201, 1, 50, 30},
+     .help = "Takes the form into the document and programs the module with it; the window "
+             "stays open. The cut-offs are held inside their ranges before they are sent, and "
+             "the status line shows the module's answer."},
+    {.id = form_id::kCancel, .kind = kPushButton, .text = "Cancel", .rect = {256, 1, 50, 30},
+     .help = "Takes the form into the document and closes it, asking first to save changes. "
+             "Nothing is sent to the module."},
 };
 // clang-format on
 
@@ -113,7 +121,8 @@ void AddChannelGrid(DialogTemplate& dialog, const ChannelGrid& grid) {
                                             : std::span<const std::string_view>{},
                   .alignment = column.alignment,
                   .field = column.field,
-                  .slot = channel});
+                  .slot = channel,
+                  .row_height = column.kind == kCheckBox ? grid.rows.height : 0});
     }
   }
 }

@@ -40,6 +40,11 @@ class DialogTemplate {
   std::deque<std::string> texts_;
 };
 
+// What's This of the status line, alike in both families.
+inline constexpr const char* kStatusHelp =
+    "The outcome of the last operation on the module: programmed, read or calibrated, or the "
+    "error that the chassis or the port reported.";
+
 struct DialogPoint {
   int x;
   int y;

@@ -8,6 +8,7 @@
 
 #include <cmath>
 
+#include "document/field_range.h"
 #include "forms/form_number.h"
 
 namespace kelvo {
@@ -28,7 +29,53 @@ bool IsFrequency(const FieldBinding& binding) {
   return binding.field->kind == SettingKind::kCutoff;
 }
 
+QString FromStd(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString ListEntries(const QComboBox& list) {
+  QStringList entries;
+  for (int entry = 0; entry < list.count(); ++entry)
+    if (!list.itemText(entry).isEmpty()) entries << list.itemText(entry);
+  return QObject::tr("Entries: %1.").arg(entries.join(QStringLiteral(", ")));
+}
+
+QString ButtonTexts(const QButtonGroup& group) {
+  QStringList texts;
+  for (const QAbstractButton* button : group.buttons()) texts << button->text();
+  return QObject::tr("Buttons: %1.").arg(texts.join(QStringLiteral(", ")));
+}
+
+// "<b>Channel 2 Gain</b>" over the field's sentences and its choices or range.
+QString HelpText(const QString& name, std::string_view help, const QString& offers) {
+  QString text = QStringLiteral("<b>%1</b><p>%2</p>").arg(name.toHtmlEscaped(), FromStd(help).toHtmlEscaped());
+  if (!offers.isEmpty()) text += QStringLiteral("<p>%1</p>").arg(offers.toHtmlEscaped());
+  return text;
+}
+
 }  // namespace
+
+void ExplainField(const FieldBinding& binding, const qrv500::documents::Document& document) {
+  const auto& field = *binding.field;
+  if (binding.buttons) {
+    const QString buttons = ButtonTexts(*binding.buttons);
+    for (QAbstractButton* button : binding.buttons->buttons())
+      button->setWhatsThis(HelpText(FromStd(field.label) + QStringLiteral(": ") + button->text(),
+                                    field.help, buttons));
+    return;
+  }
+  QWidget& control = *binding.control;
+  const auto* button = qobject_cast<const QAbstractButton*>(&control);
+  const QString name = !control.accessibleName().isEmpty() ? control.accessibleName()
+                       : button                            ? button->text()
+                                                           : control.objectName();
+  if (const auto* list = qobject_cast<const QComboBox*>(&control)) {
+    control.setWhatsThis(HelpText(name, field.help, ListEntries(*list)));
+    return;
+  }
+  const std::string range = qrv500::documents::FieldRange(field, document, binding.channel);
+  control.setWhatsThis(HelpText(name, field.help, FromStd(range)));
+}
 
 void ShowValue(const FieldBinding& binding, double value, double fallback) {
   if (binding.buttons) {

@@ -32,6 +32,10 @@ void ShowValue(const FieldBinding& binding, double value, double fallback);
 // What the control shows as the field's value; nullopt where no radio button is checked,
 // which leaves the document's value as it is.
 std::optional<double> ShownValue(const FieldBinding& binding);
+// Gives the control, or each radio button, its What's This: its name, what the field does
+// on the module and with the other settings, and the entries, buttons or range it offers.
+// Ranges that follow the document's values are as document holds them now.
+void ExplainField(const FieldBinding& binding, const qrv500::documents::Document& document);
 // Calls changed when the value shown changes: a list's entry, a box's or a button's
 // check, whoever changes them, and an edit field's text as the user types it.
 void ConnectValueChange(const FieldBinding& binding, QObject& context,

@@ -93,7 +93,7 @@ constexpr DialogControl kReferenceGroups[] = {
 constexpr DialogPoint kOutputConnector{247, kGroupTop};
 
 constexpr DialogControl kStatus{.id = form_id::kStatusLine, .kind = kStatusLine,
-                                .rect = {13, 233, 338, 11}, .name = "Status"};
+                                .rect = {13, 233, 338, 11}, .name = "Status", .help = kStatusHelp};
 // clang-format on
 
 static_assert(qrv500::documents::kFilterChannels == form_id::kMostChannels);

@@ -57,9 +57,13 @@ constexpr int kAutoZeroBoxWidth = 77;
 constexpr int kAutoZeroBoxHeight = 10;
 
 constexpr DialogControl kAutoZeroButtons[] = {
-    {.id = id::kStart, .kind = kPushButton, .text = "Start", .rect = {172, 156, 44, 44}},
+    {.id = id::kStart, .kind = kPushButton, .text = "Start", .rect = {172, 156, 44, 44},
+     .help = "Runs the automatic zero calibration of every channel whose Calibrate Channel box "
+             "is checked, channel 0 first. The status line shows the channel in progress; the "
+             "first channel that fails ends the run, with its number after the error."},
     {.id = id::kResetAutoZero, .kind = kPushButton,
-     .text = "Automatic Zero Reset Calibration", .rect = {88, 206, 128, 12}},
+     .text = "Automatic Zero Reset Calibration", .rect = {88, 206, 128, 12},
+     .help = "Resets the automatic zero calibration of all four channels of the module."},
 };
 
 constexpr DialogPoint kOutputConnector{243, 181};
@@ -67,7 +71,7 @@ constexpr DialogPoint kOutputConnector{243, 181};
 constexpr auto kOutputChannels = std::span(words::kChannelNumber).first<4>();
 
 constexpr DialogControl kStatus{.id = form_id::kStatusLine, .kind = kStatusLine,
-                                .rect = {9, 233, 338, 11}, .name = "Status"};
+                                .rect = {9, 233, 338, 11}, .name = "Status", .help = kStatusHelp};
 // clang-format on
 
 }  // namespace

@@ -2,7 +2,8 @@
 // straingage/strain_gage_field_table.h). Each entry holds what the program knows of one
 // field: the document member and the name that the load corrections give it, its key in
 // exported files, its label in the form, what its value means (SettingKind: the list
-// words and limits, see setting_kind.h) and whether a module read fills it. The load
+// words and limits, see setting_kind.h), whether a module read fills it and what it does
+// on the module, as the forms' help tells the user. The load
 // corrections, the tools' show, export, import and verify, and the forms' lists all read
 // these tables, so a field's words and limits are written once.
 //
@@ -41,12 +42,27 @@ struct FieldEntry {
   ReadBack read_back = ReadBack::kRead;
   double (*get)(const Document& document, int channel);
   void (*set)(Document& document, int channel, double value);
+  // What the setting does on the module and how it works with the others, in sentences;
+  // its entries or range are not repeated here (FieldHelp adds them).
+  std::string_view help{};
 
   constexpr FieldEntry NotReadBack() const {
     FieldEntry entry = *this;
     entry.read_back = ReadBack::kNotRead;
     return entry;
   }
+  constexpr FieldEntry Explained(std::string_view text) const {
+    FieldEntry entry = *this;
+    entry.help = text;
+    return entry;
+  }
+};
+
+// A range of cut-offs that a form lets through, under the condition it holds for
+// ("Elliptic"; empty where there is one range).
+struct NamedCutoffRange {
+  std::string_view condition;
+  CutoffRange range;
 };
 
 struct FamilyFieldTable {
@@ -54,6 +70,9 @@ struct FamilyFieldTable {
   std::span<const FieldEntry> fields;  // in the forms' order
   // The range of cut-offs that the form lets through on a channel.
   CutoffRange (*form_cutoff_range)(const Document& document, int channel);
+  // Every range the form may let through on a channel, as the channel's settings choose
+  // among them (one per filter type where the form offers a choice).
+  std::vector<NamedCutoffRange> (*form_cutoff_ranges)(const Document& document, int channel);
   // The cut-offs that reach the module on a channel as the code or clock they mean,
   // ends included: a load replaces the others and an import refuses them.
   Limits (*module_cutoff_limits)(const Document& document, int channel);

@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "document/setting_words.h"
 #include "filter/filter_document.h"
 #include "module_arithmetic/frequency_synthesis.h"
 
@@ -13,26 +14,75 @@ using K = SettingKind;
 
 // A channel's cut-off limits follow its filter type, so the filter type comes first.
 constexpr std::array kFields{
-    Field<D, &D::m_nChassisAddress>("m_nChassisAddress", "chassis_address", "Chassis Address", K::kAddress).NotReadBack(),
-    Field<D, &D::m_nBoardNumber>("m_nBoardNumber", "board_number", "Board Number", K::kAddress).NotReadBack(),
-    Field<D, &D::m_nGain>("m_nGain", "gain", "Gain", K::kGain),
-    Field<D, &D::m_nFilterType>("m_nFilterType", "filter_type", "Filter Type", K::kFilterType),
-    Field<D, &D::m_nClockSource>("m_nClockSource", "clock_source", "Clock Source", K::kClockSource),
-    Field<D, &D::m_dFc>("m_dFc", "cutoff_hz", "Filter Fc (Hz)", K::kCutoff),
-    Field<D, &D::m_nCoupling>("m_nCoupling", "coupling", "Coupling", K::kCoupling),
-    Field<D, &D::m_nPacerClock>("m_nPacerClock", "pacer_clock", "Pacer Clock", K::kPacerClock),
-    Field<D, &D::m_nReferenceA>("m_nReferenceA", "reference_a", "Ref. Voltage 0-3", K::kReference),
-    Field<D, &D::m_nReferenceB>("m_nReferenceB", "reference_b", "Ref. Voltage 4-7", K::kReference),
-    Field<D, &D::m_nOutputMode>("m_nOutputMode", "output_mode", "Output Connector", K::kOutputMode),
-    Field<D, &D::m_nOutputChannel>("m_nOutputChannel", "output_channel", "Output Channel", K::kChannelNumber),
-    Field<D, &D::m_nBiteEnable>("m_nBiteEnable", "bite_enable", "BITE Enable", K::kSwitch).NotReadBack(),
-    Field<D, &D::m_nBiteSelector>("m_nBiteSelector", "bite_selector", "BITE Selector", K::kBiteSelector).NotReadBack(),
-    Field<D, &D::m_nBiteChannel>("m_nBiteChannel", "bite_channel", "BITE Channel", K::kChannelNumber).NotReadBack(),
+    Field<D, &D::m_nChassisAddress>("m_nChassisAddress", "chassis_address", "Chassis Address", K::kAddress)
+        .NotReadBack()
+        .Explained("The address of the chassis that holds the module, as its address switch is set. "
+                   "Every command of this window goes to it."),
+    Field<D, &D::m_nBoardNumber>("m_nBoardNumber", "board_number", "Board Number", K::kAddress)
+        .NotReadBack()
+        .Explained("The slot of the module in its chassis. Every command of this window goes to it."),
+    Field<D, &D::m_nGain>("m_nGain", "gain", "Gain", K::kGain)
+        .Explained("The gain of the channel's input amplifier. Same Gain (F3) copies channel 0's "
+                   "gain to every channel."),
+    Field<D, &D::m_nFilterType>("m_nFilterType", "filter_type", "Filter Type", K::kFilterType)
+        .Explained("The response of the channel's low-pass filter: Elliptic runs its clock at 50 "
+                   "times the cut-off, Linear Phase at 100 times. A change holds the cut-off "
+                   "inside the new type's range; a channel that follows this channel's clock "
+                   "takes the cut-off that the clock gives its own type. Same Filter Type (F4) "
+                   "copies channel 0's type to every channel."),
+    Field<D, &D::m_nClockSource>("m_nClockSource", "clock_source", "Clock Source", K::kClockSource)
+        .Explained("The clock that drives the channel's filter. A channel on the same clock as a "
+                   "lower channel follows that channel: its cut-off field is disabled and shows "
+                   "the cut-off the shared clock gives it. On an external clock the module is "
+                   "not told a cut-off and the field is hidden. An empty entry picks the "
+                   "channel's own clock. Same Clock Source copies channel 0's source to every "
+                   "channel."),
+    Field<D, &D::m_dFc>("m_dFc", "cutoff_hz", "Filter Fc (Hz)", K::kCutoff)
+        .Explained("The channel's low-pass cut-off frequency in Hz, sent as the frequency of "
+                   "its clock. OK and Apply hold it inside its filter type's range and show "
+                   "what was sent. A channel that follows a lower channel's clock cannot have "
+                   "a cut-off of its own; on an external clock there is none."),
+    Field<D, &D::m_nCoupling>("m_nCoupling", "coupling", "Coupling", K::kCoupling)
+        .Explained("The input coupling of all eight channels: DC passes the whole signal, AC "
+                   "blocks its steady part."),
+    Field<D, &D::m_nPacerClock>("m_nPacerClock", "pacer_clock", "Pacer Clock", K::kPacerClock)
+        .Explained("The value of the module's pacer clock register. A number typed beyond "
+                   "either end becomes that end."),
+    Field<D, &D::m_nReferenceA>("m_nReferenceA", "reference_a", "Ref. Voltage 0-3", K::kReference)
+        .Explained("The reference voltage of channels 0 to 3."),
+    Field<D, &D::m_nReferenceB>("m_nReferenceB", "reference_b", "Ref. Voltage 4-7", K::kReference)
+        .Explained("The reference voltage of channels 4 to 7."),
+    Field<D, &D::m_nOutputMode>("m_nOutputMode", "output_mode", "Output Connector", K::kOutputMode)
+        .Explained("What the module's output connector carries: every channel on its own pin "
+                   "(Parallel), the channels in turn (Multiplex), or the output channel for the "
+                   "540 scope multiplexer (Scope)."),
+    Field<D, &D::m_nOutputChannel>("m_nOutputChannel", "output_channel", "Output Channel", K::kChannelNumber)
+        .Explained("The channel that the output connector routes, sent with its mode."),
+    Field<D, &D::m_nBiteEnable>("m_nBiteEnable", "bite_enable", "BITE Enable", K::kSwitch)
+        .NotReadBack()
+        .Explained("Switches the built-in test signal into the BITE channel."),
+    Field<D, &D::m_nBiteSelector>("m_nBiteSelector", "bite_selector", "BITE Selector", K::kBiteSelector)
+        .NotReadBack()
+        .Explained("Which built-in test signal the module injects."),
+    Field<D, &D::m_nBiteChannel>("m_nBiteChannel", "bite_channel", "BITE Channel", K::kChannelNumber)
+        .NotReadBack()
+        .Explained("The channel that receives the built-in test signal."),
 };
 
 CutoffRange FormCutoffRange(const Document& document, int channel) {
   const auto& filter = static_cast<const FilterDocument&>(document);
   return FilterCutoffRange(filter.Model(), filter.m_nFilterType[static_cast<std::size_t>(channel)]);
+}
+
+// The 521's form lets the user pick a filter type, and with it a range; the other models'
+// forms keep each channel's type as the document holds it.
+std::vector<NamedCutoffRange> FormCutoffRanges(const Document& document, int channel) {
+  const FilterModel& model = static_cast<const FilterDocument&>(document).Model();
+  if (!model.fixed_filter_text.empty()) return {{{}, FormCutoffRange(document, channel)}};
+  std::vector<NamedCutoffRange> ranges;
+  for (std::size_t type = 0; type < words::kFilterType.size(); ++type)
+    ranges.push_back({words::kFilterType[type], FilterCutoffRange(model, static_cast<int>(type))});
+  return ranges;
 }
 
 constexpr int kGenerators = 8;  // clock sources 0 to 7; 8 to 11 are external inputs
@@ -88,6 +138,7 @@ std::vector<std::optional<double>> ReportedCutoffs(const Document& document) {
 }  // namespace
 
 const FamilyFieldTable kFilterFieldTable{kFilterChannels,    kFields,         FormCutoffRange,
-                                         ModuleCutoffLimits, ReadBackCutoffs, ReportedCutoffs};
+                                         FormCutoffRanges,   ModuleCutoffLimits,
+                                         ReadBackCutoffs,    ReportedCutoffs};
 
 }  // namespace qrv500::documents

@@ -10,25 +10,63 @@ using D = StrainGageDocument;
 using K = SettingKind;
 
 constexpr std::array kFields{
-    Field<D, &D::m_nChassisAddress>("m_nChassisAddress", "chassis_address", "Chassis Address", K::kAddress).NotReadBack(),
-    Field<D, &D::m_nBoardNumber>("m_nBoardNumber", "board_number", "Board Number", K::kAddress).NotReadBack(),
-    Field<D, &D::m_nGain>("m_nGain", "gain", "Gain", K::kGain),
-    Field<D, &D::m_nExcitation>("m_nExcitation", "excitation", "Excitation Voltage (V)", K::kExcitation),
-    Field<D, &D::m_nExcitationEnable>("m_nExcitationEnable", "excitation_enable", "Enable", K::kSwitch),
-    Field<D, &D::m_dFc>("m_dFc", "cutoff_hz", "Filter Fc (Hz)", K::kCutoff),
-    Field<D, &D::m_nBypass>("m_nBypass", "bypass", "Bypass Filter", K::kSwitch),
-    Field<D, &D::m_nCalibration>("m_nCalibration", "calibration", "Calibration Shunt Resistor", K::kCalibration),
-    Field<D, &D::m_nAutoZero>("m_nAutoZero", "auto_zero", "Calibrate Channel", K::kSwitch).NotReadBack(),
-    Field<D, &D::m_nCoupling>("m_nCoupling", "coupling", "Coupling", K::kCoupling),
-    Field<D, &D::m_nOutputMode>("m_nOutputMode", "output_mode", "Output Connector", K::kOutputMode),
-    Field<D, &D::m_nOutputChannel>("m_nOutputChannel", "output_channel", "Output Channel", K::kChannelNumber),
-    Field<D, &D::m_nBiteEnable>("m_nBiteEnable", "bite_enable", "BITE Enable", K::kSwitch).NotReadBack(),
-    Field<D, &D::m_nBiteSelector>("m_nBiteSelector", "bite_selector", "BITE Selector", K::kBiteSelector).NotReadBack(),
-    Field<D, &D::m_nBiteChannel>("m_nBiteChannel", "bite_channel", "BITE Channel", K::kChannelNumber).NotReadBack(),
+    Field<D, &D::m_nChassisAddress>("m_nChassisAddress", "chassis_address", "Chassis Address", K::kAddress)
+        .NotReadBack()
+        .Explained("The address of the chassis that holds the module, as its address switch is set. "
+                   "Every command of this window goes to it."),
+    Field<D, &D::m_nBoardNumber>("m_nBoardNumber", "board_number", "Board Number", K::kAddress)
+        .NotReadBack()
+        .Explained("The slot of the module in its chassis. Every command of this window goes to it."),
+    Field<D, &D::m_nGain>("m_nGain", "gain", "Gain", K::kGain)
+        .Explained("The gain of the channel's bridge amplifier. Same Gain (F3) copies channel 0's "
+                   "gain to every channel."),
+    Field<D, &D::m_nExcitation>("m_nExcitation", "excitation", "Excitation Voltage (V)", K::kExcitation)
+        .Explained("The voltage, in volts, that excites the channel's bridge. The list shows only "
+                   "while the channel's Enable box is checked; a hidden voltage is still sent."),
+    Field<D, &D::m_nExcitationEnable>("m_nExcitationEnable", "excitation_enable", "Enable", K::kSwitch)
+        .Explained("Switches the channel's bridge excitation on. While it is off the excitation "
+                   "voltage list is hidden."),
+    Field<D, &D::m_dFc>("m_dFc", "cutoff_hz", "Filter Fc (Hz)", K::kCutoff)
+        .Explained("The channel's low-pass cut-off frequency in Hz, sent as a cut-off code. OK "
+                   "and Apply hold it inside the model's range and show what was sent. Hidden "
+                   "while Bypass Filter is checked; the hidden value is still sent."),
+    Field<D, &D::m_nBypass>("m_nBypass", "bypass", "Bypass Filter", K::kSwitch)
+        .Explained("Takes the channel's signal around its low-pass filter. While it is checked "
+                   "the cut-off field is hidden."),
+    Field<D, &D::m_nCalibration>("m_nCalibration", "calibration", "Calibration Shunt Resistor", K::kCalibration)
+        .Explained("The calibration shunt resistor switched across the channel's bridge: none, "
+                   "the high one or the low one."),
+    Field<D, &D::m_nAutoZero>("m_nAutoZero", "auto_zero", "Calibrate Channel", K::kSwitch)
+        .NotReadBack()
+        .Explained("Start zeroes the channel's bridge if this is checked, channel after channel; "
+                   "the first channel that fails ends the run. Saved with the document, never "
+                   "sent by OK or Apply."),
+    Field<D, &D::m_nCoupling>("m_nCoupling", "coupling", "Coupling", K::kCoupling)
+        .Explained("The input coupling of all four channels: DC passes the whole signal, AC "
+                   "blocks its steady part."),
+    Field<D, &D::m_nOutputMode>("m_nOutputMode", "output_mode", "Output Connector", K::kOutputMode)
+        .Explained("What the module's output connector carries: every channel on its own pin "
+                   "(Parallel), the channels in turn (Multiplex), or the output channel for the "
+                   "540 scope multiplexer (Scope)."),
+    Field<D, &D::m_nOutputChannel>("m_nOutputChannel", "output_channel", "Output Channel", K::kChannelNumber)
+        .Explained("The channel that the output connector routes, sent with its mode."),
+    Field<D, &D::m_nBiteEnable>("m_nBiteEnable", "bite_enable", "BITE Enable", K::kSwitch)
+        .NotReadBack()
+        .Explained("Switches the built-in test signal into the BITE channel."),
+    Field<D, &D::m_nBiteSelector>("m_nBiteSelector", "bite_selector", "BITE Selector", K::kBiteSelector)
+        .NotReadBack()
+        .Explained("Which built-in test signal the module injects."),
+    Field<D, &D::m_nBiteChannel>("m_nBiteChannel", "bite_channel", "BITE Channel", K::kChannelNumber)
+        .NotReadBack()
+        .Explained("The channel that receives the built-in test signal."),
 };
 
 CutoffRange FormCutoffRange(const Document& document, int) {
   return static_cast<const StrainGageDocument&>(document).Model().cutoff_range;
+}
+
+std::vector<NamedCutoffRange> FormCutoffRanges(const Document& document, int channel) {
+  return {{{}, FormCutoffRange(document, channel)}};
 }
 
 double ScaleOf(const Document& document) {
@@ -58,7 +96,8 @@ std::vector<std::optional<double>> ReportedCutoffs(const Document& document) {
 }  // namespace
 
 const FamilyFieldTable kStrainGageFieldTable{kStrainGageChannels, kFields,
-                                             FormCutoffRange,     ModuleCutoffLimits,
+                                             FormCutoffRange,     FormCutoffRanges,
+                                             ModuleCutoffLimits,
                                              ReadBackCutoffs,     ReportedCutoffs};
 
 }  // namespace qrv500::documents

@@ -1,7 +1,12 @@
-// Every model's form as a user sees it: no text cut off by its control's width, and the
-// controls of a group box inside its frame, clear of its title.
+// Every model's form as a user sees it: no text cut off by its control's width, the
+// controls of a group box inside its frame, clear of its title, and a What's This of its
+// own on every control.
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSet>
+#include <QTextDocumentFragment>
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -14,6 +19,8 @@
 #include "docview/document_owner.h"
 #include "docview/document_template.h"
 #include "docview/module_form.h"
+#include "document/document.h"
+#include "document/field_table.h"
 #include "document_types.h"
 #include "forms/dialog_group_box.h"
 #include "forms/screen_reader_labels.h"
@@ -62,6 +69,35 @@ bool ShowsWholeText(const QWidget& widget) {
   return button->fontMetrics().horizontalAdvance(button->text()) <= room.width();
 }
 
+QString PlainWhatsThis(const QWidget& widget) {
+  return QTextDocumentFragment::fromHtml(widget.whatsThis()).toPlainText();
+}
+
+// The controls the template made: the form's own children and those of its group boxes,
+// not the parts that a list or a field makes of itself.
+QList<QWidget*> FocusableControls(ModuleForm& form) {
+  QList<QWidget*> controls;
+  for (QWidget* widget : form.findChildren<QWidget*>()) {
+    const QWidget* parent = widget->parentWidget();
+    if (widget->focusPolicy() == Qt::NoFocus) continue;
+    if (parent == &form || qobject_cast<const DialogGroupBox*>(parent)) controls << widget;
+  }
+  return controls;
+}
+
+QString NameOf(const QWidget& widget) {
+  if (!widget.accessibleName().isEmpty()) return widget.accessibleName();
+  const auto* button = qobject_cast<const QAbstractButton*>(&widget);
+  return button ? button->text() : widget.objectName();
+}
+
+// The control whose What's This is headed name ("Channel 2 Gain", "Coupling: DC").
+QWidget* ControlNamed(ModuleForm& form, const QString& name) {
+  for (QWidget* widget : FocusableControls(form))
+    if (PlainWhatsThis(*widget).section(QLatin1Char('\n'), 0, 0) == name) return widget;
+  return nullptr;
+}
+
 }  // namespace
 
 class FormLayoutTest : public QObject {
@@ -75,9 +111,15 @@ class FormLayoutTest : public QObject {
   void everyTextFitsItsControl();
   void groupBoxesHoldTheirControlsClearOfTheTitle_data() { everyTextFitsItsControl_data(); }
   void groupBoxesHoldTheirControlsClearOfTheTitle();
+  void everyControlHasAWhatsThisOfItsOwn_data() { everyTextFitsItsControl_data(); }
+  void everyControlHasAWhatsThisOfItsOwn();
+  void whatsThisTellsTheFieldsRulesAndRanges_data();
+  void whatsThisTellsTheFieldsRulesAndRanges();
+  void cutoffHelpFollowsTheFilterTypeTheDocumentHolds();
 
  private:
   ModuleForm& Open();
+  ModuleForm& Open(int model, int point_size);
 
   std::unique_ptr<ChassisWorker> worker_;
   std::unique_ptr<DocumentOwner> owner_;
@@ -95,6 +137,10 @@ void FormLayoutTest::cleanup() {
 ModuleForm& FormLayoutTest::Open() {
   QFETCH(int, model);
   QFETCH(int, point_size);
+  return Open(model, point_size);
+}
+
+ModuleForm& FormLayoutTest::Open(int model, int point_size) {
   const DocumentTemplate* row = FindTemplate(model);
   if (!row) qFatal("no template for %d", model);
   owner_ = std::make_unique<DocumentOwner>(*row, qrv500::documents::NewDocument(model));
@@ -138,6 +184,103 @@ void FormLayoutTest::groupBoxesHoldTheirControlsClearOfTheTitle() {
       QVERIFY2(box->FrameRect().contains(child->geometry()), qPrintable(where));
     }
   }
+}
+
+void FormLayoutTest::everyControlHasAWhatsThisOfItsOwn() {
+  ModuleForm& form = Open();
+  const QList<QWidget*> controls = FocusableControls(form);
+  QVERIFY(!controls.isEmpty());
+  QSet<QString> seen;
+  for (const QWidget* control : controls) {
+    const QString where = Describe(*control);
+    const QString help = PlainWhatsThis(*control);
+    QVERIFY2(!control->whatsThis().isEmpty(), qPrintable(where));
+    QVERIFY2(control->whatsThis() != form.whatsThis(), qPrintable(where));
+    QVERIFY2(help.section(QLatin1Char('\n'), 0, 0).contains(NameOf(*control)), qPrintable(where + QStringLiteral(": ") + help));
+    QVERIFY2(!seen.contains(help), qPrintable(where + QStringLiteral(" repeats: ") + help));
+    seen.insert(help);
+    // What the control offers, as it offers it.
+    if (const auto* list = qobject_cast<const QComboBox*>(control)) {
+      for (int entry = 0; entry < list->count(); ++entry)
+        QVERIFY2(help.contains(list->itemText(entry)), qPrintable(where + QStringLiteral(": ") + help));
+      QVERIFY2(help.contains(QStringLiteral("Entries: ")), qPrintable(where));
+    } else if (qobject_cast<const QRadioButton*>(control)) {
+      QVERIFY2(help.contains(QStringLiteral("Buttons: ")), qPrintable(where));
+      for (const QRadioButton* sibling : control->parentWidget()->findChildren<QRadioButton*>())
+        QVERIFY2(help.contains(sibling->text()), qPrintable(where + QStringLiteral(": ") + help));
+    } else if (qobject_cast<const QLineEdit*>(control)) {
+      QVERIFY2(help.contains(QStringLiteral("Range: ")), qPrintable(where + QStringLiteral(": ") + help));
+    }
+  }
+  QVERIFY(!form.whatsThis().isEmpty());
+}
+
+void FormLayoutTest::whatsThisTellsTheFieldsRulesAndRanges_data() {
+  QTest::addColumn<int>("model");
+  QTest::addColumn<int>("point_size");
+  QTest::addColumn<QString>("control");
+  QTest::addColumn<QStringList>("says");
+  QTest::addColumn<QStringList>("never");
+  const auto row = [](const char* tag, int model, const char* control, QStringList says,
+                      QStringList never = {}) {
+    QTest::newRow(tag) << model << 9 << QString::fromLatin1(control) << says << never;
+  };
+  row("521 cut-off: both filter types' ranges", 521, "Channel 0 Filter Fc",
+      {"Range: 1.00 to 100000.00 Hz (Elliptic), 0.50 to 50000.00 Hz (Linear Phase).",
+       "cannot have a cut-off of its own"});
+  row("526 cut-off: its one range", 526, "Channel 3 Filter Fc",
+      {"Range: 0.50 to 40000.00 Hz."}, {"Elliptic)"});
+  row("531 cut-off: hidden by bypass", 531, "Channel 2 Filter Fc",
+      {"Range: 5.00 to 1275.00 Hz.", "Bypass Filter"});
+  row("534 cut-off", 534, "Channel 0 Filter Fc", {"Range: 185.00 to 47220.00 Hz."});
+  row("521 clock source: following and the channel's own entries", 521, "Channel 3 Clock Source",
+      {"follows", "Clock 0, Clock 1, Clock 3, External Clock 0, External Clock 1."},
+      {"Clock 2", "Clock 4", "External Clock 2"});
+  row("521 filter type: the clock ratios", 521, "Channel 1 Filter Type",
+      {"50 times", "100 times", "Entries: Elliptic, Linear Phase."});
+  row("521 pacer clock", 521, "Pacer Clock", {"Range: 0 to 255."});
+  row("532 chassis address", 532, "Chassis Address", {"Range: 0 to 255.", "address switch"});
+  row("523 board number", 523, "Board Number", {"Range: 0 to 255.", "slot"});
+  row("531 bypass hides the cut-off", 531, "Channel 1 Bypass Filter", {"cut-off field is hidden"});
+  row("533 enable shows the voltage", 533, "Channel 3 Enable", {"voltage list is hidden"});
+  row("531 excitation voltage", 531, "Channel 0 Excitation Voltage",
+      {"Enable box", "Entries: 2, 2.5, 5, 10."});
+  row("532 shunt", 532, "Channel 2 Calibration Shunt Resistor", {"Entries: Off, High, Low."});
+  row("531 output channel: the four the form offers", 531, "Output Connector Channel",
+      {"Entries: 0, 1, 2, 3."}, {"3, 4"});
+  row("525 output modes", 525, "Output Connector: 525 Multiplex",
+      {"Buttons: 525 Parallel, 525 Multiplex, 540 Scope."});
+  row("524 reference of channels 4 to 7", 524, "Ref. Voltage 4-7: -2.5V",
+      {"channels 4 to 7", "Buttons: Ground, -2.5V."});
+  row("531 automatic zero box", 531, "Calibrate Channel 2", {"Start"});
+  row("521 OK", 521, "OK", {"programs the module", "closes"});
+  row("531 Start", 531, "Start", {"Calibrate Channel", "first channel that fails"});
+  row("534 reset", 534, "Automatic Zero Reset Calibration", {"all four channels"});
+}
+
+void FormLayoutTest::whatsThisTellsTheFieldsRulesAndRanges() {
+  QFETCH(QString, control);
+  QFETCH(QStringList, says);
+  QFETCH(QStringList, never);
+  ModuleForm& form = Open();
+  const QWidget* widget = ControlNamed(form, control);
+  QVERIFY2(widget, qPrintable(control));
+  const QString help = PlainWhatsThis(*widget);
+  for (const QString& words : says) QVERIFY2(help.contains(words), qPrintable(help));
+  for (const QString& words : never) QVERIFY2(!help.contains(words), qPrintable(help));
+}
+
+// A fixed-response channel read or loaded with the other filter type has that type's range.
+void FormLayoutTest::cutoffHelpFollowsTheFilterTypeTheDocumentHolds() {
+  ModuleForm& form = Open(526, 9);
+  qrv500::documents::Document& document = owner_->Document();
+  for (const qrv500::documents::FieldEntry& field : document.FieldTable().fields)
+    if (field.key == "filter_type") field.set(document, 3, 0);
+  form.FillForm();
+  const QString channel3 = PlainWhatsThis(*ControlNamed(form, QStringLiteral("Channel 3 Filter Fc")));
+  const QString channel4 = PlainWhatsThis(*ControlNamed(form, QStringLiteral("Channel 4 Filter Fc")));
+  QVERIFY2(channel3.contains(QStringLiteral("Range: 1.00 to 100000.00 Hz.")), qPrintable(channel3));
+  QVERIFY2(channel4.contains(QStringLiteral("Range: 0.50 to 40000.00 Hz.")), qPrintable(channel4));
 }
 
 }  // namespace kelvo
