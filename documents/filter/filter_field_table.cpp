@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "document/common_field_help.h"
 #include "document/setting_words.h"
 #include "filter/filter_document.h"
 #include "module_arithmetic/frequency_synthesis.h"
@@ -16,11 +17,10 @@ using K = SettingKind;
 constexpr std::array kFields{
     Field<D, &D::m_nChassisAddress>("m_nChassisAddress", "chassis_address", "Chassis Address", K::kAddress)
         .NotReadBack()
-        .Explained("The address of the chassis that holds the module, as its address switch is set. "
-                   "Every command of this window goes to it."),
+        .Explained(help::kChassisAddress),
     Field<D, &D::m_nBoardNumber>("m_nBoardNumber", "board_number", "Board Number", K::kAddress)
         .NotReadBack()
-        .Explained("The slot of the module in its chassis. Every command of this window goes to it."),
+        .Explained(help::kBoardNumber),
     Field<D, &D::m_nGain>("m_nGain", "gain", "Gain", K::kGain)
         .Explained("The gain of the channel's input amplifier. Same Gain (F3) copies channel 0's "
                    "gain to every channel."),
@@ -53,20 +53,18 @@ constexpr std::array kFields{
     Field<D, &D::m_nReferenceB>("m_nReferenceB", "reference_b", "Ref. Voltage 4-7", K::kReference)
         .Explained("The reference voltage of channels 4 to 7."),
     Field<D, &D::m_nOutputMode>("m_nOutputMode", "output_mode", "Output Connector", K::kOutputMode)
-        .Explained("What the module's output connector carries: every channel on its own pin "
-                   "(Parallel), the channels in turn (Multiplex), or the output channel for the "
-                   "540 scope multiplexer (Scope)."),
+        .Explained(help::kOutputMode),
     Field<D, &D::m_nOutputChannel>("m_nOutputChannel", "output_channel", "Output Channel", K::kChannelNumber)
-        .Explained("The channel that the output connector routes, sent with its mode."),
+        .Explained(help::kOutputChannel),
     Field<D, &D::m_nBiteEnable>("m_nBiteEnable", "bite_enable", "BITE Enable", K::kSwitch)
         .NotReadBack()
-        .Explained("Switches the built-in test signal into the BITE channel."),
+        .Explained(help::kBiteEnable),
     Field<D, &D::m_nBiteSelector>("m_nBiteSelector", "bite_selector", "BITE Selector", K::kBiteSelector)
         .NotReadBack()
-        .Explained("Which built-in test signal the module injects."),
+        .Explained(help::kBiteSelector),
     Field<D, &D::m_nBiteChannel>("m_nBiteChannel", "bite_channel", "BITE Channel", K::kChannelNumber)
         .NotReadBack()
-        .Explained("The channel that receives the built-in test signal."),
+        .Explained(help::kBiteChannel),
 };
 
 CutoffRange FormCutoffRange(const Document& document, int channel) {

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QtTest>
 
+#include <cstdlib>
 #include <memory>
 
 #include "docview/chassis_worker.h"
@@ -111,6 +112,12 @@ class FormLayoutTest : public QObject {
   void everyTextFitsItsControl();
   void groupBoxesHoldTheirControlsClearOfTheTitle_data() { everyTextFitsItsControl_data(); }
   void groupBoxesHoldTheirControlsClearOfTheTitle();
+  void groupBoxesSideBySideKeepTheirOwnLinesAndTitles_data() { everyTextFitsItsControl_data(); }
+  void groupBoxesSideBySideKeepTheirOwnLinesAndTitles();
+  void framedButtonsHideTheFrameLineBehindTheirText_data() { everyTextFitsItsControl_data(); }
+  void framedButtonsHideTheFrameLineBehindTheirText();
+  void gridCheckBoxesSitOnTheirRowsCentreLine_data();
+  void gridCheckBoxesSitOnTheirRowsCentreLine();
   void everyControlHasAWhatsThisOfItsOwn_data() { everyTextFitsItsControl_data(); }
   void everyControlHasAWhatsThisOfItsOwn();
   void whatsThisTellsTheFieldsRulesAndRanges_data();
@@ -182,6 +189,77 @@ void FormLayoutTest::groupBoxesHoldTheirControlsClearOfTheTitle() {
       const QString where = Describe(*child) + QStringLiteral(" in ") + Describe(*box);
       QVERIFY2(!child->geometry().intersects(box->TitleRect()), qPrintable(where));
       QVERIFY2(box->FrameRect().contains(child->geometry()), qPrintable(where));
+    }
+  }
+}
+
+// The templates lay the two reference boxes one unit over each other.
+void FormLayoutTest::groupBoxesSideBySideKeepTheirOwnLinesAndTitles() {
+  ModuleForm& form = Open();
+  const auto boxes = form.findChildren<DialogGroupBox*>();
+  for (const DialogGroupBox* box : boxes) {
+    const QRect frame = box->FrameRect().translated(box->pos());
+    const QRect title = box->TitleRect().translated(box->pos());
+    QVERIFY2(title.left() >= frame.left() && title.right() <= frame.right(), qPrintable(Describe(*box)));
+    for (const DialogGroupBox* other : boxes) {
+      if (other == box || other->parentWidget() != box->parentWidget()) continue;
+      const QString where = Describe(*box) + QStringLiteral(" beside ") + Describe(*other);
+      const QRect other_frame = other->FrameRect().translated(other->pos());
+      const QRect other_title = other->TitleRect().translated(other->pos());
+      QVERIFY2(!frame.intersects(other_frame), qPrintable(where));
+      QVERIFY2(!title.intersects(other_frame) && !title.intersects(other_title), qPrintable(where));
+    }
+  }
+}
+
+// The strain gage output connector's unlabelled frame runs along the first button's row:
+// the button covers the line across its whole text.
+void FormLayoutTest::framedButtonsHideTheFrameLineBehindTheirText() {
+  ModuleForm& form = Open();
+  for (const QFrame* frame : form.findChildren<QFrame*>()) {
+    if (frame->metaObject() != &QFrame::staticMetaObject) continue;  // the plain frames only
+    const QList<QObject*> siblings = frame->parentWidget()->children();
+    const int line = frame->y();
+    for (const QRadioButton* button : frame->parentWidget()->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly)) {
+      if (line < button->y() || line > button->geometry().bottom()) continue;
+      const QString where = Describe(*button) + QStringLiteral(" on ") + Describe(*frame);
+      QVERIFY2(button->autoFillBackground(), qPrintable(where));
+      QVERIFY2(siblings.indexOf(button) > siblings.indexOf(frame), qPrintable(where));  // drawn over it
+      QStyleOptionButton option;
+      option.initFrom(button);
+      option.text = button->text();
+      const QRect text = button->style()->subElementRect(QStyle::SE_RadioButtonContents, &option, button);
+      QVERIFY2(text.left() + button->fontMetrics().horizontalAdvance(button->text()) <= button->width(),
+               qPrintable(where));
+    }
+  }
+}
+
+void FormLayoutTest::gridCheckBoxesSitOnTheirRowsCentreLine_data() {
+  QTest::addColumn<int>("model");
+  QTest::addColumn<int>("point_size");
+  for (const int model : {531, 532, 533, 534})
+    for (const int point_size : {8, 9, 11, 16})
+      QTest::addRow("%d at %d pt", model, point_size) << model << point_size;
+}
+
+void FormLayoutTest::gridCheckBoxesSitOnTheirRowsCentreLine() {
+  ModuleForm& form = Open();
+  for (int channel = 0; channel < 4; ++channel) {
+    const QString row = QStringLiteral("Channel %1 ").arg(channel);
+    const QWidget* gain = ControlNamed(form, row + QStringLiteral("Gain"));
+    QVERIFY(gain);
+    const int centre = gain->geometry().center().y();
+    for (const char* column : {"Enable", "Bypass Filter"}) {
+      const auto* box = qobject_cast<const QCheckBox*>(ControlNamed(form, row + QLatin1String(column)));
+      QVERIFY(box);
+      QStyleOptionButton option;
+      option.initFrom(box);
+      const QRect mark = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+      const int mark_centre = mark.translated(box->pos()).center().y();
+      QVERIFY2(std::abs(mark_centre - centre) <= 1,
+               qPrintable(QStringLiteral("%1 at %2, the row's centre at %3")
+                              .arg(Describe(*box)).arg(mark_centre).arg(centre)));
     }
   }
 }
