@@ -7,6 +7,7 @@
 #include <QWheelEvent>
 
 #include "docview/document_owner.h"
+#include "document/clamp_rules.h"
 #include "document/setting_kind.h"
 #include "document/setting_words.h"
 #include "filter/filter_documents.h"
@@ -175,10 +176,8 @@ void FilterForm::ApplyPacerClockRule() {
   QLineEdit& pacer_clock = *ControlAs<QLineEdit>(filter_id::kPacerClock);
   const auto limits = docs::LimitsOf(docs::SettingKind::kPacerClock, Document(), 0);
   const int n = ParseLeadingInteger(pacer_clock.text());
-  if (n < limits.min)
-    pacer_clock.setText(FormatInteger(static_cast<int>(limits.min)));
-  else if (n > limits.max)
-    pacer_clock.setText(FormatInteger(static_cast<int>(limits.max)));
+  if (const int held = docs::ClampWhole(n, limits); held != n)
+    pacer_clock.setText(FormatInteger(held));
 }
 
 // A step with the arrow keys or the wheel passes over the empty entries: landing on

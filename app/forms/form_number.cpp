@@ -9,6 +9,8 @@
 
 #include <QLineEdit>
 
+#include "document/clamp_rules.h"
+
 namespace kelvo {
 
 namespace {
@@ -46,16 +48,10 @@ int ParseLeadingInteger(const QString& text) {
 
 double ClampFrequencyField(QLineEdit& field, double min_hz, double max_hz) {
   const double hz = ParseLeadingDouble(field.text());
-  // Written so that a NaN is raised to the minimum too.
-  if (!(hz >= min_hz)) {
-    field.setText(FormatFrequency(min_hz));
-    return min_hz;
-  }
-  if (hz > max_hz) {
-    field.setText(FormatFrequency(max_hz));
-    return max_hz;
-  }
-  return hz;
+  const double held = qrv500::documents::ClampCutoff(hz, {min_hz, max_hz});
+  // A NaN differs from everything, the minimum it was raised to as well.
+  if (held != hz) field.setText(FormatFrequency(held));
+  return held;
 }
 
 }  // namespace kelvo

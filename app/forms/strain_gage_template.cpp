@@ -67,8 +67,8 @@ constexpr DialogControl kAutoZeroButtons[] = {
 };
 
 constexpr DialogPoint kOutputConnector{243, 181};
-// The form offers the first four output connector channels.
-constexpr auto kOutputChannels = std::span(words::kChannelNumber).first<4>();
+constexpr auto kOutputChannels =
+    std::span(words::kChannelNumber).first<qrv500::documents::kStrainGageOutputChannels>();
 
 constexpr DialogControl kStatus{.id = form_id::kStatusLine, .kind = kStatusLine,
                                 .rect = {9, 233, 338, 11}, .name = "Status", .help = kStatusHelp};

@@ -29,10 +29,10 @@ std::unique_ptr<documents::Document> OpenDocumentFile(const std::filesystem::pat
   auto opened = documents::OpenDocument(path);
   if (!opened.result.ok()) throw FileError(OpenFailure(path, opened.result.error));
   for (const auto& correction : opened.result.corrections) {
-    const std::string line = path.string() + ": " + documents::DescribeCorrection(correction);
     if (corrections == Corrections::kRefuse)
-      throw FileError(line + " (the drivers cannot take the file's value)");
-    console.Failure(line);
+      throw FileError(path.string() + ": " + documents::DescribeProblem(correction) +
+                      " (the drivers cannot take the file's value)");
+    console.Failure(path.string() + ": " + documents::DescribeCorrection(correction));
   }
   return std::move(opened.document);
 }

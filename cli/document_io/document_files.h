@@ -14,7 +14,7 @@
 namespace qrv500::cli {
 
 // What to do with a file holding values that the drivers cannot take (the documents
-// replace them by their "New" values when they load it).
+// correct them as the forms would when they load it).
 enum class Corrections {
   kWarn,    // report each replacement and go on
   kRefuse,  // a file error: the module must get exactly what the file says

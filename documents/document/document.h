@@ -42,8 +42,9 @@ class Document {
   bool OnNewDocument();
 
   // Reads the record at path and takes every field from it. Bytes after the record
-  // are ignored. Values the drivers cannot take are replaced by their "New" values and
-  // reported, and the document is then marked modified; otherwise the flag is cleared.
+  // are ignored. Values the drivers cannot take are corrected as the forms would
+  // (CorrectionOf) and reported, and the document is then marked modified; otherwise
+  // the flag is cleared.
   // On failure the document is unchanged.
   FileResult OnOpenDocument(const std::filesystem::path& path);
 

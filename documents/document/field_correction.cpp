@@ -1,10 +1,49 @@
 #include "document/field_correction.h"
 
 #include <charconv>
+#include <cmath>
+
+#include "document/clamp_rules.h"
+#include "document/document.h"
+#include "document/field_table.h"
 
 namespace qrv500::documents {
 
 namespace {
+
+// How the forms treat a value of the kind that the drivers refuse.
+enum class Rule {
+  kCountsAsOn,    // shown checked or as its second word: any value but 0 means 1
+  kNearestLimit,  // a number: the nearer limit
+  kFormCutoff,    // a cut-off: the nearer end of the form's range
+  kNewValue,      // a list index without an entry: there is no nearest one
+};
+
+Rule RuleOf(SettingKind kind) {
+  switch (kind) {
+    case SettingKind::kCoupling:
+    case SettingKind::kReference:
+    case SettingKind::kSwitch: return Rule::kCountsAsOn;
+    case SettingKind::kAddress:
+    case SettingKind::kPacerClock: return Rule::kNearestLimit;
+    case SettingKind::kCutoff: return Rule::kFormCutoff;
+    default: return Rule::kNewValue;
+  }
+}
+
+// What a value of the kinds with words is, for "12 is not a gain"; empty for the lists
+// of numbers, whose range is named instead.
+std::string_view NounOf(SettingKind kind) {
+  switch (kind) {
+    case SettingKind::kGain: return "a gain";
+    case SettingKind::kFilterType: return "a filter type";
+    case SettingKind::kClockSource: return "a clock source";
+    case SettingKind::kOutputMode: return "an output mode";
+    case SettingKind::kExcitation: return "an excitation voltage";
+    case SettingKind::kCalibration: return "a calibration shunt";
+    default: return {};
+  }
+}
 
 // Shortest text that reads back as the same double; whole numbers without a point.
 std::string NumberText(double value) {
@@ -13,12 +52,78 @@ std::string NumberText(double value) {
   return std::string(text, end);
 }
 
+struct Replacement {
+  double used;
+  std::string problem;
+};
+
+Replacement NearestLimit(const FieldEntry& field, const Document& loaded, int channel,
+                         double found) {
+  const Limits limits = LimitsOf(field.kind, loaded, channel);
+  const double used = ClampWhole(static_cast<int>(found), limits);
+  return {used, NumberText(found) + (found < limits.min ? " is below " : " is above ") +
+                    NumberText(found < limits.min ? limits.min : limits.max)};
+}
+
+Replacement FormCutoff(const FieldEntry& field, const Document& loaded, int channel,
+                       double found) {
+  const CutoffRange range = loaded.FieldTable().form_cutoff_range(loaded, channel);
+  const double used = ClampCutoff(found, range);
+  if (std::isnan(found)) return {used, "nan is not a number"};
+  const std::string word = WordOf(field.kind, loaded, channel, used);
+  return {used, NumberText(found) + " Hz is " + (found < range.min_hz ? "below " : "above ") +
+                    word + " Hz"};
+}
+
+Replacement NewValue(const FieldEntry& field, const Document& loaded, int channel, double found,
+                     const Document& fresh) {
+  const double used = field.get(fresh, channel);
+  const Limits limits = LimitsOf(field.kind, loaded, channel);
+  // A clock source that has an entry, but not in this channel's list.
+  if (field.kind == SettingKind::kClockSource && found >= limits.min && found <= limits.max)
+    return {used, WordOf(field.kind, loaded, channel, found) + " is not a clock source of channel " +
+                      std::to_string(channel)};
+  if (const std::string_view noun = NounOf(field.kind); !noun.empty())
+    return {used, NumberText(found) + " is not " + std::string(noun)};
+  if (limits.max == limits.min + 1)
+    return {used, NumberText(found) + " is not " + NumberText(limits.min) + " or " +
+                      NumberText(limits.max)};
+  return {used, NumberText(found) + " is not one of " + NumberText(limits.min) + " to " +
+                    NumberText(limits.max)};
+}
+
 }  // namespace
 
+std::string DescribeProblem(const FieldCorrection& correction) {
+  return correction.name + ": " + correction.problem;
+}
+
 std::string DescribeCorrection(const FieldCorrection& correction) {
-  std::string text(correction.field);
-  if (correction.channel) text += "[" + std::to_string(*correction.channel) + "]";
-  return text + ": " + NumberText(correction.found) + " replaced by " + NumberText(correction.used);
+  return DescribeProblem(correction) + "; set to " + correction.used_word;
+}
+
+std::optional<FieldCorrection> CorrectionOf(const FieldEntry& field, const Document& loaded,
+                                            int channel, const Document& fresh) {
+  const double found = field.get(loaded, channel);
+  if (FieldTakes(field, loaded, channel, found)) return std::nullopt;
+  Replacement replacement;
+  switch (RuleOf(field.kind)) {
+    case Rule::kCountsAsOn:
+      replacement = {1.0, NumberText(found) + " is not 0 or 1 and counts as " +
+                              WordOf(field.kind, loaded, channel, 1.0)};
+      break;
+    case Rule::kNearestLimit: replacement = NearestLimit(field, loaded, channel, found); break;
+    case Rule::kFormCutoff: replacement = FormCutoff(field, loaded, channel, found); break;
+    case Rule::kNewValue: replacement = NewValue(field, loaded, channel, found, fresh); break;
+  }
+  const bool per_channel = field.scope == FieldScope::kChannel;
+  return FieldCorrection{field.member,
+                         per_channel ? std::optional<int>(channel) : std::nullopt,
+                         found,
+                         replacement.used,
+                         FormName(field, channel),
+                         std::move(replacement.problem),
+                         WordOf(field.kind, loaded, channel, replacement.used)};
 }
 
 }  // namespace qrv500::documents

@@ -13,19 +13,31 @@ std::string FieldPath(const FieldEntry& field, int channel) {
   return "channels[" + std::to_string(channel) + "]." + std::string(field.key);
 }
 
+std::string FormName(const FieldEntry& field, int channel) {
+  if (field.scope == FieldScope::kModule) return std::string(field.label);
+  if (field.naming == ChannelNaming::kNumberedLabel)
+    return std::string(field.label) + " " + std::to_string(channel);
+  return "Channel " + std::to_string(channel) + " " + std::string(field.label);
+}
+
+std::string Heading(const FieldEntry& field) {
+  const std::string_view unit = UnitOf(field.kind);
+  if (unit.empty()) return std::string(field.label);
+  return std::string(field.label) + " (" + std::string(unit) + ")";
+}
+
+// Field by field, so that a channel's cut-off is judged by its corrected filter type
+// and clock source.
 std::vector<FieldCorrection> CorrectFields(const FamilyFieldTable& family, Document& loaded,
                                            const Document& fresh) {
   std::vector<FieldCorrection> corrections;
   for (const FieldEntry& field : family.fields) {
-    const bool per_channel = field.scope == FieldScope::kChannel;
-    const int slots = per_channel ? family.channels : 1;
+    const int slots = field.scope == FieldScope::kChannel ? family.channels : 1;
     for (int slot = 0; slot < slots; ++slot) {
-      const double found = field.get(loaded, slot);
-      if (FieldTakes(field, loaded, slot, found)) continue;
-      const double used = field.get(fresh, slot);
-      corrections.push_back(
-          {field.member, per_channel ? std::optional<int>(slot) : std::nullopt, found, used});
-      field.set(loaded, slot, used);
+      auto correction = CorrectionOf(field, loaded, slot, fresh);
+      if (!correction) continue;
+      field.set(loaded, slot, correction->used);
+      corrections.push_back(std::move(*correction));
     }
   }
   return corrections;

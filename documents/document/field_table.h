@@ -1,7 +1,7 @@
 // A family's document fields as data, one table per family (filter/filter_field_table.h,
 // straingage/strain_gage_field_table.h). Each entry holds what the program knows of one
-// field: the document member and the name that the load corrections give it, its key in
-// exported files, its label in the form, what its value means (SettingKind: the list
+// field: the document member, its key in exported files, its label in the form (which
+// the load corrections' reports name it by), what its value means (SettingKind: the list
 // words and limits, see setting_kind.h), whether a module read fills it and what it does
 // on the module, as the forms' help tells the user. The load
 // corrections, the tools' show, export, import and verify, and the forms' lists all read
@@ -33,10 +33,14 @@ class Document;
 enum class FieldScope { kModule, kChannel };  // kModule: one value for the whole module
 enum class ReadBack { kRead, kNotRead };      // does ReadModule fill it?
 
+// How the form names one channel's value: "Channel 0 Gain" (the row, then the column's
+// label), or its label with the channel number after it ("Calibrate Channel 0").
+enum class ChannelNaming { kRowThenLabel, kNumberedLabel };
+
 struct FieldEntry {
-  std::string_view member;  // "m_nGain": the document member, as load corrections name it
+  std::string_view member;  // "m_nGain": the document member
   std::string_view key;     // "gain": in exported files and in verify's report
-  std::string_view label;   // "Gain": as the form heads it
+  std::string_view label;   // "Gain": as the form heads it, without its unit (UnitOf)
   SettingKind kind;
   FieldScope scope;
   ReadBack read_back = ReadBack::kRead;
@@ -45,6 +49,7 @@ struct FieldEntry {
   // What the setting does on the module and how it works with the others, in sentences;
   // its entries or range are not repeated here (FieldHelp adds them).
   std::string_view help{};
+  ChannelNaming naming = ChannelNaming::kRowThenLabel;
 
   constexpr FieldEntry NotReadBack() const {
     FieldEntry entry = *this;
@@ -54,6 +59,11 @@ struct FieldEntry {
   constexpr FieldEntry Explained(std::string_view text) const {
     FieldEntry entry = *this;
     entry.help = text;
+    return entry;
+  }
+  constexpr FieldEntry NumberedLabel() const {
+    FieldEntry entry = *this;
+    entry.naming = ChannelNaming::kNumberedLabel;
     return entry;
   }
 };
@@ -67,6 +77,7 @@ struct NamedCutoffRange {
 
 struct FamilyFieldTable {
   int channels;
+  int output_channels;  // entries of the form's output connector channel list
   std::span<const FieldEntry> fields;  // in the forms' order
   // The range of cut-offs that the form lets through on a channel.
   CutoffRange (*form_cutoff_range)(const Document& document, int channel);
@@ -86,6 +97,10 @@ struct FamilyFieldTable {
 
 // How files and reports name one value: "coupling", "channels[3].gain".
 std::string FieldPath(const FieldEntry& field, int channel);
+// How the forms name it: "Coupling", "Channel 3 Gain", "Calibrate Channel 3".
+std::string FormName(const FieldEntry& field, int channel);
+// The label with its unit, as a table heads the column: "Filter Fc (Hz)".
+std::string Heading(const FieldEntry& field);
 
 // Calls visit(field, channel) for every value of the document: the module's own
 // fields with channel 0, the channel fields channel by channel in table order.
@@ -103,9 +118,8 @@ bool FieldTakes(const FieldEntry& field, const Document& document, int channel, 
 
 // Replaces every value of loaded that its field does not take (an index the drivers
 // refuse, a clock source the channel cannot use, a byte out of range, a cut-off the
-// module cannot be sent) by the same value of fresh,
-// a document of the same model with its "New" values, and reports each, field by field
-// in table order.
+// module cannot be sent) as CorrectionOf says, fresh being a document of the same model
+// with its "New" values, and reports each, field by field in table order.
 std::vector<FieldCorrection> CorrectFields(const FamilyFieldTable& family, Document& loaded,
                                            const Document& fresh);
 

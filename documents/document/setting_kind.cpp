@@ -50,6 +50,12 @@ std::span<const std::string_view> WordsOf(SettingKind kind) {
 
 bool IsWholeNumber(SettingKind kind) { return kind != SettingKind::kCutoff; }
 
+std::string_view UnitOf(SettingKind kind) {
+  if (kind == SettingKind::kCutoff) return "Hz";
+  if (kind == SettingKind::kExcitation) return "V";
+  return {};
+}
+
 bool HasWords(SettingKind kind) {
   return kind == SettingKind::kOutputMode || !WordsOf(kind).empty();
 }
@@ -60,6 +66,7 @@ Limits LimitsOf(SettingKind kind, const Document& document, int channel) {
     case SettingKind::kCutoff: return document.FieldTable().module_cutoff_limits(document, channel);
     case SettingKind::kPacerClock: return {0, kMaxPacerClock};
     case SettingKind::kOutputMode: return {0, words::kOutputModes - 1};
+    case SettingKind::kOutputChannel: return {0, document.FieldTable().output_channels - 1.0};
     case SettingKind::kChannelNumber: return {0, kMaxChannelNumber};
     case SettingKind::kBiteSelector: return {0, kMaxBiteSelector};
     default: return {0, static_cast<double>(WordsOf(kind).size()) - 1};

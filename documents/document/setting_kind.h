@@ -20,7 +20,8 @@ enum class SettingKind {
   kReference,
   kPacerClock,
   kOutputMode,
-  kChannelNumber,  // output connector channel, BITE channel
+  kOutputChannel,  // output connector channel: the entries of the form's list
+  kChannelNumber,  // BITE channel
   kBiteSelector,
   kSwitch,  // BITE enable, excitation enable, bypass, automatic zero choice
   kExcitation,
@@ -33,7 +34,9 @@ struct Limits {
 };
 
 // The range a value of the kind may take on one document's channel, ends included: the
-// list's indexes for kinds with words, a byte for the address and the pacer clock, the
+// list's indexes for kinds with words and for the output connector channel (the form's
+// list: 0 to 7 on the filter forms, 0 to 3 on the strain gage forms), a byte for the
+// address and the pacer clock, the
 // cut-offs that reach the module as they stand (which depend on the model and, for
 // filter modules, on the channel's filter type and clock source). A document holds no
 // value outside them; the forms keep narrower cut-off ranges of their own.
@@ -44,6 +47,8 @@ Limits LimitsOf(SettingKind kind, const Document& document, int channel);
 bool KindTakes(SettingKind kind, const Document& document, int channel, double value);
 
 bool IsWholeNumber(SettingKind kind);
+// "Hz" for the cut-off, "V" for the excitation voltage; empty for the others.
+std::string_view UnitOf(SettingKind kind);
 // Whether the forms show the kind as list entries or buttons rather than as a number.
 bool HasWords(SettingKind kind);
 // The list words of the kind, entry i for index i; empty for kinds shown as numbers and

@@ -26,7 +26,7 @@ class TextBuilder {
       : document_(document), family_(document.FieldTable()) {
     for (const FieldEntry& field : family_.fields)
       if (field.scope == FieldScope::kModule)
-        label_width_ = std::max(label_width_, field.label.size() + kColumnGap);
+        label_width_ = std::max(label_width_, Heading(field).size() + kColumnGap);
   }
 
   std::vector<std::string> Build() {
@@ -45,7 +45,7 @@ class TextBuilder {
 
  private:
   void AddSetting(const FieldEntry& field) {
-    lines_.push_back(Padded(std::string(field.label), label_width_) +
+    lines_.push_back(Padded(Heading(field), label_width_) +
                      WordOf(field.kind, document_, 0, field.get(document_, 0)));
   }
 
@@ -55,7 +55,7 @@ class TextBuilder {
       rows.push_back({std::to_string(channel)});
     for (const FieldEntry& field : family_.fields) {
       if (field.scope != FieldScope::kChannel) continue;
-      rows[0].emplace_back(field.label);
+      rows[0].push_back(Heading(field));
       for (int channel = 0; channel < family_.channels; ++channel)
         rows[static_cast<std::size_t>(channel) + 1].push_back(
             WordOf(field.kind, document_, channel, field.get(document_, channel)));

@@ -37,7 +37,7 @@ constexpr std::array kFields{
                    "not told a cut-off and the field is hidden. An empty entry picks the "
                    "channel's own clock. Same Clock Source copies channel 0's source to every "
                    "channel."),
-    Field<D, &D::m_dFc>("m_dFc", "cutoff_hz", "Filter Fc (Hz)", K::kCutoff)
+    Field<D, &D::m_dFc>("m_dFc", "cutoff_hz", "Filter Fc", K::kCutoff)
         .Explained("The channel's low-pass cut-off frequency in Hz, sent as the frequency of "
                    "its clock. OK and Apply hold it inside its filter type's range and show "
                    "what was sent. A channel that follows a lower channel's clock cannot have "
@@ -54,7 +54,7 @@ constexpr std::array kFields{
         .Explained("The reference voltage of channels 4 to 7."),
     Field<D, &D::m_nOutputMode>("m_nOutputMode", "output_mode", "Output Connector", K::kOutputMode)
         .Explained(help::kOutputMode),
-    Field<D, &D::m_nOutputChannel>("m_nOutputChannel", "output_channel", "Output Channel", K::kChannelNumber)
+    Field<D, &D::m_nOutputChannel>("m_nOutputChannel", "output_channel", "Output Channel", K::kOutputChannel)
         .Explained(help::kOutputChannel),
     Field<D, &D::m_nBiteEnable>("m_nBiteEnable", "bite_enable", "BITE Enable", K::kSwitch)
         .NotReadBack()
@@ -135,7 +135,7 @@ std::vector<std::optional<double>> ReportedCutoffs(const Document& document) {
 
 }  // namespace
 
-const FamilyFieldTable kFilterFieldTable{kFilterChannels,    kFields,         FormCutoffRange,
+const FamilyFieldTable kFilterFieldTable{kFilterChannels,    kFilterOutputChannels, kFields,         FormCutoffRange,
                                          FormCutoffRanges,   ModuleCutoffLimits,
                                          ReadBackCutoffs,    ReportedCutoffs};
 

@@ -6,6 +6,7 @@
 namespace qrv500::documents {
 
 inline constexpr int kFilterChannels = 8;
+inline constexpr int kFilterOutputChannels = 8;  // the output connector channel list
 
 struct FilterFields {
   int m_nBiteChannel = 0;    // 0 to 7

@@ -20,13 +20,13 @@ constexpr std::array kFields{
     Field<D, &D::m_nGain>("m_nGain", "gain", "Gain", K::kGain)
         .Explained("The gain of the channel's bridge amplifier. Same Gain (F3) copies channel 0's "
                    "gain to every channel."),
-    Field<D, &D::m_nExcitation>("m_nExcitation", "excitation", "Excitation Voltage (V)", K::kExcitation)
+    Field<D, &D::m_nExcitation>("m_nExcitation", "excitation", "Excitation Voltage", K::kExcitation)
         .Explained("The voltage, in volts, that excites the channel's bridge. The list shows only "
                    "while the channel's Enable box is checked; a hidden voltage is still sent."),
     Field<D, &D::m_nExcitationEnable>("m_nExcitationEnable", "excitation_enable", "Enable", K::kSwitch)
         .Explained("Switches the channel's bridge excitation on. While it is off the excitation "
                    "voltage list is hidden."),
-    Field<D, &D::m_dFc>("m_dFc", "cutoff_hz", "Filter Fc (Hz)", K::kCutoff)
+    Field<D, &D::m_dFc>("m_dFc", "cutoff_hz", "Filter Fc", K::kCutoff)
         .Explained("The channel's low-pass cut-off frequency in Hz, sent as a cut-off code. OK "
                    "and Apply hold it inside the model's range and show what was sent. Hidden "
                    "while Bypass Filter is checked; the hidden value is still sent."),
@@ -38,6 +38,7 @@ constexpr std::array kFields{
                    "the high one or the low one."),
     Field<D, &D::m_nAutoZero>("m_nAutoZero", "auto_zero", "Calibrate Channel", K::kSwitch)
         .NotReadBack()
+        .NumberedLabel()
         .Explained("Start zeroes the channel's bridge if this is checked, channel after channel; "
                    "the first channel that fails ends the run. Saved with the document, never "
                    "sent by OK or Apply."),
@@ -46,7 +47,7 @@ constexpr std::array kFields{
                    "blocks its steady part."),
     Field<D, &D::m_nOutputMode>("m_nOutputMode", "output_mode", "Output Connector", K::kOutputMode)
         .Explained(help::kOutputMode),
-    Field<D, &D::m_nOutputChannel>("m_nOutputChannel", "output_channel", "Output Channel", K::kChannelNumber)
+    Field<D, &D::m_nOutputChannel>("m_nOutputChannel", "output_channel", "Output Channel", K::kOutputChannel)
         .Explained(help::kOutputChannel),
     Field<D, &D::m_nBiteEnable>("m_nBiteEnable", "bite_enable", "BITE Enable", K::kSwitch)
         .NotReadBack()
@@ -93,7 +94,7 @@ std::vector<std::optional<double>> ReportedCutoffs(const Document& document) {
 
 }  // namespace
 
-const FamilyFieldTable kStrainGageFieldTable{kStrainGageChannels, kFields,
+const FamilyFieldTable kStrainGageFieldTable{kStrainGageChannels, kStrainGageOutputChannels, kFields,
                                              FormCutoffRange,     FormCutoffRanges,
                                              ModuleCutoffLimits,
                                              ReadBackCutoffs,     ReportedCutoffs};

@@ -6,12 +6,14 @@
 namespace qrv500::documents {
 
 inline constexpr int kStrainGageChannels = 4;
+// The form offers the first four output connector channels; the module has eight.
+inline constexpr int kStrainGageOutputChannels = 4;
 
 struct StrainGageFields {
   int m_nBiteChannel = 0;    // 0 to 7
   int m_nBiteSelector = 0;   // 0 or 1
   int m_nBiteEnable = 0;     // 0 off
-  int m_nOutputChannel = 0;  // 0 to 7 (the form offers 0 to 3)
+  int m_nOutputChannel = 0;  // 0 to 3 (the module has 0 to 7)
   int m_nOutputMode = 0;     // 0 parallel, 1 multiplexed, 2 the 540 scope multiplexer
   std::array<int, kStrainGageChannels> m_nExcitation{};        // 0-3: 2, 2.5, 5, 10 V
   std::array<int, kStrainGageChannels> m_nExcitationEnable{};  // 1 on, 0 off

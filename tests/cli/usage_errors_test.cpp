@@ -154,15 +154,15 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"MissingFile", {"show", "@none.521"}, "No such file", ""},
         UsageCase{"ShortFile", {"program", "@short.521"}, "Unexpected file format.", ""},
         UsageCase{"NotADocument", {"verify", "@filter.json"}, "not a document file", ""},
-        UsageCase{"ValueTheDriversCannotTake", {"program", "@gain12.521"}, "m_nGain[0]: 12 replaced by 0", ""},
+        UsageCase{"ValueTheDriversCannotTake", {"program", "@gain12.521"}, "Channel 0 Gain: 12 is not a gain (the drivers cannot take the file's value)", ""},
         UsageCase{"CouplingTheDriverRefuses", {"program", "@coupling2.521"},
-                  "m_nCoupling: 2 replaced by 0 (the drivers cannot take the file's value)", ""},
+                  "Coupling: 2 is not 0 or 1 and counts as AC (the drivers cannot take the file's value)", ""},
         UsageCase{"ChassisAddressAboveAByte", {"verify", "@chassis256.521"},
-                  "m_nChassisAddress: 256 replaced by 0", ""},
+                  "Chassis Address: 256 is above 255 (the drivers", ""},
         UsageCase{"PacerClockAboveAByte", {"program", "@pacer999.521"},
-                  "m_nPacerClock: 999 replaced by 0", ""},
+                  "Pacer Clock: 999 is above 255 (the drivers", ""},
         UsageCase{"CutoffWithoutACode", {"program", "@nocode.531"},
-                  "m_dFc[0]: 1280 replaced by 1000", ""},
+                  "Channel 0 Filter Fc: 1280 Hz is above 1275.00 Hz (the drivers", ""},
         UsageCase{"ExportOfAMissingFile", {"export", "@none.521", "-o", "@none.json"}, "No such file", "none.json"},
         UsageCase{"ImportOutOfRange", {"import", "@bad.json", "-o", "@bad.521"},
                   "channels[3].gain: 12 is out of range, allowed \"1\", \"2\", \"5\", \"10\", \"20\", \"50\", \"100\", \"200\", \"500\", \"1000\" or an index 0 to 9", "bad.521"},
@@ -200,7 +200,7 @@ TEST_F(CliFiles, ShowWarnsOfValuesTheDriversCannotTake) {
   }
   const auto result = Tool({"show", PathOf("odd.521")});
   EXPECT_EQ(result.exit_code, 0) << Describe(result);
-  EXPECT_THAT(result.err, HasSubstr("odd.521: m_nGain[5]: 40 replaced by 0"));
+  EXPECT_THAT(result.err, HasSubstr("odd.521: Channel 5 Gain: 40 is not a gain; set to 1\n"));
 }
 
 TEST_F(CliFiles, HelpExitsZero) {

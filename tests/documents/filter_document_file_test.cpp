@@ -115,7 +115,7 @@ TEST(FilterDocumentFile, LoadsEveryFieldFromItsOffset) {
   EXPECT_EQ(document->m_nBiteEnable, 1);
 }
 
-TEST(FilterDocumentFile, ValuesTheDriversCannotTakeBecomeNewValuesAndAreReported) {
+TEST(FilterDocumentFile, ValuesTheDriversCannotTakeAreCorrectedAsTheFormsWouldAndReported) {
   ScratchFolder folder;
   RecordBytes record;
   record.Int(256).Int(-1);                                           // address and board: bytes
@@ -123,7 +123,7 @@ TEST(FilterDocumentFile, ValuesTheDriversCannotTakeBecomeNewValuesAndAreReported
   record.Int(-1).Int(1).Int(2).Int(1).Int(1).Int(1).Int(1).Int(1);   // filter type 0 and 2
   record.Int(5).Int(1).Int(2).Int(3).Int(4).Int(5).Int(6).Int(12);   // clock source 0 and 7
   record.Double(kNaN).Double(kInfinity).Double(-kInfinity).Double(-0.5);
-  record.Double(0.0).Double(1e9).Double(0.19).Double(2500.25);       // no clock for 0 to 2
+  record.Double(0.0).Double(1e9).Double(0.19).Double(2500.25);       // no clock for 0 to 6
   record.Int(2).Int(-1).Int(9);   // coupling, references
   record.Int(8).Int(3).Int(999);  // output channel and mode out, pacer clock above a byte
   record.Int(-2).Int(2).Int(77);  // BITE channel, selector and enable out
@@ -134,32 +134,34 @@ TEST(FilterDocumentFile, ValuesTheDriversCannotTakeBecomeNewValuesAndAreReported
   ASSERT_TRUE(document) << result.error;
   EXPECT_TRUE(document->IsModified());
 
-  EXPECT_EQ(test::Described(result.corrections), (std::vector<std::string>{
-                                                     "m_nChassisAddress: 256 replaced by 0",
-                                                     "m_nBoardNumber: -1 replaced by 0",
-                                                     "m_nGain[3]: 12 replaced by 0",
-                                                     "m_nGain[7]: -1 replaced by 0",
-                                                     "m_nFilterType[0]: -1 replaced by 1",
-                                                     "m_nFilterType[2]: 2 replaced by 1",
-                                                     "m_nClockSource[0]: 5 replaced by 0",
-                                                     "m_nClockSource[7]: 12 replaced by 7",
-                                                     "m_dFc[0]: nan replaced by 1000",
-                                                     "m_dFc[1]: inf replaced by 1000",
-                                                     "m_dFc[2]: -inf replaced by 1000",
-                                                     "m_dFc[3]: -0.5 replaced by 1000",
-                                                     "m_dFc[4]: 0 replaced by 1000",
-                                                     "m_dFc[5]: 1e+09 replaced by 1000",
-                                                     "m_dFc[6]: 0.19 replaced by 1000",
-                                                     "m_nCoupling: 2 replaced by 0",
-                                                     "m_nPacerClock: 999 replaced by 0",
-                                                     "m_nReferenceA: -1 replaced by 0",
-                                                     "m_nReferenceB: 9 replaced by 0",
-                                                     "m_nOutputMode: 3 replaced by 0",
-                                                     "m_nOutputChannel: 8 replaced by 0",
-                                                     "m_nBiteEnable: 77 replaced by 0",
-                                                     "m_nBiteSelector: 2 replaced by 0",
-                                                     "m_nBiteChannel: -2 replaced by 0",
-                                                 }));
+  // The cut-offs are judged by the corrected filter types: Butterworth, 0.5 Hz to 70 kHz.
+  EXPECT_EQ(test::Described(result.corrections),
+            (std::vector<std::string>{
+                "Chassis Address: 256 is above 255; set to 255",
+                "Board Number: -1 is below 0; set to 0",
+                "Channel 3 Gain: 12 is not a gain; set to 1",
+                "Channel 7 Gain: -1 is not a gain; set to 1",
+                "Channel 0 Filter Type: -1 is not a filter type; set to Butterworth",
+                "Channel 2 Filter Type: 2 is not a filter type; set to Butterworth",
+                "Channel 0 Clock Source: Clock 5 is not a clock source of channel 0; set to Clock 0",
+                "Channel 7 Clock Source: 12 is not a clock source; set to Clock 7",
+                "Channel 0 Filter Fc: nan is not a number; set to 0.50",
+                "Channel 1 Filter Fc: inf Hz is above 70000.00 Hz; set to 70000.00",
+                "Channel 2 Filter Fc: -inf Hz is below 0.50 Hz; set to 0.50",
+                "Channel 3 Filter Fc: -0.5 Hz is below 0.50 Hz; set to 0.50",
+                "Channel 4 Filter Fc: 0 Hz is below 0.50 Hz; set to 0.50",
+                "Channel 5 Filter Fc: 1e+09 Hz is above 70000.00 Hz; set to 70000.00",
+                "Channel 6 Filter Fc: 0.19 Hz is below 0.50 Hz; set to 0.50",
+                "Coupling: 2 is not 0 or 1 and counts as AC; set to AC",
+                "Pacer Clock: 999 is above 255; set to 255",
+                "Ref. Voltage 0-3: -1 is not 0 or 1 and counts as -2.5V; set to -2.5V",
+                "Ref. Voltage 4-7: 9 is not 0 or 1 and counts as -2.5V; set to -2.5V",
+                "Output Connector: 3 is not an output mode; set to 523 Parallel",
+                "Output Channel: 8 is not one of 0 to 7; set to 0",
+                "BITE Enable: 77 is not 0 or 1 and counts as On; set to On",
+                "BITE Selector: 2 is not 0 or 1; set to 0",
+                "BITE Channel: -2 is not one of 0 to 7; set to 0",
+            }));
   const FieldCorrection& gain = result.corrections[2];  // after the address and board
   EXPECT_EQ(gain.field, "m_nGain");
   EXPECT_EQ(gain.channel, 3);
@@ -171,13 +173,16 @@ TEST(FilterDocumentFile, ValuesTheDriversCannotTakeBecomeNewValuesAndAreReported
   EXPECT_EQ(document->m_nFilterType, (std::array<int, 8>{1, 1, 1, 1, 1, 1, 1, 1}));
   EXPECT_EQ(document->m_nClockSource[0], 0);
   EXPECT_EQ(document->m_nClockSource[7], 7);
-  EXPECT_EQ(document->m_dFc, (std::array<double, 8>{1000.0, 1000.0, 1000.0, 1000.0, 1000.0,
-                                                    1000.0, 1000.0, 2500.25}));
-  EXPECT_EQ(document->m_nChassisAddress, 0);
-  EXPECT_EQ(document->m_nCoupling, 0);
-  EXPECT_EQ(document->m_nReferenceB, 0);
-  EXPECT_EQ(document->m_nPacerClock, 0);
-  EXPECT_EQ(document->m_nBiteEnable, 0);
+  EXPECT_EQ(document->m_dFc,
+            (std::array<double, 8>{0.5, 70000.0, 0.5, 0.5, 0.5, 70000.0, 0.5, 2500.25}));
+  EXPECT_EQ(document->m_nChassisAddress, 255);
+  EXPECT_EQ(document->m_nBoardNumber, 0);
+  EXPECT_EQ(document->m_nCoupling, 1);
+  EXPECT_EQ(document->m_nReferenceA, 1);
+  EXPECT_EQ(document->m_nReferenceB, 1);
+  EXPECT_EQ(document->m_nPacerClock, 255);
+  EXPECT_EQ(document->m_nOutputMode, 0);
+  EXPECT_EQ(document->m_nBiteEnable, 1);
   EXPECT_EQ(document->m_nOutputChannel, 0);
   EXPECT_EQ(document->m_nBiteChannel, 0);
 }
@@ -231,7 +236,9 @@ TEST_P(FilterDocumentCutoff, KeptOnlyWhenTheModuleCanBeSentIt) {
   } else {
     ASSERT_EQ(result.corrections.size(), 1u);
     EXPECT_EQ(result.corrections[0].field, "m_dFc");
-    EXPECT_EQ(document->m_dFc[0], 1000.0);
+    // The nearer end of the form's range for the channel's filter type.
+    const CutoffRange form = FilterCutoffRange(document->Model(), test.filter_type);
+    EXPECT_EQ(document->m_dFc[0], test.hz < form.min_hz ? form.min_hz : form.max_hz);
   }
 }
 

@@ -85,7 +85,7 @@ TEST(StrainGageDocumentFile, UneditedOpenAndSaveReproducesTheFile) {
     for (int c = 0; c < 4; ++c) record.Int(index(9));
     for (int c = 0; c < 4; ++c)
       record.Double(std::uniform_real_distribution<double>(0.0, 1279.0)(random));
-    record.Int(index(1)).Int(index(7)).Int(index(2));
+    record.Int(index(1)).Int(index(3)).Int(index(2));  // the form lists output channels 0-3
     for (int c = 0; c < 4; ++c) record.Int(index(3));
     for (int c = 0; c < 4; ++c) record.Int(index(1));
     for (int c = 0; c < 4; ++c) record.Int(index(1));
@@ -101,7 +101,7 @@ TEST(StrainGageDocumentFile, UneditedOpenAndSaveReproducesTheFile) {
   }
 }
 
-TEST(StrainGageDocumentFile, IndexesOutsideTheirLimitsAreReplacedAndReported) {
+TEST(StrainGageDocumentFile, ValuesOutsideTheirLimitsAreCorrectedAsTheFormsWouldAndReported) {
   ScratchFolder folder;
   RecordBytes record;
   record.Int(300).Int(256);             // address and board: bytes
@@ -119,28 +119,34 @@ TEST(StrainGageDocumentFile, IndexesOutsideTheirLimitsAreReplacedAndReported) {
   const auto document = test::OpenAs<StrainGageDocument>(folder / "bad.534", &result);
   ASSERT_TRUE(document);
   EXPECT_TRUE(document->IsModified());
-  EXPECT_EQ(test::Described(result.corrections), (std::vector<std::string>{
-                                                     "m_nChassisAddress: 300 replaced by 0",
-                                                     "m_nBoardNumber: 256 replaced by 0",
-                                                     "m_nGain[0]: 10 replaced by 0",
-                                                     "m_nExcitation[1]: 4 replaced by 0",
-                                                     "m_nExcitationEnable[2]: 2 replaced by 0",
-                                                     "m_nBypass[3]: -1 replaced by 0",
-                                                     "m_nCalibration[0]: 3 replaced by 0",
-                                                     "m_nAutoZero[1]: 2 replaced by 0",
-                                                     "m_nAutoZero[3]: -1 replaced by 0",
-                                                     "m_nCoupling: 2 replaced by 0",
-                                                     "m_nOutputMode: -1 replaced by 0",
-                                                     "m_nOutputChannel: 8 replaced by 0",
-                                                     "m_nBiteEnable: 3 replaced by 0",
-                                                     "m_nBiteSelector: 5 replaced by 0",
-                                                     "m_nBiteChannel: 8 replaced by 0",
-                                                 }));
-  EXPECT_EQ(document->m_nAutoZero, (std::array<int, 4>{1, 0, 0, 0}));
-  EXPECT_EQ(document->m_nBiteEnable, 0);
-  EXPECT_EQ(document->m_nChassisAddress, 0);
+  EXPECT_EQ(test::Described(result.corrections),
+            (std::vector<std::string>{
+                "Chassis Address: 300 is above 255; set to 255",
+                "Board Number: 256 is above 255; set to 255",
+                "Channel 0 Gain: 10 is not a gain; set to 1",
+                "Channel 1 Excitation Voltage: 4 is not an excitation voltage; set to 2",
+                "Channel 2 Enable: 2 is not 0 or 1 and counts as On; set to On",
+                "Channel 3 Bypass Filter: -1 is not 0 or 1 and counts as On; set to On",
+                "Channel 0 Calibration Shunt Resistor: 3 is not a calibration shunt; set to Off",
+                "Calibrate Channel 1: 2 is not 0 or 1 and counts as On; set to On",
+                "Calibrate Channel 3: -1 is not 0 or 1 and counts as On; set to On",
+                "Coupling: 2 is not 0 or 1 and counts as AC; set to AC",
+                "Output Connector: -1 is not an output mode; set to 534 Parallel",
+                "Output Channel: 8 is not one of 0 to 3; set to 0",
+                "BITE Enable: 3 is not 0 or 1 and counts as On; set to On",
+                "BITE Selector: 5 is not 0 or 1; set to 0",
+                "BITE Channel: 8 is not one of 0 to 7; set to 0",
+            }));
+  EXPECT_EQ(document->m_nAutoZero, (std::array<int, 4>{1, 1, 0, 1}));
+  EXPECT_EQ(document->m_nExcitationEnable, (std::array<int, 4>{0, 0, 1, 0}));
+  EXPECT_EQ(document->m_nBypass, (std::array<int, 4>{0, 0, 0, 1}));
+  EXPECT_EQ(document->m_nBiteEnable, 1);
+  EXPECT_EQ(document->m_nCoupling, 1);
+  EXPECT_EQ(document->m_nChassisAddress, 255);
+  EXPECT_EQ(document->m_nBoardNumber, 255);
   EXPECT_EQ(document->m_nGain[0], 0);
   EXPECT_EQ(document->m_nExcitation[1], 0);
+  EXPECT_EQ(document->m_nOutputChannel, 0);
 }
 
 struct CutoffCase {
@@ -184,7 +190,9 @@ TEST_P(StrainGageDocumentCutoff, KeptOnlyWhenItsCodeFits) {
     ASSERT_EQ(result.corrections.size(), 1u);
     EXPECT_EQ(result.corrections[0].field, "m_dFc");
     EXPECT_EQ(result.corrections[0].channel, 2);
-    EXPECT_EQ(document->m_dFc[2], 1000.0);
+    // The nearer end of the form's range; a NaN rises to the bottom as in the form.
+    const CutoffRange form = document->Model().cutoff_range;
+    EXPECT_EQ(document->m_dFc[2], test.hz > form.max_hz ? form.max_hz : form.min_hz);
   }
 }
 
