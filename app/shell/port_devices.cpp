@@ -5,6 +5,9 @@
 
 #include <algorithm>
 
+#include "com_port_device.h"
+#include "qrv500wcom.h"
+
 namespace kelvo {
 
 namespace {
@@ -40,10 +43,12 @@ QString PortDevices::ComName(int index) {
 }
 
 QString PortDevices::VariableName(int index) {
-  return QStringLiteral("QRV500_COM%1").arg(qint64(index) + 1);
+  return QString::fromStdString(qrv500::link::ComPortVariable(index));
 }
 
-QString PortDevices::DefaultDevice(int index) { return QStringLiteral("/dev/ttyS%1").arg(index); }
+QString PortDevices::DefaultDevice(int index) {
+  return QString::fromStdString(qrv500::link::DefaultComPortDevice(index));
+}
 
 QString PortDevices::SettingsKey(int index) { return QStringLiteral("Comm/%1").arg(ComName(index)); }
 
@@ -67,10 +72,8 @@ void PortDevices::SetMapped(int index, const QString& device) {
 
 QString PortDevices::DeviceFor(int index) const {
   if (index < 0) return {};
-  if (!IsComIndex(index)) {
-    const QString named = qEnvironmentVariable(VariableName(index).toLatin1().constData());
-    return named.isEmpty() ? DefaultDevice(index) : named;
-  }
+  if (!IsComIndex(index))
+    return QString::fromLocal8Bit(qrv500::link::EnvironmentComPortDevice(index).c_str());
   if (IsSetByEnvironment(index)) return environment_[index];
   const QString mapped = Mapped(index);
   return mapped.isEmpty() ? DefaultDevice(index) : mapped;
@@ -80,20 +83,14 @@ std::vector<DeviceAssignment> PortDevices::Assignments() const {
   std::vector<DeviceAssignment> assignments;
   for (int index = 0; index < kComPortCount; ++index)
     if (!IsSetByEnvironment(index))
-      assignments.push_back({VariableName(index).toLatin1(), Mapped(index).toLocal8Bit()});
+      assignments.push_back({index, Mapped(index).toLocal8Bit()});
   return assignments;
 }
 
 void PortDevices::Apply(const std::vector<DeviceAssignment>& assignments) {
-  for (const DeviceAssignment& assignment : assignments) {
-    // Other threads may read the environment unguarded: change it only when the user
-    // has changed a mapping.
-    if (qgetenv(assignment.variable.constData()) == assignment.device) continue;
-    if (assignment.device.isEmpty())
-      qunsetenv(assignment.variable.constData());
-    else
-      qputenv(assignment.variable.constData(), assignment.device);
-  }
+  // A COM index is never negative, the one refusal of the call.
+  for (const DeviceAssignment& assignment : assignments)
+    SetQRV500PortDevice(assignment.index, assignment.device.constData());
 }
 
 QStringList PortDevices::FoundSerialDevices(const QString& root) {

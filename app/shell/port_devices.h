@@ -1,8 +1,8 @@
-// Which device each COM index opens. The link opens the device named by QRV500_COM<n> for
-// COMn, else /dev/ttyS<n-1>. The user may map an index to another device (a USB adapter,
-// a network line); the mapping is kept in the settings and reaches the link through that
-// variable before each open. A variable that was already set when the program started,
-// by the user or by --simulate, wins over the settings.
+// Which device each COM index opens, by the link's rules (com_port_device.h): the user
+// may map an index to another device (a USB adapter, a network line); the mapping is
+// kept in the settings and handed to the link before each open. A QRV500_COM<n> that was
+// already set when the program started, by the user or by --simulate, wins over the
+// settings.
 #pragma once
 
 #include <QByteArray>
@@ -18,10 +18,10 @@ namespace kelvo {
 // COM1 to COM4: the indexes the Select COM dialog offers.
 inline constexpr int kComPortCount = 4;
 
-// One variable of the link, as the next open must see it.
+// The device of one COM index, as the next open must see it.
 struct DeviceAssignment {
-  QByteArray variable;
-  QByteArray device;  // empty: unset, so that the link opens the index's default
+  int index;
+  QByteArray device;  // empty: none, so that the link opens the index's default
 };
 
 class PortDevices {
@@ -43,10 +43,10 @@ class PortDevices {
   // The device that port index opens; empty for a negative index.
   QString DeviceFor(int index) const;
 
-  // The variables of the COM indexes that the environment leaves to the settings.
+  // The devices of the COM indexes that the environment leaves to the settings.
   std::vector<DeviceAssignment> Assignments() const;
-  // Sets them in this process's environment. Call it on the thread that opens the port,
-  // just before the open, so that no other thread reads the environment meanwhile.
+  // Hands them to the link. Call it on the thread that opens the port, just before the
+  // open, as every call of the link.
   static void Apply(const std::vector<DeviceAssignment>& assignments);
 
   // The serial devices under root (normally /dev) that a user may pick: USB and ACM

@@ -1,13 +1,11 @@
 #include "line/chassis_session.h"
 
-#include <stdlib.h>
-
 #include <cerrno>
 #include <string>
 
 #include "chassis/line_resync.h"
+#include "com_port_device.h"
 #include "line/line_choice.h"
-#include "network_line_name.h"
 #include "port/port_messages.h"
 #include "qrv500wcom.h"
 #include "commands/tool_error.h"
@@ -63,7 +61,7 @@ ChassisSession::ChassisSession(const CommonOptions& options, Console& console) {
     });
     device = monitor_->TerminalPath();
   }
-  ::setenv(DeviceVariable(port_).c_str(), device.c_str(), 1);
+  SetQRV500PortDevice(port_, device.c_str());  // never fails: port_ is 0 to 3
   if (Open() != 0) throw OperationFailed(open_failure_);
 }
 

@@ -1,10 +1,10 @@
 #include "line/line_choice.h"
 
-#include <stdlib.h>
+#include <cstdlib>
+
+#include "com_port_device.h"
 
 namespace qrv500::cli {
-
-std::string DeviceVariable(int port) { return "QRV500_COM" + std::to_string(port + 1); }
 
 std::string PortName(int port) {
   return "COM" + std::to_string(port + 1) + " (index " + std::to_string(port) + ")";
@@ -14,7 +14,7 @@ LineChoice ChooseLine(const CommonOptions& options, const WindowSettings& settin
   LineChoice choice{options.port, options.device, "--device"};
   if (!options.port_given && options.device.empty() && settings.port) choice.port = *settings.port;
   if (!choice.device.empty()) return choice;
-  const std::string variable = DeviceVariable(choice.port);
+  const std::string variable = link::ComPortVariable(choice.port);
   if (const char* set = ::getenv(variable.c_str()); set && *set) {
     choice.device = set;
     choice.source = variable;
@@ -23,7 +23,7 @@ LineChoice ChooseLine(const CommonOptions& options, const WindowSettings& settin
     choice.device = mapped;
     choice.source = "kelvo500's settings";
   } else {
-    choice.device = "/dev/ttyS" + std::to_string(choice.port);
+    choice.device = link::DefaultComPortDevice(choice.port);
     choice.source = "the default";
   }
   return choice;

@@ -24,7 +24,4 @@ LineChoice ChooseLine(const CommonOptions& options, const WindowSettings& settin
 // "COM1 (index 0)".
 std::string PortName(int port);
 
-// The environment variable through which the link finds the device of a COM index.
-std::string DeviceVariable(int port);
-
 }  // namespace qrv500::cli

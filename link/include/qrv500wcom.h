@@ -8,8 +8,9 @@
  * briefly (below). The state is process-wide and unlocked: one call at a time, from one
  * thread.
  *
- * Port index i opens the device named by the environment variable QRV500_COM<i+1>
- * when it is set and not empty (QRV500_COM1 is COM1), else /dev/ttyS<i>. A name
+ * Port index i opens the device set for it by SetQRV500PortDevice (below), else the
+ * device named by the environment variable QRV500_COM<i+1> when it is set and not
+ * empty (QRV500_COM1 is COM1), else /dev/ttyS<i>. A name
  * tcp://HOST:PORT (PORT a number from 1 to 65535, HOST without control characters) is
  * a network line to a terminal server's or ser2net's raw TCP port, whose serial side is
  * configured on the server; rfc2217://HOST:PORT is one with the
@@ -70,6 +71,15 @@ QRV500_API int GetQRV500Communication(unsigned char *buffer);
  * device has failed or gone away. */
 QRV500_API int SendQRV500Command(int chassis_address, int board_number, int module_type,
                                  int command, int length, const unsigned char *data);
+
+/* Extension: exported by name only, it has no ordinal. Sets the device that port index
+ * port opens from the next InitializeQRV500Communication(port) on, in place of
+ * QRV500_COM<port+1> and /dev/ttyS<port>: a local device's path or a network line's
+ * name, as above. NULL or "" gives the index back to the variable and the default. An
+ * open port stays on the device it opened. The setting lasts until it is changed or the
+ * process ends; like every call, it is made from the thread that opens the port.
+ * Returns 0, -14 for a negative index, or -5 (no memory). */
+QRV500_API int SetQRV500PortDevice(int port, const char *device);
 
 QRV500_EXTERN_C_END
 

@@ -5,8 +5,12 @@
 
 namespace qrv500::link {
 
-// port_index >= 0. The value of QRV500_COM<port_index + 1> when it is set and not empty
-// (QRV500_COM1 names COM1), else /dev/ttyS<port_index>.
+// port_index >= 0. The device set for it by SetPortDevice, else its variable's or its
+// default (com_port_device.h).
 std::string DeviceName(int port_index);
+
+// What DeviceName gives port_index from now on; an empty device gives it back to its
+// variable and default.
+void SetPortDevice(int port_index, std::string device);
 
 }  // namespace qrv500::link

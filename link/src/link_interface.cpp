@@ -1,8 +1,9 @@
-// The four exports. Nothing thrown inside gets past them: each returns a status.
+// The exports. Nothing thrown inside gets past them: each returns a status.
 #include <new>
 #include <span>
 
 #include "comm_port.h"
+#include "device_name.h"
 #include "frame_builder.h"
 #include "frame_receiver.h"
 #include "link_status.h"
@@ -79,6 +80,14 @@ int InitializeQRV500Communication(int port) {
     link.receiver.Reset();
     link.active_port = OpenCommPort(port, kLinkBaud, kLinkParity, kLinkDataBits, kLinkStopBits);
     return link.active_port->status;
+  });
+}
+
+int SetQRV500PortDevice(int port, const char* device) {
+  return AtBoundary([port, device] {
+    if (port < 0) return kStatusDeviceNotPresent;
+    SetPortDevice(port, device == nullptr ? std::string() : std::string(device));
+    return kStatusOk;
   });
 }
 

@@ -34,6 +34,17 @@ TEST(LinkDeviceName, EnvironmentNamesThePortElseTheSerialDevice) {
   }
 }
 
+TEST(LinkDeviceName, ASetDeviceWinsOverTheVariableUntilCleared) {
+  setenv("QRV500_COM2", "/dev/pts/9", 1);
+  SetPortDevice(1, "tcp://lab:4001");
+  EXPECT_EQ(DeviceName(1), "tcp://lab:4001");
+  EXPECT_EQ(DeviceName(0), "/dev/ttyS0");  // only its own index
+  SetPortDevice(1, "");
+  EXPECT_EQ(DeviceName(1), "/dev/pts/9");
+  unsetenv("QRV500_COM2");
+  EXPECT_EQ(DeviceName(1), "/dev/ttyS1");
+}
+
 TEST(LinkDeviceName, OtherPortsVariablesDoNotCount) {
   setenv("QRV500_COM2", "/dev/pts/9", 1);
   EXPECT_EQ(DeviceName(0), "/dev/ttyS0");

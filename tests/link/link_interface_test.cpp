@@ -1,4 +1,4 @@
-// The four exports over a pty, byte for byte.
+// The exports over a pty, byte for byte.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -238,6 +238,25 @@ TEST(LinkInterfacePorts, FailedOpenAnswersNotSupportedUntilAGoodOne) {
     pty.Send(kAnswer);
     EXPECT_EQ(StepThrough(kAnswer.size(), buffer), CompletesOnLast(kAnswer.size()));
     EXPECT_EQ(TerminateQRV500Communication(), 0);
+  }
+}
+
+TEST(LinkInterfacePorts, ASetDeviceIsWhatTheNextOpenOpensUntilCleared) {
+  for (const char* cleared : {static_cast<const char*>(nullptr), ""}) {
+    SCOPED_TRACE(cleared == nullptr ? "NULL" : "empty");
+    PtyPair pty(3);  // named by COM4's variable: index 0 finds it only as its set device
+    setenv("QRV500_COM1", "/nonexistent/ttyQRV", 1);
+    EXPECT_EQ(SetQRV500PortDevice(-1, pty.DevicePath().c_str()), -14);
+    ASSERT_EQ(SetQRV500PortDevice(0, pty.DevicePath().c_str()), 0);
+    ASSERT_EQ(InitializeQRV500Communication(0), 0);
+    EXPECT_TRUE(pty.Exclusive());
+    // The open port stays on its device.
+    EXPECT_EQ(SetQRV500PortDevice(0, cleared), 0);
+    EXPECT_TRUE(pty.Exclusive());
+    EXPECT_EQ(TerminateQRV500Communication(), 0);
+    EXPECT_EQ(InitializeQRV500Communication(0), -14);  // the variable's device again
+    EXPECT_EQ(TerminateQRV500Communication(), 0);
+    unsetenv("QRV500_COM1");
   }
 }
 

@@ -4,12 +4,41 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 #include <memory>
 
 #include "scratch_settings.h"
+#include "qrv500wcom.h"
 #include "shell/port_devices.h"
 
 using namespace kelvo;
+
+namespace {
+
+// A pseudo-terminal for the link to open; its terminal side stays open here too.
+struct Pty {
+  Pty() {
+    char name[256] = {};
+    if (openpty(&master, &terminal, name, nullptr, nullptr) == 0) path = QString::fromLatin1(name);
+  }
+  ~Pty() {
+    close(master);
+    close(terminal);
+  }
+  // The link opens its devices exclusively.
+  bool HeldExclusively() const {
+    int exclusive = 0;
+    return ioctl(terminal, TIOCGEXCL, &exclusive) == 0 && exclusive != 0;
+  }
+  int master = -1;
+  int terminal = -1;
+  QString path;
+};
+
+}  // namespace
 
 class PortDevicesTest : public QObject {
   Q_OBJECT
@@ -45,12 +74,29 @@ class PortDevicesTest : public QObject {
 
     const auto assignments = devices.Assignments();
     const auto com2 = std::find_if(assignments.begin(), assignments.end(),
-                                   [](const DeviceAssignment& a) { return a.variable == "QRV500_COM2"; });
+                                   [](const DeviceAssignment& a) { return a.index == 1; });
     QCOMPARE(com2 != assignments.end(), assigned);
+    if (assigned) QCOMPARE(QString::fromLocal8Bit(com2->device), mapped);
+  }
 
-    // What an open sees after the assignments were applied.
-    PortDevices::Apply(assignments);
-    QCOMPARE(qEnvironmentVariable("QRV500_COM2", "/dev/ttyS1"), device);
+  // The link learns the mapping from the program, not through the environment.
+  void AnAppliedMappingIsWhatTheNextOpenOpens() {
+    Pty mapped;
+    PortDevices devices(*settings_);
+    devices.SetMapped(1, mapped.path);
+    PortDevices::Apply(devices.Assignments());
+    QVERIFY(!qEnvironmentVariableIsSet("QRV500_COM2"));
+    QCOMPARE(InitializeQRV500Communication(1), 0);
+    QVERIFY(mapped.HeldExclusively());
+    QCOMPARE(TerminateQRV500Communication(), 0);
+
+    // Without the mapping the index opens what its variable names.
+    qputenv("QRV500_COM2", "/nonexistent/kelvo-com2");
+    devices.SetMapped(1, QString());
+    PortDevices::Apply(devices.Assignments());
+    QCOMPARE(InitializeQRV500Communication(1), -14);
+    TerminateQRV500Communication();
+    qunsetenv("QRV500_COM2");
   }
 
   void AMappingMadeLaterIsNotTakenForTheEnvironment() {

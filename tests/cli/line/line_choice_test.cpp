@@ -26,7 +26,8 @@ struct ChoiceCase {
 class LineChoiceTest : public ::testing::TestWithParam<ChoiceCase> {
  protected:
   void SetUp() override {
-    for (int port = 0; port < kPortCount; ++port) ::unsetenv(DeviceVariable(port).c_str());
+    for (int port = 0; port < kPortCount; ++port)
+      ::unsetenv(("QRV500_COM" + std::to_string(port + 1)).c_str());
   }
 };
 
@@ -69,7 +70,6 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(LineChoiceNames, NameTheComPortAndItsIndex) {
   EXPECT_EQ(PortName(0), "COM1 (index 0)");
   EXPECT_EQ(PortName(3), "COM4 (index 3)");
-  EXPECT_EQ(DeviceVariable(2), "QRV500_COM3");
 }
 
 }  // namespace
