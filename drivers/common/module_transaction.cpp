@@ -33,7 +33,7 @@ int WaitForModuleAnswer() {
     r = PollLink();
   }
   if (r != 1) return r;
-  if (ModuleAnswerBuffer[kAnswerCommandOffset] == kErrorAnswerCommand)
+  if (ModuleAnswerBuffer[kAnswerCommandOffset] == link::kFrameErrorAnswerCommand)
     return kStatusErrorAnswerBase - ModuleAnswerBuffer[kAnswerDataOffset];
   return kStatusOk;
 }
@@ -45,7 +45,7 @@ int ModuleCommand(const ModuleAddress& module, std::uint8_t command,
                     static_cast<int>(data.size()), data.empty() ? nullptr : data.data());
   const int status = WaitForModuleAnswer();
   if (status != kStatusOk) return status;
-  if (ModuleAnswerBuffer[kAnswerCommandOffset] != static_cast<std::uint8_t>(command | kAnswerBit))
+  if (ModuleAnswerBuffer[kAnswerCommandOffset] != static_cast<std::uint8_t>(command | link::kFrameAnswerBit))
     return kStatusImproperResponse;
   return kStatusOk;
 }

@@ -8,6 +8,7 @@
 #include <ctime>
 #include <span>
 
+#include "frame_layout.h"
 #include "qrv500_status.h"
 
 namespace qrv500::driver {
@@ -22,15 +23,13 @@ inline constexpr int kStatusOk = QRV500_STATUS_OK;
 inline constexpr int kStatusTimeout = QRV500_STATUS_NO_ANSWER;
 inline constexpr int kStatusImproperResponse = QRV500_STATUS_IMPROPER_ANSWER;
 inline constexpr int kStatusErrorAnswerBase = QRV500_STATUS_CHASSIS_ERROR_BASE;  // e: -54 - e
-inline constexpr std::uint8_t kErrorAnswerCommand = 150;
-inline constexpr std::uint8_t kAnswerBit = 0x80;
 inline constexpr double AnswerTimeout = 1.0;  // seconds
 
 // The last answer frame without its CRC: start byte, address, board, type, command,
 // length at offset 5, data from offset 6. A shorter answer leaves an earlier tail.
 inline constexpr std::size_t kAnswerBufferSize = 100;
-inline constexpr std::size_t kAnswerCommandOffset = 4;
-inline constexpr std::size_t kAnswerDataOffset = 6;
+inline constexpr std::size_t kAnswerCommandOffset = link::kFrameCommandOffset;
+inline constexpr std::size_t kAnswerDataOffset = link::kFrameDataOffset;
 extern std::array<std::uint8_t, kAnswerBufferSize> ModuleAnswerBuffer;
 
 // The whole-second calendar clock that times the answer wait: std::time unless a test

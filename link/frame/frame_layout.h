@@ -13,5 +13,11 @@ inline constexpr std::size_t kFrameLengthOffset = 5;
 inline constexpr std::size_t kFrameHeaderSize = 6;  // start byte up to the length byte
 inline constexpr std::size_t kFrameCrcSize = 2;
 inline constexpr std::size_t kMaxFrameDataLength = 255;
+inline constexpr std::size_t kFrameDataOffset = kFrameHeaderSize;
+
+// An answer's command byte: the request's with this bit set, or the error answer, whose
+// one data byte is the module's error number.
+inline constexpr std::uint8_t kFrameAnswerBit = 0x80;
+inline constexpr std::uint8_t kFrameErrorAnswerCommand = 150;
 
 }  // namespace qrv500::link

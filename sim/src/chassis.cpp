@@ -14,7 +14,7 @@ constexpr std::array<std::uint8_t, 8> kNoisePattern{0x00, 0xFF, 0x55, 0xAA, 0x0F
 
 Frame ErrorFrame(const Frame& request, std::uint8_t error) {
   return Frame{request.chassis_address, request.board_number, request.module_type,
-               kErrorAnswerCommand, {error}};
+               link::kFrameErrorAnswerCommand, {error}};
 }
 
 std::uint8_t Number(ErrorNumber error) { return static_cast<std::uint8_t>(error); }

@@ -9,8 +9,8 @@ namespace qrv500::sim {
 Bytes Encode(const Frame& frame) {
   assert(frame.data.size() <= 255);
   Bytes bytes;
-  bytes.reserve(kHeaderLength + frame.data.size() + kCrcLength);
-  bytes.assign({kStartByte, frame.chassis_address, frame.board_number, frame.module_type,
+  bytes.reserve(link::kFrameHeaderSize + frame.data.size() + link::kFrameCrcSize);
+  bytes.assign({link::kFrameStartByte, frame.chassis_address, frame.board_number, frame.module_type,
                 frame.command, static_cast<std::uint8_t>(frame.data.size())});
   bytes.insert(bytes.end(), frame.data.begin(), frame.data.end());
   const std::uint16_t crc = link::FrameCrc(bytes);
@@ -20,13 +20,13 @@ Bytes Encode(const Frame& frame) {
 }
 
 Frame Decode(std::span<const std::uint8_t> bytes) {
-  const auto data = bytes.subspan(kHeaderLength, bytes[kLengthOffset]);
+  const auto data = bytes.subspan(link::kFrameHeaderSize, bytes[link::kFrameLengthOffset]);
   return Frame{bytes[1], bytes[2], bytes[3], bytes[4], Bytes(data.begin(), data.end())};
 }
 
 bool HasValidCrc(std::span<const std::uint8_t> bytes) {
-  if (bytes.size() < kCrcLength) return false;
-  const std::size_t covered = bytes.size() - kCrcLength;
+  if (bytes.size() < link::kFrameCrcSize) return false;
+  const std::size_t covered = bytes.size() - link::kFrameCrcSize;
   const std::uint16_t crc = link::FrameCrc(bytes.first(covered));
   return bytes[covered] == (crc & 0xFFu) && bytes[covered + 1] == (crc >> 8);
 }

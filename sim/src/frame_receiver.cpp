@@ -10,7 +10,7 @@ std::optional<FrameReceiver::Event> FrameReceiver::Step(std::uint8_t byte,
   if (!pending_.empty() && arrival - last_arrival_ > kIdleGap)
     stalled = Event{Event::Kind::kStalled, std::exchange(pending_, {})};
   last_arrival_ = arrival;
-  if (pending_.empty() && byte != kStartByte) return stalled;
+  if (pending_.empty() && byte != link::kFrameStartByte) return stalled;
   pending_.push_back(byte);
   if (!Complete()) return stalled;
   // A byte that follows a stall starts a new frame, so it never completes one too.
@@ -19,8 +19,8 @@ std::optional<FrameReceiver::Event> FrameReceiver::Step(std::uint8_t byte,
 }
 
 bool FrameReceiver::Complete() const {
-  return pending_.size() > kLengthOffset &&
-         pending_.size() == kHeaderLength + pending_[kLengthOffset] + kCrcLength;
+  return pending_.size() > link::kFrameLengthOffset &&
+         pending_.size() == link::kFrameHeaderSize + pending_[link::kFrameLengthOffset] + link::kFrameCrcSize;
 }
 
 }  // namespace qrv500::sim

@@ -18,7 +18,7 @@ std::uint64_t LittleEndianValue(std::span<const std::uint8_t> bytes) {
 }
 
 Reply ErrorReply(ErrorNumber error) {
-  return Reply{kErrorAnswerCommand, {static_cast<std::uint8_t>(error)}};
+  return Reply{link::kFrameErrorAnswerCommand, {static_cast<std::uint8_t>(error)}};
 }
 
 bool TakesLength(const RegisterEntry& reg, bool is_read, std::size_t length) {
@@ -41,7 +41,7 @@ Module::Module(const ModelInfo& model) : model_(&model), map_(MapOf(model.family
 Reply Module::Handle(std::uint8_t command, std::span<const std::uint8_t> data) {
   const std::optional<CommandMeaning> meaning = LookUpCommand(model_->family, command);
   if (!meaning) return ErrorReply(ErrorNumber::kInvalidCommand);
-  const std::uint8_t answer = command | kAnswerBit;
+  const std::uint8_t answer = command | link::kFrameAnswerBit;
   if (meaning->operation) {
     if (data.size() != meaning->operation->request_length)
       return ErrorReply(ErrorNumber::kInvalidDataLength);

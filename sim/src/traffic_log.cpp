@@ -101,7 +101,7 @@ std::string DescribeRequest(const Frame& request, const ModelInfo* model) {
 
 std::string DescribeAnswer(const Frame& request, const Frame& answer, const ModelInfo* model) {
   const std::string place = Place(request, model);
-  if (answer.command == kErrorAnswerCommand) return place + " " + ErrorText(answer.data.at(0));
+  if (answer.command == link::kFrameErrorAnswerCommand) return place + " " + ErrorText(answer.data.at(0));
   const std::optional<CommandMeaning> meaning = Meaning(request);
   if (!meaning) return place + " answer " + Value(answer.data, nullptr, true);
   const std::string name(meaning->name);

@@ -5,13 +5,14 @@
 
 #include <cerrno>
 
+#include "frame_layout.h"
+
 namespace qrv500::test {
 
 namespace {
 
-constexpr std::uint8_t kStartByte = 155;
-constexpr std::size_t kHeaderSize = 6;
-constexpr std::size_t kCrcSize = 2;
+constexpr std::size_t kHeaderSize = link::kFrameHeaderSize;
+constexpr std::size_t kCrcSize = link::kFrameCrcSize;
 
 }  // namespace
 
@@ -82,7 +83,7 @@ void ScriptedPeer::Serve() {
 void ScriptedPeer::TakeFrames() {
   for (;;) {
     std::size_t start = 0;
-    while (start < pending_.size() && pending_[start] != kStartByte) ++start;
+    while (start < pending_.size() && pending_[start] != link::kFrameStartByte) ++start;
     if (start > 0) {
       std::lock_guard lock(mutex_);
       faults_.push_back("bytes outside a frame: " +

@@ -14,13 +14,6 @@ namespace qrv500::sim {
 
 using Bytes = std::vector<std::uint8_t>;
 
-inline constexpr std::uint8_t kStartByte = link::kFrameStartByte;
-inline constexpr std::size_t kHeaderLength = link::kFrameHeaderSize;  // start byte to length byte
-inline constexpr std::size_t kCrcLength = link::kFrameCrcSize;
-inline constexpr std::size_t kLengthOffset = link::kFrameLengthOffset;
-inline constexpr std::uint8_t kAnswerBit = 0x80;
-inline constexpr std::uint8_t kErrorAnswerCommand = 150;
-
 struct Frame {
   std::uint8_t chassis_address = 0;
   std::uint8_t board_number = 0;
