@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 
 #include "filter/filter_documents.h"
 #include "straingage/strain_gage_documents.h"
@@ -42,10 +43,15 @@ const DocumentType* FindDocumentType(int model_number) {
   });
 }
 
+// A file's type is its extension's, in either case: "X.521" is a 521 document as "x.521" is.
 const DocumentType* FindDocumentTypeForPath(const std::filesystem::path& path) {
   const std::string extension = path.extension().string();
-  return FindType(
-      [&extension](const DocumentType& type) { return type.identity->extension == extension; });
+  const auto same_letters = [](char a, char b) {
+    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+  };
+  return FindType([&](const DocumentType& type) {
+    return std::ranges::equal(type.identity->extension, extension, same_letters);
+  });
 }
 
 std::unique_ptr<Document> NewDocument(int model_number) {

@@ -1,6 +1,6 @@
 #include "docview/document_template.h"
 
-#include <QFileInfo>
+#include <QFile>
 
 #include <algorithm>
 #include <array>
@@ -85,11 +85,9 @@ const DocumentTemplate* FindTemplate(int model_number) {
 }
 
 const DocumentTemplate* FindTemplateForPath(const QString& path) {
-  const QString suffix = QLatin1Char('.') + QFileInfo(path).suffix();
-  const auto found = std::find_if(kTemplates.begin(), kTemplates.end(), [&](const auto& row) {
-    return row.FilterExtension().compare(suffix, Qt::CaseInsensitive) == 0;
-  });
-  return found == kTemplates.end() ? nullptr : &*found;
+  // The documents' rule, so that a file opens in the window program as in the tool.
+  const auto* type = qrv500::documents::FindDocumentTypeForPath(QFile::encodeName(path).toStdString());
+  return type != nullptr ? FindTemplate(type->identity->model_number) : nullptr;
 }
 
 }  // namespace kelvo

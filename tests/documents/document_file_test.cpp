@@ -319,6 +319,25 @@ TEST(DocumentTypes, TwelveTypesInRegistrationOrderEachMakingItsModel) {
   EXPECT_EQ(FindDocumentTypeForPath("noextension"), nullptr);
 }
 
+struct PathTypeCase {
+  const char* path;
+  int model;  // 0: no document type
+};
+
+// One rule for both programs: the extension decides, in either case.
+TEST(DocumentTypes, APathsTypeIsItsExtensionsInEitherCase) {
+  const PathTypeCase cases[] = {
+      {"bench/a.521", 521}, {"bench/A.521", 521}, {"B.534", 534},  {"x.JSON", 0},
+      {"x.521.bak", 0},     {"x.5210", 0},        {"x521", 0},     {".521", 0},
+      {"dir.521/x", 0},     {"x.", 0},
+  };
+  for (const PathTypeCase& c : cases) {
+    SCOPED_TRACE(c.path);
+    const DocumentType* type = FindDocumentTypeForPath(c.path);
+    EXPECT_EQ(type != nullptr ? type->identity->model_number : 0, c.model);
+  }
+}
+
 struct ModuleTypeCase {
   int model;
   int module_type;

@@ -86,6 +86,15 @@ class DocumentManagerTest : public QObject {
     QCOMPARE(shell.ActiveDocument()->Template().model_number, templates.back().model_number);
   }
 
+  void AFileOpensInTheWindowProgramExactlyWhereTheDocumentsOpenIt() {
+    for (const char* path : {"a.521", "A.521", "b.534", "B.533", "x.json", "x.5210", "x521", "x.521.bak"}) {
+      const auto* type = qrv500::documents::FindDocumentTypeForPath(path);
+      const DocumentTemplate* row = FindTemplateForPath(QString::fromLatin1(path));
+      QCOMPARE(row != nullptr ? row->model_number : 0, type != nullptr ? type->identity->model_number : 0);
+    }
+    QVERIFY(FindTemplateForPath(QStringLiteral("X.521")));
+  }
+
   void OpenOffersTheTypesFiltersInTableOrderThenAllFiles() {
     // Every row's filter exactly as its document string has it, misspelling included.
     const QHash<int, QString> kFilters = {
