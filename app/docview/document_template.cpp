@@ -14,55 +14,31 @@ namespace {
 
 // The rows in registration order; each row comes with its model's form.
 const std::array kTemplates = {
-    DocumentTemplate{115, 521,
-                     "\nQRV521\nQRV-521 Multi-channel Low-pass Filter\nQRV-521 Files (*.521)\n.521"
-                     "\nKelvo500-521.Document\nKelvora500-QRV521 Document",
-                     &MakeFilterForm},
-    DocumentTemplate{116, 523,
-                     "\nQRV523\nQRV-523 Multi-channel Low-pass Filter\nQRV-523 Files (*.523)\n.523"
-                     "\nKelvo500-523.Document\nKelvora500-QRV523 Document",
-                     &MakeFilterForm},
-    DocumentTemplate{117, 524,
-                     "\nQRV524\nQRV-524 Multi-channel Low-pass Filter\nQRV-524 Files (*.524)\n.524"
-                     "\nKelvo500-524.Document\nKelvora500-QRV524 Document",
-                     &MakeFilterForm},
-    DocumentTemplate{118, 525,
-                     "\nQRV525\nQRV-525 Multi-channel Low-pass Filter\nQRV-525 Files (*.525)\n.525"
-                     "\nKelvo500-525.Document\nKelvora500-QRV525 Document",
-                     &MakeFilterForm},
-    DocumentTemplate{119, 526,
-                     "\nQRV526\nQRV-526 Multi-channel Low-pass Filter\nQRV-526 Files (*.526)\n.526"
-                     "\nKelvo500-526.Document\nKelvora500-QRV526 Document",
-                     &MakeFilterForm},
-    DocumentTemplate{120, 527,
-                     "\nQRV527\nQRV-527 Multi-channel Low-pass Filter\nQRV-527 Files (*.527)\n.527"
-                     "\nKelvo500-527.Document\nKelvora500-QRV527 Document",
-                     &MakeFilterForm},
-    DocumentTemplate{121, 528,
-                     "\nQRV528\nQRV-528 Multi-channel Low-pass Filter\nQRV-528 Files (*.528)\n.528"
-                     "\nKelvo500-528.Document\nKelvora500-QRV528 Document",
-                     &MakeFilterForm},
-    DocumentTemplate{122, 529,
-                     "\nQRV529\nQRV-529 Multi-channel Low-pass Filter\nQRV-529 Files (*.529)\n.529"
-                     "\nKelvo500-529.Document\nKelvora500-QRV529 Document",
-                     &MakeFilterForm},
-    DocumentTemplate{123, 531,
-                     "\nQRV531\nQRV-531 Multi-channel Strain Gage Controller\nQRV-531 Files (*.531)"
-                     "\n.531\nKelvo500-531.Document\nKelvora500-QRV531 Document",
-                     &MakeStrainGageForm},
-    DocumentTemplate{124, 532,
-                     "\nQRV532\nQRV-532 Multi-channel Strain Gage Controller\nQRV-532 Files (*.532)"
-                     "\n.532\nKelvo500-532.Document\nKelvora500-QRV532 Document",
-                     &MakeStrainGageForm},
+    DocumentTemplate{115, 521, "QRV-521 Multi-channel Low-pass Filter", "QRV-521 Files (*.521)",
+                     "Kelvo500-521.Document", "Kelvora500-QRV521 Document", &MakeFilterForm},
+    DocumentTemplate{116, 523, "QRV-523 Multi-channel Low-pass Filter", "QRV-523 Files (*.523)",
+                     "Kelvo500-523.Document", "Kelvora500-QRV523 Document", &MakeFilterForm},
+    DocumentTemplate{117, 524, "QRV-524 Multi-channel Low-pass Filter", "QRV-524 Files (*.524)",
+                     "Kelvo500-524.Document", "Kelvora500-QRV524 Document", &MakeFilterForm},
+    DocumentTemplate{118, 525, "QRV-525 Multi-channel Low-pass Filter", "QRV-525 Files (*.525)",
+                     "Kelvo500-525.Document", "Kelvora500-QRV525 Document", &MakeFilterForm},
+    DocumentTemplate{119, 526, "QRV-526 Multi-channel Low-pass Filter", "QRV-526 Files (*.526)",
+                     "Kelvo500-526.Document", "Kelvora500-QRV526 Document", &MakeFilterForm},
+    DocumentTemplate{120, 527, "QRV-527 Multi-channel Low-pass Filter", "QRV-527 Files (*.527)",
+                     "Kelvo500-527.Document", "Kelvora500-QRV527 Document", &MakeFilterForm},
+    DocumentTemplate{121, 528, "QRV-528 Multi-channel Low-pass Filter", "QRV-528 Files (*.528)",
+                     "Kelvo500-528.Document", "Kelvora500-QRV528 Document", &MakeFilterForm},
+    DocumentTemplate{122, 529, "QRV-529 Multi-channel Low-pass Filter", "QRV-529 Files (*.529)",
+                     "Kelvo500-529.Document", "Kelvora500-QRV529 Document", &MakeFilterForm},
+    DocumentTemplate{123, 531, "QRV-531 Multi-channel Strain Gage Controller", "QRV-531 Files (*.531)",
+                     "Kelvo500-531.Document", "Kelvora500-QRV531 Document", &MakeStrainGageForm},
+    DocumentTemplate{124, 532, "QRV-532 Multi-channel Strain Gage Controller", "QRV-532 Files (*.532)",
+                     "Kelvo500-532.Document", "Kelvora500-QRV532 Document", &MakeStrainGageForm},
     // "Fles" and "Kelv500" are the registered strings of these two types.
-    DocumentTemplate{125, 533,
-                     "\nQRV533\nQRV-533 Multi-channel Strain Gage Controller\nQRV-533 Fles (*.533)"
-                     "\n.533\nKelv500-533.Document\nKelvora500-QRV533 Document",
-                     &MakeStrainGageForm},
-    DocumentTemplate{126, 534,
-                     "\nQRV534\nQRV-534 Multi-channel Strain Gage Controller\nQRV-534 Fles (*.534)"
-                     "\n.534\nKelv500-534.Document\nKelvora500-QRV534 Document",
-                     &MakeStrainGageForm},
+    DocumentTemplate{125, 533, "QRV-533 Multi-channel Strain Gage Controller", "QRV-533 Fles (*.533)",
+                     "Kelv500-533.Document", "Kelvora500-QRV533 Document", &MakeStrainGageForm},
+    DocumentTemplate{126, 534, "QRV-534 Multi-channel Strain Gage Controller", "QRV-534 Fles (*.534)",
+                     "Kelv500-534.Document", "Kelvora500-QRV534 Document", &MakeStrainGageForm},
 };
 
 }  // namespace
@@ -71,8 +47,12 @@ const qrv500::documents::DocumentType& DocumentTemplate::Type() const {
   return *qrv500::documents::FindDocumentType(model_number);
 }
 
-QString DocumentTemplate::StringField(int field) const {
-  return QString::fromLatin1(document_string).split(QLatin1Char('\n')).value(field);
+QString DocumentTemplate::DocumentName() const {
+  return QString::fromLatin1(Type().identity->document_name);
+}
+
+QString DocumentTemplate::FilterExtension() const {
+  return QString::fromLatin1(Type().identity->extension);
 }
 
 std::span<const DocumentTemplate> DocumentTemplates() { return kTemplates; }

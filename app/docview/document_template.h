@@ -19,20 +19,21 @@ class ModuleForm;
 struct DocumentTemplate {
   int resource_id;  // 115 for the 521 ... 126 for the 534
   int model_number;
-  // The seven newline-separated fields: window title, document name, File New name,
-  // filter name, filter extension, file type id, file type name.
-  const char* document_string;
+  // The window program's own strings of the type; its document name and extension are
+  // the documents' identity table's.
+  const char* file_new_name;   // "QRV-521 Multi-channel Low-pass Filter"
+  const char* filter_name;     // "QRV-521 Files (*.521)"
+  const char* file_type_id;    // "Kelvo500-521.Document"
+  const char* file_type_name;  // "Kelvora500-QRV521 Document"
   ModuleForm* (*make_form)(DocumentOwner& owner, ChassisWorker& worker, QWidget* parent);
 
   const qrv500::documents::DocumentType& Type() const;
-  // Field i of the document string (0 to 6).
-  QString StringField(int field) const;
-  QString DocumentName() const { return StringField(1); }  // "QRV521"
-  QString FileNewName() const { return StringField(2); }   // "QRV-521 Multi-channel Low-pass Filter"
-  QString FilterName() const { return StringField(3); }    // "QRV-521 Files (*.521)"
-  QString FilterExtension() const { return StringField(4); }  // ".521"
-  QString FileTypeId() const { return StringField(5); }
-  QString FileTypeName() const { return StringField(6); }
+  QString DocumentName() const;     // "QRV521"
+  QString FilterExtension() const;  // ".521"
+  QString FileNewName() const { return QString::fromLatin1(file_new_name); }
+  QString FilterName() const { return QString::fromLatin1(filter_name); }
+  QString FileTypeId() const { return QString::fromLatin1(file_type_id); }
+  QString FileTypeName() const { return QString::fromLatin1(file_type_name); }
 };
 
 // The registered rows, in the order the program registers them (521, 523 to 529, 531 to 534).

@@ -663,7 +663,6 @@ class StrainGageFormTest : public QObject {
     const DocumentTemplate* row = FindTemplate(model);
     QVERIFY(row);
     QCOMPARE(row->resource_id, resource);
-    QCOMPARE(row->StringField(0), QString());
     QCOMPARE(row->DocumentName(), QStringLiteral("QRV%1").arg(model));
     QCOMPARE(row->FileNewName(),
              QStringLiteral("QRV-%1 Multi-channel Strain Gage Controller").arg(model));
