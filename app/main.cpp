@@ -5,13 +5,13 @@
 #include <memory>
 #include <optional>
 
-#include "docview/chassis_worker.h"
-#include "shell/application_identity.h"
-#include "shell/chassis_simulation.h"
-#include "shell/launch_options.h"
-#include "shell/main_window.h"
-#include "shell/port_controller.h"
-#include "shell/single_instance.h"
+#include "chassis/chassis_worker.h"
+#include "shell/window/application_identity.h"
+#include "chassis/chassis_simulation.h"
+#include "shell/window/launch_options.h"
+#include "shell/window/main_window.h"
+#include "shell/port/port_controller.h"
+#include "shell/instance/single_instance.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "docview/document_manager.h"
 #include "docview/document_owner.h"
-#include "docview/module_form.h"
+#include "forms/module_form.h"
 
 namespace kelvo {
 

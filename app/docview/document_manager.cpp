@@ -11,13 +11,12 @@
 
 #include <algorithm>
 
-#include "docview/chassis_worker.h"
+#include "chassis/chassis_worker.h"
 #include "docview/child_window.h"
 #include "docview/document_owner.h"
 #include "docview/document_template.h"
-#include "docview/module_form.h"
+#include "forms/module_form.h"
 #include "docview/new_document_dialog.h"
-#include "shell/recent_file_list.h"
 
 namespace kelvo {
 
@@ -43,12 +42,10 @@ QString CanonicalPath(const QString& path) {
 
 }  // namespace
 
-DocumentManager::DocumentManager(QMdiArea& area, ChassisWorker& worker, RecentFileList& recent,
-                                 QWidget* dialog_parent)
+DocumentManager::DocumentManager(QMdiArea& area, ChassisWorker& worker, QWidget* dialog_parent)
     : QObject(dialog_parent),
       area_(area),
       worker_(worker),
-      recent_(recent),
       dialog_parent_(dialog_parent),
       form_factory_([](const DocumentTemplate& row, DocumentOwner& owner, ChassisWorker& w,
                        QWidget* parent) { return row.make_form(owner, w, parent); }) {
@@ -112,14 +109,14 @@ DocumentOwner* DocumentManager::OpenDocument(const QString& path, QString* failu
     fail(tr("%1\nThis is not a file of a known module: its extension must be one of the "
             "model numbers, such as .521.")
              .arg(QDir::toNativeSeparators(path)));
-    recent_.Remove(path);
+    emit fileFailed(path);
     return nullptr;
   }
   auto document = document_template->Type().make();
   const auto result = document->OnOpenDocument(path.toStdString());
   if (!result.ok()) {
     fail(QString::fromStdString(result.error));
-    recent_.Remove(path);
+    emit fileFailed(path);
     return nullptr;
   }
   if (!result.corrections.empty()) {
@@ -134,7 +131,7 @@ DocumentOwner* DocumentManager::OpenDocument(const QString& path, QString* failu
     box.exec();
   }
   DocumentOwner& owner = Adopt(*document_template, std::move(document));
-  recent_.Add(path);
+  emit fileOpened(path);
   NewWindow(owner);
   return &owner;
 }
@@ -181,7 +178,7 @@ bool DocumentManager::WriteFile(DocumentOwner& owner, const QString& path) {
     Warn(QString::fromStdString(result.error));
     return false;
   }
-  recent_.Add(path);
+  emit fileSaved(path);
   return true;
 }
 

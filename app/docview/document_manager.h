@@ -23,7 +23,6 @@ class ChassisWorker;
 class ChildWindow;
 class DocumentOwner;
 class ModuleForm;
-class RecentFileList;
 struct DocumentTemplate;
 
 class DocumentManager : public QObject {
@@ -34,8 +33,7 @@ class DocumentManager : public QObject {
                                                 ChassisWorker&, QWidget* parent)>;
 
   // dialog_parent: the window the questions and file dialogs belong to.
-  DocumentManager(QMdiArea& area, ChassisWorker& worker, RecentFileList& recent,
-                  QWidget* dialog_parent);
+  DocumentManager(QMdiArea& area, ChassisWorker& worker, QWidget* dialog_parent);
   ~DocumentManager() override;
 
   // Makes the forms of the documents; by default each template's own form.
@@ -80,6 +78,11 @@ class DocumentManager : public QObject {
  signals:
   // A document opened or closed, or a document's title or modified flag changed.
   void documentsChanged();
+  // A file opened or was saved: the shell's recent-file list takes it.
+  void fileOpened(const QString& path);
+  void fileSaved(const QString& path);
+  // A file that did not open (gone, unreadable, not a module's): the list drops it.
+  void fileFailed(const QString& path);
 
  private:
   struct OpenDocumentEntry;
@@ -102,7 +105,6 @@ class DocumentManager : public QObject {
 
   QMdiArea& area_;
   ChassisWorker& worker_;
-  RecentFileList& recent_;
   QWidget* dialog_parent_;
   FormFactory form_factory_;
   std::vector<std::unique_ptr<OpenDocumentEntry>> entries_;

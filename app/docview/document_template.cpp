@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <array>
 
-#include "forms/filter_form.h"
-#include "forms/strain_gage_form.h"
+#include "modules/filter/filter_form.h"
+#include "modules/strain_gage/strain_gage_form.h"
 
 namespace kelvo {
 

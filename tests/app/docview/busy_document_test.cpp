@@ -22,7 +22,7 @@
 #include "forms/status_line.h"
 #include "held_operation.h"
 #include "qrv500wcom.h"
-#include "shell/port_controller.h"
+#include "shell/port/port_controller.h"
 #include "shell_fixture.h"
 #include "simulated_chassis.h"
 #include "worker_idle.h"

@@ -17,7 +17,7 @@
 #include "document_types.h"
 #include "filter/filter_document.h"
 #include "dialog_steps.h"
-#include "shell/recent_file_list.h"
+#include "shell/window/recent_file_list.h"
 #include "shell_fixture.h"
 
 using namespace kelvo;

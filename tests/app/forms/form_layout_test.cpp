@@ -16,10 +16,10 @@
 #include <cstdlib>
 #include <memory>
 
-#include "docview/chassis_worker.h"
+#include "chassis/chassis_worker.h"
 #include "docview/document_owner.h"
 #include "docview/document_template.h"
-#include "docview/module_form.h"
+#include "forms/module_form.h"
 #include "document/document.h"
 #include "document/field_table.h"
 #include "document_types.h"

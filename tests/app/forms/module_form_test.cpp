@@ -12,15 +12,15 @@
 #include <vector>
 
 #include "auto_zero_gate.h"
-#include "docview/chassis_worker.h"
+#include "chassis/chassis_worker.h"
 #include "docview/child_window.h"
 #include "docview/document_manager.h"
 #include "docview/document_owner.h"
 #include "docview/document_template.h"
-#include "docview/module_form.h"
+#include "forms/module_form.h"
 #include "filled_documents.h"
 #include "forms/status_line.h"
-#include "forms/strain_gage_form.h"
+#include "modules/strain_gage/strain_gage_form.h"
 #include "held_operation.h"
 #include "modal_script.h"
 #include "qrv500wcom.h"

@@ -8,7 +8,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "shell/port_devices.h"
+#include "chassis/port_devices.h"
 
 namespace kelvo::test {
 

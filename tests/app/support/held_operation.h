@@ -8,7 +8,7 @@
 #include <memory>
 #include <utility>
 
-#include "docview/chassis_worker.h"
+#include "chassis/chassis_worker.h"
 
 namespace kelvo::test {
 

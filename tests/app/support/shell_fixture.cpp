@@ -7,7 +7,7 @@
 #include "docview/child_window.h"
 #include "docview/document_manager.h"
 #include "document_types.h"
-#include "shell/application_identity.h"
+#include "shell/window/application_identity.h"
 #include "worker_idle.h"
 
 namespace kelvo::test {

@@ -8,9 +8,9 @@
 
 #include <memory>
 
-#include "docview/chassis_worker.h"
+#include "chassis/chassis_worker.h"
 #include "docview/document_owner.h"
-#include "shell/main_window.h"
+#include "shell/window/main_window.h"
 #include "test_form.h"
 
 namespace kelvo::test {

@@ -5,7 +5,7 @@
 
 #include <QLineEdit>
 
-#include "docview/module_form.h"
+#include "forms/module_form.h"
 
 namespace kelvo::test {
 

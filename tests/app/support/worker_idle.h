@@ -3,7 +3,7 @@
 
 #include <QTest>
 
-#include "docview/chassis_worker.h"
+#include "chassis/chassis_worker.h"
 
 namespace kelvo::test {
 

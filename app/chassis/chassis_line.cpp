@@ -1,0 +1,71 @@
+#include "chassis/chassis_line.h"
+
+#include <array>
+#include <cerrno>
+
+#include "port/port_messages.h"
+#include "qrv500_status.h"
+#include "qrv500wcom.h"
+
+namespace kelvo {
+
+namespace {
+
+// The serial port's own statuses; only these can mean that the device itself failed.
+constexpr int kFirstPortStatus = QRV500_STATUS_GENERAL_ERROR;
+constexpr int kLastPortStatus = -42;
+constexpr std::size_t kAnswerBufferSize = 100;
+
+}  // namespace
+
+ChassisLine::Opened ChassisLine::Open(int port, std::string device, std::function<void()> prepare) {
+  port_ = port;
+  device_ = std::move(device);
+  prepare_ = std::move(prepare);
+  const Opened opened = OpenLink();
+  state_ = opened.status == QRV500_STATUS_OK ? State::kOpen : State::kClosed;
+  return opened;
+}
+
+int ChassisLine::Close() {
+  state_ = State::kClosed;
+  return TerminateQRV500Communication();
+}
+
+ChassisLine::Opened ChassisLine::OpenLink() {
+  if (prepare_) prepare_();
+  // The link keeps only its status; the system's reason is left in errno.
+  errno = 0;
+  const int status = InitializeQRV500Communication(port_);
+  return {status, status == QRV500_STATUS_OK ? 0 : errno};
+}
+
+// A healthy line answers a poll with 0 or 1 whatever the command met; a device that
+// has gone fails every poll.
+bool ChassisLine::Broken(int status) const {
+  if (state_ != State::kOpen || status > kFirstPortStatus || status < kLastPortStatus) return false;
+  std::array<unsigned char, kAnswerBufferSize> answer{};
+  return GetQRV500Communication(answer.data()) < 0;
+}
+
+int ChassisLine::Run(const std::function<int()>& command, std::string& note) {
+  note.clear();
+  if (state_ == State::kGone) {
+    const Opened reopened = OpenLink();
+    if (reopened.status != QRV500_STATUS_OK) {
+      note = qrv500::documents::PortFailureReason(
+          {port_, device_, reopened.status, reopened.system_error});
+      return reopened.status;
+    }
+    state_ = State::kOpen;
+  }
+  const int status = command();
+  if (Broken(status)) {
+    TerminateQRV500Communication();
+    state_ = State::kGone;
+    note = qrv500::documents::DescribeLostLine(device_);
+  }
+  return status;
+}
+
+}  // namespace kelvo

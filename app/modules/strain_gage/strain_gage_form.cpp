@@ -1,0 +1,137 @@
+#include "modules/strain_gage/strain_gage_form.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+
+#include <memory>
+#include <vector>
+
+#include "docview/document_owner.h"
+#include "forms/status_line.h"
+#include "modules/strain_gage/strain_gage_template.h"
+#include "status_messages.h"
+#include "straingage/strain_gage_document.h"
+
+namespace kelvo {
+
+namespace {
+
+namespace id = strain_gage_id;
+namespace docs = qrv500::documents;
+
+constexpr int kChannels = docs::kStrainGageChannels;
+static_assert(id::kAutoZeroBoxes.size() == kChannels);
+
+constexpr std::size_t At(int channel) { return static_cast<std::size_t>(channel); }
+
+struct SameGainCommand {
+  int model_number;
+  int id;
+};
+constexpr SameGainCommand kSameGainCommands[] = {{531, 32793}, {532, 32794}, {533, 32795}, {534, 32796}};
+
+int SameGainCommandOf(int model_number) {
+  for (const SameGainCommand& command : kSameGainCommands)
+    if (command.model_number == model_number) return command.id;
+  return 0;
+}
+
+}  // namespace
+
+StrainGageForm::StrainGageForm(DocumentOwner& owner, ChassisWorker& worker, QWidget* parent)
+    : ModuleForm(owner, worker, parent) {
+  CreateControls(MakeStrainGageDialogTemplate(Document().Identity().model_number));
+  for (int channel = 0; channel < kChannels; ++channel)
+    for (const auto& boxes : {id::kEnableBoxes, id::kBypassBoxes})
+      connect(ControlAs<QCheckBox>(boxes[At(channel)]), &QCheckBox::clicked, this,
+              [this, channel] { ShowChannelAsItsBoxesSay(channel); });
+  auto* start = ControlAs<QPushButton>(id::kStart);
+  connect(start, &QPushButton::clicked, this, &StrainGageForm::OnStartAutoZero);
+  AddChassisCommand(*start);
+  auto* reset = ControlAs<QPushButton>(id::kResetAutoZero);
+  connect(reset, &QPushButton::clicked, this, &StrainGageForm::OnResetAutoZero);
+  AddChassisCommand(*reset);
+}
+
+docs::StrainGageDocument& StrainGageForm::Document() const {
+  return Owner().DocumentAs<docs::StrainGageDocument>();
+}
+
+QString StrainGageForm::Caption() const { return QString::fromLatin1(Document().Identity().caption); }
+
+void StrainGageForm::ShowChannelAsItsBoxesSay(int channel) {
+  const std::size_t c = At(channel);
+  Control(id::kExcitationLists[c])->setVisible(ControlAs<QCheckBox>(id::kEnableBoxes[c])->isChecked());
+  Control(form_id::kCutoffFields[c])->setHidden(ControlAs<QCheckBox>(id::kBypassBoxes[c])->isChecked());
+}
+
+void StrainGageForm::FollowShownValues() {
+  for (int channel = 0; channel < kChannels; ++channel) ShowChannelAsItsBoxesSay(channel);
+}
+
+QList<ModuleForm::SameCommand> StrainGageForm::SameCommands() {
+  SameCommand gain = Same(tr("Gain"), SameGainCommandOf(Document().Identity().model_number), "gain",
+                          [](docs::Document& document) {
+                            static_cast<docs::StrainGageDocument&>(document).SetSameGain();
+                          });
+  gain.shortcut = QKeySequence(Qt::Key_F3);
+  return {gain};
+}
+
+void StrainGageForm::OnStartAutoZero() {
+  if (ChassisBusy()) return;
+  std::vector<int> channels;
+  for (int c = 0; c < kChannels; ++c)
+    if (ControlAs<QCheckBox>(id::kAutoZeroBoxes[At(c)])->isChecked()) channels.push_back(c);
+  if (channels.empty()) {
+    ShowStatus(StatusPositionText(docs::kAutoZeroComplete));
+    return;
+  }
+  // The channel that failed, written on the worker before the job ends.
+  auto failed_channel = std::make_shared<int>(0);
+  const auto copy = JobCopy();
+  RunOnChassis(
+      tr("Calibrating the automatic zero..."), StatusFirst::kClear,
+      [copy, channels, failed_channel](const ChassisWorker::Report& report) {
+        for (const int c : channels) {
+          report(StatusPositionText(docs::kAutoZeroInProgressChannel0 + c));
+          if (const int status = copy->AutoZeroChannel(c); status != docs::kStatusOk) {
+            *failed_channel = c;
+            return status;
+          }
+        }
+        return docs::kStatusOk;
+      },
+      [this](const QString& progress) { ShowStatus(progress); },
+      [this, failed_channel](int status) {
+        if (status == docs::kStatusOk)
+          ShowStatus(StatusPositionText(docs::kAutoZeroComplete));
+        else
+          ShowStatus(StatusText(status, Worker().LineNote()) +
+                     QStringLiteral(" [Channel %1]").arg(*failed_channel));
+      });
+}
+
+// The last outcome stays in the status line until the reset's own.
+void StrainGageForm::OnResetAutoZero() {
+  const auto copy = JobCopy();
+  RunOnChassis(
+      tr("Resetting the automatic zero..."), StatusFirst::kKeep,
+      [copy](const ChassisWorker::Report&) { return copy->ResetAutoZero(); }, {},
+      [this](int status) {
+        ShowStatus(status == docs::kStatusOk ? StatusPositionText(docs::kAutoZeroResetComplete)
+                                             : StatusText(status, Worker().LineNote()));
+      });
+}
+
+std::shared_ptr<docs::StrainGageDocument> StrainGageForm::JobCopy() const {
+  auto copy = std::static_pointer_cast<docs::StrainGageDocument>(Owner().CopyForJob());
+  copy->SetAutoZeroTiming(Document().GetAutoZeroTiming());
+  return copy;
+}
+
+ModuleForm* MakeStrainGageForm(DocumentOwner& owner, ChassisWorker& worker, QWidget* parent) {
+  return new StrainGageForm(owner, worker, parent);
+}
+
+}  // namespace kelvo

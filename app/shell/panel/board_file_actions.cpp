@@ -1,0 +1,147 @@
+#include "shell/panel/board_file_actions.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+#include <memory>
+
+#include "document/field_correction.h"
+#include "document/module_comparison.h"
+#include "chassis/chassis_worker.h"
+#include "docview/document_template.h"
+#include "status_messages.h"
+
+namespace kelvo {
+
+namespace {
+
+namespace qd = qrv500::documents;
+
+QString TextOf(int status) { return QString::fromStdString(qd::StatusText(status)); }
+
+// The file as a document, or the reason it will not do: a file whose values the load
+// had to replace is refused, as the tool refuses it, since it is not what it says.
+struct LoadedFile {
+  std::shared_ptr<qd::Document> document;
+  QString problem;
+};
+
+LoadedFile Load(const DocumentTemplate& model, const QString& path) {
+  std::shared_ptr<qd::Document> document = model.Type().make();
+  const auto result = document->OnOpenDocument(path.toStdString());
+  if (!result.ok()) return {nullptr, QString::fromStdString(result.error)};
+  if (!result.corrections.empty()) {
+    QStringList lines{QObject::tr("%1 holds values that the module cannot take; open it, "
+                                  "check the values and save it first:")
+                          .arg(QDir::toNativeSeparators(path))};
+    for (const auto& correction : result.corrections)
+      lines << QString::fromStdString(qd::DescribeCorrection(correction));
+    return {nullptr, lines.join(QLatin1Char('\n'))};
+  }
+  return {document, QString()};
+}
+
+QDialog* ReportDialog(QWidget* parent, const QString& title, const QStringList& lines) {
+  auto* dialog = new QDialog(parent);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->setWindowTitle(title);
+  auto* layout = new QVBoxLayout(dialog);
+  auto* text = new QPlainTextEdit(lines.join(QLatin1Char('\n')), dialog);
+  text->setReadOnly(true);
+  text->setAccessibleName(QObject::tr("Differences"));
+  layout->addWidget(text);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, dialog);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+  layout->addWidget(buttons);
+  dialog->resize(560, 300);
+  return dialog;
+}
+
+}  // namespace
+
+BoardFileActions::BoardFileActions(ChassisWorker& worker, QWidget* dialog_parent, QObject* parent)
+    : QObject(parent), worker_(worker), dialog_parent_(dialog_parent) {}
+
+void BoardFileActions::ChooseAndProgram(int chassis_address, int board_number,
+                                        const DocumentTemplate& model) {
+  Choose(tr("Program From File"), chassis_address, board_number, model,
+         &BoardFileActions::ProgramFile);
+}
+
+void BoardFileActions::ChooseAndVerify(int chassis_address, int board_number,
+                                       const DocumentTemplate& model) {
+  Choose(tr("Verify Against File"), chassis_address, board_number, model,
+         &BoardFileActions::VerifyFile);
+}
+
+void BoardFileActions::Choose(const QString& title, int chassis_address, int board_number,
+                              const DocumentTemplate& model, FileAction action) {
+  auto* dialog = new QFileDialog(dialog_parent_, title, QString(), model.FilterName());
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->setAcceptMode(QFileDialog::AcceptOpen);
+  dialog->setFileMode(QFileDialog::ExistingFile);
+  const DocumentTemplate* chosen_model = &model;
+  connect(dialog, &QFileDialog::fileSelected, this,
+          [this, chassis_address, board_number, chosen_model, action](const QString& path) {
+            (this->*action)(chassis_address, board_number, *chosen_model, path);
+          });
+  dialog->open();
+}
+
+void BoardFileActions::ProgramFile(int chassis_address, int board_number,
+                                   const DocumentTemplate& model, const QString& path) {
+  LoadedFile file = Load(model, path);
+  if (!file.document) return ShowProblem(file.problem);
+  file.document->SetModuleAddress(chassis_address, board_number);
+  worker_.Run(
+      this, nullptr, tr("Programming the module..."),
+      [document = file.document] { return document->ProgramModule(); },
+      [this, board_number](int status) { Tell(board_number, TextOf(status)); });
+}
+
+void BoardFileActions::VerifyFile(int chassis_address, int board_number,
+                                  const DocumentTemplate& model, const QString& path) {
+  LoadedFile file = Load(model, path);
+  if (!file.document) return ShowProblem(file.problem);
+  file.document->SetModuleAddress(chassis_address, board_number);
+  std::shared_ptr<qd::Document> module = model.Type().make();
+  module->SetModuleAddress(chassis_address, board_number);
+  worker_.Run(
+      this, nullptr, tr("Reading the module..."), [module] { return module->ReadModule(); },
+      [this, board_number, path, file = file.document, module](int status) {
+        if (status != qd::kStatusOk) return Tell(board_number, TextOf(status));
+        const auto differences = qd::CompareWithModule(*file, *module);
+        QStringList lines;
+        for (const auto& difference : differences)
+          lines << QString::fromStdString(qd::DifferenceLine(difference));
+        const QString summary = QString::fromStdString(qd::ComparisonSummary(
+            differences.size(), QDir::toNativeSeparators(path).toStdString()));
+        lines << summary;
+        Tell(board_number, summary);
+        QDialog* dialog = ReportDialog(dialog_parent_, tr("Verify Against File"), lines);
+        dialog->open();
+        emit verifyReported(dialog, lines);
+      });
+}
+
+void BoardFileActions::Tell(int board_number, const QString& text) {
+  emit outcome(tr("Board %1: %2").arg(board_number).arg(text));
+}
+
+void BoardFileActions::ShowProblem(const QString& text) {
+  auto* box = new QMessageBox(QMessageBox::Warning, QApplication::applicationName(), text,
+                              QMessageBox::Ok, dialog_parent_);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->open();
+  emit outcome(text.section(QLatin1Char('\n'), 0, 0));
+}
+
+}  // namespace kelvo

@@ -1,0 +1,452 @@
+#include "shell/panel/chassis_panel.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMenu>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+#include "chassis/chassis_worker.h"
+#include "docview/child_window.h"
+#include "docview/document_manager.h"
+#include "docview/document_owner.h"
+#include "docview/document_template.h"
+#include "forms/module_form.h"
+#include "shell/panel/board_file_actions.h"
+#include "chassis/chassis_scan_job.h"
+#include "status_messages.h"
+
+namespace kelvo {
+
+namespace {
+
+namespace qd = qrv500::documents;
+using PanelAction = ChassisPanel::PanelAction;
+
+const QString kAddressesKey = QStringLiteral("Chassis/Addresses");
+const QString kVisibleKey = QStringLiteral("Chassis/Visible");
+constexpr int kHighestAddress = 255;
+constexpr int kBoardColumn = 0;
+constexpr int kDocumentColumn = 1;
+constexpr int kChassisRole = Qt::UserRole;
+constexpr int kBoardRole = Qt::UserRole + 1;  // -1 on a chassis item
+
+struct PanelActionRow {
+  PanelAction action;
+  const char* text;
+  std::array<const char*, 2> keys;
+  const char* tip;
+};
+
+// The texts are in the context of the panel's tr().
+constexpr std::array<PanelActionRow, ChassisPanel::kPanelActionCount> kActionRows = {{
+    {PanelAction::kRefresh, QT_TRANSLATE_NOOP("kelvo::ChassisPanel", "&Refresh"), {"Ctrl+R"},
+     QT_TRANSLATE_NOOP("kelvo::ChassisPanel", "Scan the listed chassis board by board")},
+    {PanelAction::kCancel, QT_TRANSLATE_NOOP("kelvo::ChassisPanel", "&Cancel Scan"), {"Esc"},
+     QT_TRANSLATE_NOOP("kelvo::ChassisPanel", "Stop the scan before its next board")},
+    {PanelAction::kOpen, QT_TRANSLATE_NOOP("kelvo::ChassisPanel", "&Open Module"),
+     {"Return", "Enter"},
+     QT_TRANSLATE_NOOP("kelvo::ChassisPanel",
+                       "Open the board as a new document read from the module")},
+    {PanelAction::kProgram, QT_TRANSLATE_NOOP("kelvo::ChassisPanel", "&Program From File..."),
+     {"Ctrl+Shift+P"},
+     QT_TRANSLATE_NOOP("kelvo::ChassisPanel",
+                       "Program the board from a document file of its model")},
+    {PanelAction::kVerify, QT_TRANSLATE_NOOP("kelvo::ChassisPanel", "&Verify Against File..."),
+     {"Ctrl+Shift+V"},
+     QT_TRANSLATE_NOOP("kelvo::ChassisPanel",
+                       "Compare the board field by field with a document file of its model")},
+    {PanelAction::kAddChassis, QT_TRANSLATE_NOOP("kelvo::ChassisPanel", "&Add Chassis"), {"Ins"},
+     QT_TRANSLATE_NOOP("kelvo::ChassisPanel", "List the chassis address chosen beside")},
+    {PanelAction::kRemoveChassis, QT_TRANSLATE_NOOP("kelvo::ChassisPanel", "Remo&ve Chassis"),
+     {"Del"}, QT_TRANSLATE_NOOP("kelvo::ChassisPanel", "Take the chosen chassis off the list")},
+}};
+
+QString TextOf(int status) { return QString::fromStdString(qd::StatusText(status)); }
+
+QString ChassisText(int chassis_address) { return QObject::tr("Chassis %1").arg(chassis_address); }
+
+QString Caption(const qd::ModuleIdentity& model) {
+  return QString::fromUtf8(model.caption.data(), static_cast<qsizetype>(model.caption.size()));
+}
+
+QString FindingText(const std::optional<qd::BoardFinding>& finding) {
+  if (!finding) return QObject::tr("not scanned");
+  if (finding->model) return Caption(*finding->model);
+  if (finding->status == qd::kNoBoardInSlot) return QObject::tr("empty");
+  return TextOf(finding->status);
+}
+
+QList<int> ValidAddresses(const QVariantList& stored) {
+  QList<int> addresses;
+  for (const QVariant& value : stored) {
+    bool ok = false;
+    const int address = value.toInt(&ok);
+    if (ok && address >= 0 && address <= kHighestAddress && !addresses.contains(address))
+      addresses << address;
+  }
+  std::sort(addresses.begin(), addresses.end());
+  return addresses;
+}
+
+}  // namespace
+
+ChassisPanel::ChassisPanel(ChassisWorker& worker, DocumentManager& documents, QSettings& settings,
+                           std::function<int()> port, QWidget* parent)
+    : QDockWidget(tr("Chassis"), parent),
+      worker_(worker),
+      documents_(documents),
+      settings_(settings),
+      port_(std::move(port)),
+      scan_(new ChassisScanJob(worker, this)),
+      file_actions_(new BoardFileActions(worker, parent, this)),
+      tree_(new QTreeWidget),
+      address_entry_(new QSpinBox),
+      status_(new QLabel) {
+  setObjectName(QStringLiteral("chassisPanel"));
+  // Shown and hidden by the View menu only, so that its state in the settings is the
+  // user's choice and not the window's closing.
+  setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
+
+  tree_->setColumnCount(2);
+  tree_->setHeaderLabels({tr("Board"), tr("Document")});
+  tree_->header()->setStretchLastSection(true);
+  // A board reads whole, its model's name included; the documents' column takes the rest.
+  tree_->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+  tree_->setAccessibleName(tr("Chassis"));
+  tree_->setContextMenuPolicy(Qt::CustomContextMenu);
+  address_entry_->setRange(0, kHighestAddress);
+  address_entry_->setAccessibleName(tr("Chassis address to add"));
+  status_->setWordWrap(true);
+
+  auto* body = new QWidget;
+  auto* layout = new QVBoxLayout(body);
+  layout->setContentsMargins(2, 2, 2, 2);
+  layout->addWidget(tree_, 1);
+  CreateActions();
+  auto* buttons = new QHBoxLayout;
+  for (PanelAction action : {PanelAction::kRefresh, PanelAction::kCancel}) {
+    auto* button = new QToolButton;
+    button->setDefaultAction(&Action(action));
+    buttons->addWidget(button);
+  }
+  buttons->addStretch(1);
+  buttons->addWidget(address_entry_);
+  for (PanelAction action : {PanelAction::kAddChassis, PanelAction::kRemoveChassis}) {
+    auto* button = new QToolButton;
+    button->setDefaultAction(&Action(action));
+    buttons->addWidget(button);
+  }
+  layout->addLayout(buttons);
+  layout->addWidget(status_);
+  setWidget(body);
+  for (QAction* action : actions_) body->addAction(action);
+
+  addresses_ = ValidAddresses(settings_.value(kAddressesKey, QVariantList{0}).toList());
+  RebuildTree();
+
+  connect(tree_, &QTreeWidget::itemDoubleClicked, this, &ChassisPanel::OpenCurrent);
+  connect(tree_, &QTreeWidget::currentItemChanged, this, &ChassisPanel::UpdateActions);
+  connect(tree_, &QWidget::customContextMenuRequested, this, &ChassisPanel::ShowContextMenu);
+  connect(scan_, &ChassisScanJob::found, this, &ChassisPanel::ShowFinding);
+  connect(scan_, &ChassisScanJob::asking, this, &ChassisPanel::ShowProgress);
+  connect(scan_, &ChassisScanJob::finished, this, &ChassisPanel::ScanEnded);
+  connect(file_actions_, &BoardFileActions::outcome, this, &ChassisPanel::ShowStatus);
+  connect(&worker_, &ChassisWorker::busyChanged, this, &ChassisPanel::UpdateActions);
+  connect(&documents_, &DocumentManager::documentsChanged, this, &ChassisPanel::UpdateMarks);
+  if (parent) parent->installEventFilter(this);
+  UpdateActions();
+}
+
+bool ChassisPanel::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == parentWidget() && event->type() == QEvent::Close) scan_->Cancel();
+  return QDockWidget::eventFilter(watched, event);
+}
+
+ChassisPanel::~ChassisPanel() { scan_->Cancel(); }
+
+void ChassisPanel::CreateActions() {
+  for (const PanelActionRow& row : kActionRows) {
+    auto* action = new QAction(tr(row.text), this);
+    QList<QKeySequence> keys;
+    for (const char* key : row.keys)
+      if (key)
+        keys << QKeySequence::fromString(QString::fromLatin1(key), QKeySequence::PortableText);
+    action->setShortcuts(keys);
+    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    action->setStatusTip(tr(row.tip));
+    action->setToolTip(tr(row.tip));
+    actions_[static_cast<std::size_t>(row.action)] = action;
+  }
+  connect(&Action(PanelAction::kRefresh), &QAction::triggered, this, &ChassisPanel::Refresh);
+  connect(&Action(PanelAction::kCancel), &QAction::triggered, scan_, &ChassisScanJob::Cancel);
+  connect(&Action(PanelAction::kOpen), &QAction::triggered, this, &ChassisPanel::OpenCurrent);
+  connect(&Action(PanelAction::kProgram), &QAction::triggered, this, &ChassisPanel::ProgramCurrent);
+  connect(&Action(PanelAction::kVerify), &QAction::triggered, this, &ChassisPanel::VerifyCurrent);
+  connect(&Action(PanelAction::kAddChassis), &QAction::triggered, this,
+          &ChassisPanel::AddFromSpinBox);
+  connect(&Action(PanelAction::kRemoveChassis), &QAction::triggered, this,
+          &ChassisPanel::RemoveCurrent);
+}
+
+QAction& ChassisPanel::Action(PanelAction action) const {
+  return *actions_[static_cast<std::size_t>(action)];
+}
+
+void ChassisPanel::BindViewAction(QAction& view) {
+  const bool shown = settings_.value(kVisibleKey, true).toBool();
+  view.setChecked(shown);
+  setVisible(shown);
+  connect(&view, &QAction::toggled, this, [this](bool on) {
+    settings_.setValue(kVisibleKey, on);
+    setVisible(on);
+    if (on) tree_->setFocus();
+  });
+}
+
+void ChassisPanel::AddAddress(int chassis_address) {
+  if (chassis_address < 0 || chassis_address > kHighestAddress ||
+      addresses_.contains(chassis_address))
+    return;
+  addresses_ << chassis_address;
+  std::sort(addresses_.begin(), addresses_.end());
+  StoreAddresses();
+  RebuildTree();
+}
+
+void ChassisPanel::RemoveAddress(int chassis_address) {
+  if (!addresses_.removeOne(chassis_address)) return;
+  findings_.remove(chassis_address);
+  StoreAddresses();
+  RebuildTree();
+}
+
+void ChassisPanel::StoreAddresses() {
+  QVariantList stored;
+  for (const int address : addresses_) stored << address;
+  settings_.setValue(kAddressesKey, stored);
+}
+
+QTreeWidgetItem* ChassisPanel::BoardItem(int chassis_address, int board_number) const {
+  const int index = static_cast<int>(addresses_.indexOf(chassis_address));
+  if (index < 0 || board_number < 0 || board_number > qd::kHighestBoardNumber) return nullptr;
+  QTreeWidgetItem* chassis = tree_->topLevelItem(index);
+  return chassis ? chassis->child(board_number) : nullptr;
+}
+
+QString ChassisPanel::StatusText() const { return status_->text(); }
+
+void ChassisPanel::RebuildTree() {
+  tree_->clear();
+  for (const int address : addresses_) {
+    auto* chassis = new QTreeWidgetItem(tree_, {ChassisText(address)});
+    chassis->setData(kBoardColumn, kChassisRole, address);
+    chassis->setData(kBoardColumn, kBoardRole, -1);
+    for (int board = 0; board <= qd::kHighestBoardNumber; ++board) {
+      auto* item = new QTreeWidgetItem(chassis);
+      item->setData(kBoardColumn, kChassisRole, address);
+      item->setData(kBoardColumn, kBoardRole, board);
+      ShowBoardText(*item, address, board);
+    }
+    chassis->setExpanded(true);
+  }
+  UpdateMarks();
+  UpdateActions();
+}
+
+void ChassisPanel::ShowBoardText(QTreeWidgetItem& item, int chassis_address,
+                                 int board_number) const {
+  const auto found = findings_.find(chassis_address);
+  const auto& finding = found == findings_.end() ? std::optional<qd::BoardFinding>()
+                                                 : (*found)[static_cast<std::size_t>(board_number)];
+  const QString text = tr("Board %1: %2").arg(board_number).arg(FindingText(finding));
+  item.setText(kBoardColumn, text);
+  item.setData(kBoardColumn, Qt::AccessibleTextRole, text);
+}
+
+void ChassisPanel::ShowFinding(const qd::BoardFinding& finding) {
+  auto found = findings_.find(finding.chassis_address);
+  if (found == findings_.end()) return;  // taken off the list meanwhile
+  (*found)[static_cast<std::size_t>(finding.board_number)] = finding;
+  if (QTreeWidgetItem* item = BoardItem(finding.chassis_address, finding.board_number))
+    ShowBoardText(*item, finding.chassis_address, finding.board_number);
+  UpdateMarks();
+}
+
+QList<DocumentOwner*> ChassisPanel::DocumentsAt(int chassis_address, int board_number) const {
+  QList<DocumentOwner*> at;
+  for (DocumentOwner* owner : documents_.Documents())
+    if (owner->Document().ChassisAddress() == chassis_address &&
+        owner->Document().BoardNumber() == board_number)
+      at << owner;
+  return at;
+}
+
+const DocumentTemplate* ChassisPanel::FoundModel(int chassis_address, int board_number) const {
+  const auto found = findings_.find(chassis_address);
+  if (found == findings_.end()) return nullptr;
+  const auto& finding = (*found)[static_cast<std::size_t>(board_number)];
+  return finding && finding->model ? FindTemplate(finding->model->model_number) : nullptr;
+}
+
+// A document that addresses a board is marked there; one of another model than the
+// board's is marked with the status that programming it would end with.
+void ChassisPanel::UpdateMarks() {
+  for (const int address : addresses_) {
+    const auto found = findings_.find(address);
+    for (int board = 0; board <= qd::kHighestBoardNumber; ++board) {
+      QTreeWidgetItem* item = BoardItem(address, board);
+      QStringList marks;
+      bool mismatch = false;
+      for (DocumentOwner* owner : DocumentsAt(address, board)) {
+        const auto& finding = found == findings_.end() ? std::optional<qd::BoardFinding>()
+                                                       : (*found)[static_cast<std::size_t>(board)];
+        const bool scanned_module =
+            finding && (finding->model || finding->status == qd::kNoBoardInSlot);
+        if (!scanned_module ||
+            (finding->model && finding->model->model_number == owner->Template().model_number)) {
+          marks << tr("open: %1").arg(owner->Title());
+          continue;
+        }
+        mismatch = true;
+        marks << tr("mismatch: %1 is a %2 document; %3")
+                     .arg(owner->Title(), Caption(owner->Document().Identity()),
+                          TextOf(finding->model ? qd::kBoardTypeMismatch : qd::kNoBoardInSlot));
+      }
+      const QString text = marks.join(QStringLiteral("; "));
+      item->setText(kDocumentColumn, text);
+      item->setData(kBoardColumn, Qt::AccessibleDescriptionRole, text);
+      QFont font = item->font(kBoardColumn);
+      font.setBold(!marks.isEmpty());
+      font.setItalic(mismatch);
+      item->setFont(kBoardColumn, font);
+      item->setForeground(kDocumentColumn, mismatch ? QBrush(Qt::red) : QBrush());
+    }
+  }
+}
+
+std::optional<ChassisPanel::BoardPlace> ChassisPanel::CurrentBoard() const {
+  const QTreeWidgetItem* item = tree_->currentItem();
+  if (!item || item->data(kBoardColumn, kBoardRole).toInt() < 0) return std::nullopt;
+  return BoardPlace{item->data(kBoardColumn, kChassisRole).toInt(),
+                    item->data(kBoardColumn, kBoardRole).toInt()};
+}
+
+std::optional<int> ChassisPanel::CurrentChassis() const {
+  const QTreeWidgetItem* item = tree_->currentItem();
+  if (!item) return std::nullopt;
+  return item->data(kBoardColumn, kChassisRole).toInt();
+}
+
+void ChassisPanel::UpdateActions() {
+  const bool idle = !worker_.IsBusy();
+  const auto board = CurrentBoard();
+  const bool module = board && FoundModel(board->chassis_address, board->board_number);
+  Action(PanelAction::kRefresh).setEnabled(idle && !addresses_.isEmpty());
+  Action(PanelAction::kCancel).setEnabled(scan_->IsRunning());
+  Action(PanelAction::kOpen).setEnabled(idle && module);
+  Action(PanelAction::kProgram).setEnabled(idle && module);
+  Action(PanelAction::kVerify).setEnabled(idle && module);
+  Action(PanelAction::kAddChassis).setEnabled(!scan_->IsRunning());
+  Action(PanelAction::kRemoveChassis)
+      .setEnabled(!scan_->IsRunning() && CurrentChassis().has_value());
+}
+
+void ChassisPanel::ShowStatus(const QString& text) { status_->setText(text); }
+
+void ChassisPanel::ShowProgress(int chassis_address, int board_number) {
+  const QString text =
+      tr("Scanning chassis %1, board %2...").arg(chassis_address).arg(board_number);
+  ShowStatus(text);
+  if (auto* window = qobject_cast<QMainWindow*>(parentWidget()))
+    window->statusBar()->showMessage(text);
+}
+
+void ChassisPanel::Refresh() {
+  if (worker_.IsBusy() || addresses_.isEmpty()) return;
+  for (const int address : addresses_) findings_[address] = Findings{};
+  RebuildTree();
+  ShowStatus(tr("Scanning the chassis..."));
+  scan_->Start(addresses_, port_());
+  UpdateActions();
+}
+
+void ChassisPanel::ScanEnded(bool cancelled) {
+  if (auto* window = qobject_cast<QMainWindow*>(parentWidget()))
+    window->statusBar()->clearMessage();
+  ShowStatus(cancelled ? tr("Scan cancelled") : tr("Scan complete"));
+  UpdateMarks();
+  UpdateActions();
+  emit scanFinished(cancelled);
+}
+
+void ChassisPanel::OpenBoard(int chassis_address, int board_number) {
+  if (QTreeWidgetItem* item = BoardItem(chassis_address, board_number)) tree_->setCurrentItem(item);
+  OpenCurrent();
+}
+
+void ChassisPanel::OpenCurrent() {
+  const auto board = CurrentBoard();
+  if (!board || worker_.IsBusy()) return;
+  const QList<DocumentOwner*> open = DocumentsAt(board->chassis_address, board->board_number);
+  if (!open.isEmpty()) {
+    const QList<ChildWindow*> windows = documents_.WindowsOf(*open.front());
+    if (!windows.isEmpty() && windows.front()->mdiArea())
+      windows.front()->mdiArea()->setActiveSubWindow(windows.front());
+    return;
+  }
+  const DocumentTemplate* model = FoundModel(board->chassis_address, board->board_number);
+  if (!model) return;
+  DocumentOwner* owner = documents_.NewDocument(*model);
+  owner->Document().SetModuleAddress(board->chassis_address, board->board_number);
+  owner->PublishContentsChange(nullptr);  // every form shows the address
+  const QList<ChildWindow*> windows = documents_.WindowsOf(*owner);
+  if (!windows.isEmpty()) windows.front()->Form().OnGetParameters();
+  UpdateMarks();
+}
+
+void ChassisPanel::ProgramCurrent() {
+  const auto board = CurrentBoard();
+  if (!board || worker_.IsBusy()) return;
+  if (const DocumentTemplate* model = FoundModel(board->chassis_address, board->board_number))
+    file_actions_->ChooseAndProgram(board->chassis_address, board->board_number, *model);
+}
+
+void ChassisPanel::VerifyCurrent() {
+  const auto board = CurrentBoard();
+  if (!board || worker_.IsBusy()) return;
+  if (const DocumentTemplate* model = FoundModel(board->chassis_address, board->board_number))
+    file_actions_->ChooseAndVerify(board->chassis_address, board->board_number, *model);
+}
+
+void ChassisPanel::AddFromSpinBox() { AddAddress(address_entry_->value()); }
+
+void ChassisPanel::RemoveCurrent() {
+  if (scan_->IsRunning()) return;
+  if (const auto chassis = CurrentChassis()) RemoveAddress(*chassis);
+}
+
+void ChassisPanel::ShowContextMenu(const QPoint& where) {
+  if (QTreeWidgetItem* item = tree_->itemAt(where)) tree_->setCurrentItem(item);
+  auto* menu = new QMenu(this);
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  for (PanelAction action : {PanelAction::kOpen, PanelAction::kProgram, PanelAction::kVerify})
+    menu->addAction(&Action(action));
+  menu->addSeparator();
+  for (PanelAction action : {PanelAction::kRefresh, PanelAction::kRemoveChassis})
+    menu->addAction(&Action(action));
+  menu->popup(tree_->viewport()->mapToGlobal(where));
+}
+
+}  // namespace kelvo

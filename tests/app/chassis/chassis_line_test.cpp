@@ -1,0 +1,91 @@
+// The line as the chassis worker holds it, on a simulated chassis behind a fixed path:
+// which failures take the line for gone, and when a command opens it again.
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+#include <string>
+
+#include "chassis_at_fixed_path.h"
+#include "chassis/chassis_line.h"
+#include "qrv500_status.h"
+#include "qrv540w.h"
+
+using namespace kelvo;
+
+namespace {
+
+constexpr int kPort = 0;
+
+// What happens to the line between a first command that succeeds and the one looked at.
+enum class Meanwhile { kNothing, kChassisSilent, kDeviceGone, kDeviceGoneTwice, kDeviceBack, kClosed };
+
+int Command() { return Program540DiagnosticMode(0); }
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Meanwhile)
+
+class ChassisLineTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void CommandAfter_data() {
+    QTest::addColumn<Meanwhile>("meanwhile");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("note");  // %1: the device
+    QTest::addColumn<int>("opens");     // of the link, each prepared first
+    QTest::newRow("nothing") << Meanwhile::kNothing << 0 << QString() << 1;
+    // A chassis that does not answer is no reason to give up the line.
+    QTest::newRow("chassis silent") << Meanwhile::kChassisSilent << int(QRV500_STATUS_NO_ANSWER)
+                                    << QString() << 1;
+    QTest::newRow("device gone") << Meanwhile::kDeviceGone << int(QRV500_STATUS_GENERAL_ERROR)
+                                 << "The device %1 has gone." << 1;
+    QTest::newRow("device still gone") << Meanwhile::kDeviceGoneTwice
+                                       << int(QRV500_STATUS_DEVICE_NOT_PRESENT)
+                                       << "Cannot open COM1 (%1): no such device." << 2;
+    QTest::newRow("device back") << Meanwhile::kDeviceBack << 0 << QString() << 2;
+    // Closed on purpose (Select Port): no command opens it behind the user's back.
+    QTest::newRow("closed") << Meanwhile::kClosed << int(QRV500_STATUS_NOT_SUPPORTED) << QString() << 1;
+  }
+  void CommandAfter() {
+    QFETCH(Meanwhile, meanwhile);
+    QFETCH(int, status);
+    QFETCH(QString, note);
+    QFETCH(int, opens);
+    QTemporaryDir folder;
+    const std::string device = folder.filePath("ttyUSB0").toStdString();
+    qrv500::test::ChassisAtFixedPath chassis(device, "0:1=521", kPort);
+    ChassisLine line;
+    int prepared = 0;
+    QCOMPARE(line.Open(kPort, device, [&prepared] { ++prepared; }).status, 0);
+    std::string said = "unset";
+    QCOMPARE(line.Run(&Command, said), 0);
+    QCOMPARE(said, std::string());
+
+    switch (meanwhile) {
+      case Meanwhile::kNothing: break;
+      case Meanwhile::kChassisSilent:
+        chassis.Chassis().With([](qrv500::sim::Chassis& c) { c.SetFaults({.drop_every = 1}); });
+        break;
+      case Meanwhile::kDeviceGone: chassis.Stop(); break;
+      case Meanwhile::kDeviceGoneTwice:
+        chassis.Stop();
+        line.Run(&Command, said);
+        break;
+      case Meanwhile::kDeviceBack:
+        chassis.Stop();
+        QCOMPARE(line.Run(&Command, said), int(QRV500_STATUS_GENERAL_ERROR));
+        chassis.Start();
+        break;
+      case Meanwhile::kClosed: line.Close(); break;
+    }
+    QCOMPARE(line.Run(&Command, said), status);
+    QCOMPARE(QString::fromStdString(said), note.arg(QString::fromStdString(device)));
+    QCOMPARE(prepared, opens);
+    line.Close();
+  }
+};
+
+QTEST_MAIN(ChassisLineTest)
+#include "chassis_line_test.moc"

@@ -1,0 +1,19 @@
+// A later start of the program, as far as the hand-over goes: reads the command line,
+// hands its files to the running instance and says what happened on standard error.
+// Exit status 0 when handed over, 1 when the running one did not take them, 3 when this
+// start would have been the program itself.
+#include <QCoreApplication>
+
+#include <cstdio>
+
+#include "shell/window/launch_options.h"
+#include "shell/instance/single_instance.h"
+
+int main(int argc, char** argv) {
+  QCoreApplication application(argc, argv);
+  const kelvo::LaunchOptions options = kelvo::ParseLaunchOptions(application.arguments());
+  kelvo::SingleInstance instance;
+  const kelvo::SingleInstance::Start start = instance.HandToRunning(options.files);
+  if (!start.message.isEmpty()) std::fprintf(stderr, "%s\n", qPrintable(start.message));
+  return kelvo::SingleInstance::EndingStatus(start).value_or(3);
+}

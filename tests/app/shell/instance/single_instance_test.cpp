@@ -1,0 +1,323 @@
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QLockFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QSysInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <memory>
+#include <thread>
+
+#include "local_address.h"
+#include "shell/instance/hand_over_message.h"
+#include "shell/instance/instance_place.h"
+#include "shell/instance/single_instance.h"
+
+using namespace kelvo;
+
+namespace {
+
+constexpr char kHandedOverLine[] = "kelvo500 is already running on this display; the files were handed to it";
+
+QByteArray Message(const QStringList& files) { return hand_over::Encode(files).value_or(QByteArray()); }
+
+QByteArray Header(quint32 length) {
+  QByteArray header(hand_over::kMagic, hand_over::kMagicSize);
+  for (int shift = 0; shift < 32; shift += 8) header += static_cast<char>((length >> shift) & 0xff);
+  return header;
+}
+
+// A listener at the socket that plays a misbehaving running program on a thread of its
+// own (the start under test blocks this one): it takes one connection, reads, and then
+// replies as told, or says nothing and closes at once.
+class ScriptedListener {
+ public:
+  ScriptedListener(const QString& path, QByteArray reply) : reply_(std::move(reply)) {
+    listener_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const sockaddr_un address = test::LocalAddress(path);
+    QFile::remove(path);
+    ok_ = ::bind(listener_, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+          ::listen(listener_, 4) == 0;
+    if (ok_) thread_ = std::thread([this] { Serve(); });
+  }
+  ~ScriptedListener() {
+    ::shutdown(listener_, SHUT_RDWR);
+    if (thread_.joinable()) thread_.join();
+    ::close(listener_);
+  }
+  bool Ok() const { return ok_; }
+
+ private:
+  void Serve() {
+    const int connection = ::accept(listener_, nullptr, nullptr);
+    if (connection < 0) return;
+    char buffer[256];
+    if (!reply_.isEmpty()) {
+      (void)::read(connection, buffer, sizeof buffer);
+      (void)::write(connection, reply_.constData(), static_cast<std::size_t>(reply_.size()));
+    }
+    ::close(connection);
+  }
+
+  QByteArray reply_;
+  int listener_ = -1;
+  bool ok_ = false;
+  std::thread thread_;
+};
+
+}  // namespace
+
+class SingleInstanceTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void cleanup() {
+    for (auto& process : later_) {
+      process->kill();
+      process->waitForFinished();
+    }
+    later_.clear();
+  }
+
+  void init() {
+    place_ = FindInstancePlace();
+    QVERIFY(place_);
+    QLocalServer::removeServer(place_->socket);
+    QFile::remove(place_->lock);
+  }
+
+  // Another process, as a later start of the program is.
+  void ALaterStartHandsItsFilesOverAsAbsolutePathsAndSaysSo() {
+    SingleInstance running;
+    QCOMPARE(running.HandToRunning({}).outcome, SingleInstance::Outcome::kRun);
+    QList<QStringList> taken;
+    running.SetTaker([&taken](const QStringList& files) {
+      taken << files;
+      return true;
+    });
+
+    QTemporaryDir folder;
+    for (const QStringList& arguments : {QStringList{"--open", "rig.521", "/data/gage.531"}, QStringList{}}) {
+      QProcess& later = StartLater(arguments, folder.path());
+      QTRY_COMPARE(later.state(), QProcess::NotRunning);
+      QCOMPARE(later.exitCode(), 0);
+      QCOMPARE(QString::fromLocal8Bit(later.readAllStandardError()), QString(kHandedOverLine) + '\n');
+    }
+    QCOMPARE(taken, (QList<QStringList>{{folder.filePath("rig.521"), "/data/gage.531"}, {}}));
+  }
+
+  void WhatALeftSocketAndLockOfAnEndedProgramHoldIsTakenOver() {
+    {
+      QFile socket(place_->socket);
+      QVERIFY(socket.open(QIODevice::WriteOnly));
+      // The lock of a program that has ended: its pid no longer runs.
+      const pid_t ended = ::fork();
+      if (ended == 0) ::_exit(0);
+      QCOMPARE(::waitpid(ended, nullptr, 0), ended);
+      QFile lock(place_->lock);
+      QVERIFY(lock.open(QIODevice::WriteOnly));
+      lock.write(QByteArray::number(ended) + "\nkelvo500\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+    }
+    SingleInstance running;
+    const SingleInstance::Start start = running.HandToRunning({});
+    QCOMPARE(start.outcome, SingleInstance::Outcome::kRun);
+    QCOMPARE(start.message, QString());
+    bool handed = false;
+    running.SetTaker([&handed](const QStringList&) { return handed = true; });
+    QProcess& later = StartLater({"--open", "/data/rig.521"});
+    QTRY_COMPARE(later.state(), QProcess::NotRunning);
+    QCOMPARE(later.exitCode(), 0);
+    QVERIFY(handed);
+  }
+
+  void TheRunningOneEndedSoTheNextIsTheProgram() {
+    { SingleInstance running; QCOMPARE(running.HandToRunning({}).outcome, SingleInstance::Outcome::kRun); }
+    QProcess& next = StartLater({"--open", "/data/rig.521"});
+    QTRY_COMPARE(next.state(), QProcess::NotRunning);
+    QCOMPARE(next.exitCode(), 3);
+  }
+
+  // The lock is held as a running program holds it; at the socket, a program that does
+  // not reply as it should. The start gives up within the reply time and names the pid.
+  void ARunningOneThatDoesNotTakeTheFilesFailsTheStart_data() {
+    QTest::addColumn<QByteArray>("reply");  // empty: accepts, reads and closes at once
+    QTest::addColumn<bool>("listening");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("never accepts") << QByteArray() << false << "not answering";
+    QTest::newRow("closes without a reply") << QByteArray() << true << "not answering";
+    QTest::newRow("replies garbage") << QByteArray("XYZ") << true << "not answering";
+    QTest::newRow("has too many files waiting") << QByteArray(1, hand_over::kBusy) << true << "too many files waiting";
+  }
+  void ARunningOneThatDoesNotTakeTheFilesFailsTheStart() {
+    QFETCH(QByteArray, reply);
+    QFETCH(bool, listening);
+    QFETCH(QString, said);
+    QLockFile held(place_->lock);
+    QVERIFY(held.tryLock(0));
+    QLocalServer silent;
+    std::unique_ptr<ScriptedListener> scripted;
+    if (listening) {
+      scripted = std::make_unique<ScriptedListener>(place_->socket, reply);
+      QVERIFY(scripted->Ok());
+    } else {
+      QVERIFY(silent.listen(place_->socket));
+    }
+    SingleInstance later;
+    const SingleInstance::Start start = later.HandToRunning({"/data/rig.521"});
+    QCOMPARE(start.outcome, SingleInstance::Outcome::kFailed);
+    QVERIFY2(start.message.contains(said), qPrintable(start.message));
+    QVERIFY2(start.message.contains(QStringLiteral("(pid %1)").arg(::getpid())), qPrintable(start.message));
+    QVERIFY(QFileInfo::exists(place_->socket));
+  }
+
+  void ALockHeldWithNoOneListeningFailsTheStartWithTheHoldersPid() {
+    QLockFile held(place_->lock);
+    QVERIFY(held.tryLock(0));
+    SingleInstance later;
+    const SingleInstance::Start start = later.HandToRunning({"/data/rig.521"});
+    QCOMPARE(start.outcome, SingleInstance::Outcome::kFailed);
+    QVERIFY2(start.message.contains(QStringLiteral("(pid %1) is running on this display but not answering")
+                                        .arg(::getpid())),
+             qPrintable(start.message));
+  }
+
+  // Another user listens at the socket (here: a child that has become nobody). The
+  // start hands nothing over, leaves the socket alone and runs on its own.
+  void AListenerOfAnotherUserIsNotHandedTheFiles() {
+    if (::geteuid() != 0) QSKIP("needs root to start a listener as another user");
+    QLockFile held(place_->lock);
+    QVERIFY(held.tryLock(0));
+    const sockaddr_un address = test::LocalAddress(place_->socket);
+    int ready[2];
+    int finish[2];
+    QCOMPARE(::pipe(ready), 0);
+    QCOMPARE(::pipe(finish), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::close(ready[0]);
+      ::close(finish[1]);
+      // Bound here while root, then listening as nobody: the peer's credentials are
+      // those of listen().
+      const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+      const bool ok = ::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+                      ::setgid(65534) == 0 && ::setuid(65534) == 0 && ::listen(listener, 4) == 0;
+      (void)::write(ready[1], ok ? "y" : "n", 1);
+      char end;
+      (void)::read(finish[0], &end, 1);
+      ::_exit(0);
+    }
+    ::close(ready[1]);
+    ::close(finish[0]);
+    char answer = 0;
+    QCOMPARE(::read(ready[0], &answer, 1), ssize_t{1});
+    QCOMPARE(answer, 'y');
+
+    SingleInstance later;
+    const SingleInstance::Start start = later.HandToRunning({"/data/rig.521"});
+    ::close(finish[1]);
+    ::waitpid(child, nullptr, 0);
+    QCOMPARE(start.outcome, SingleInstance::Outcome::kRun);
+    QVERIFY2(start.message.contains("is not this user's"), qPrintable(start.message));
+    QVERIFY(QFileInfo::exists(place_->socket));
+  }
+
+  // What a later start may send, byte for byte, and what the running one does with it.
+  void TheRunningOneTakesOnlyAWholeWellFormedMessage_data() {
+    QTest::addColumn<QByteArray>("sent");
+    QTest::addColumn<bool>("accepted");  // taken and acknowledged, else dropped unanswered
+    QTest::addColumn<QStringList>("files");
+    const QByteArray two = Message({"/data/rig.521", "/data/gage.531"});
+    QTest::newRow("two files") << two << true << QStringList{"/data/rig.521", "/data/gage.531"};
+    QTest::newRow("no files") << Message({}) << true << QStringList{};
+    QTest::newRow("a name in UTF-8") << Message({"/data/Prüfstand.521"}) << true << QStringList{"/data/Prüfstand.521"};
+    QTest::newRow("wrong magic") << QByteArray("GET / HTTP/1.0\r\n\r\n") << false << QStringList{};
+    QTest::newRow("old stream of a list") << QByteArray("\x00\x00\x00\x01\x00\x00\x00\x02/x", 10) << false << QStringList{};
+    QTest::newRow("length beyond the bound") << Header(hand_over::kMaxPayloadBytes + 1) << false << QStringList{};
+    QTest::newRow("bytes after the message") << two + "more" << false << QStringList{};
+    QTest::newRow("a relative name") << Header(8) + QByteArray("rig.521\0", 8) << false << QStringList{};
+    QTest::newRow("an empty name") << Header(3) + QByteArray("/\0\0", 3) << false << QStringList{};
+    QTest::newRow("a name not in UTF-8") << Header(4) + QByteArray("/\xff\xfe\0", 4) << false << QStringList{};
+    QTest::newRow("a name without its end") << Header(4) + QByteArray("/abc", 4) << false << QStringList{};
+    QTest::newRow("only part of the header") << two.left(10) << false << QStringList{};
+    QTest::newRow("only part of the names") << two.chopped(5) << false << QStringList{};
+  }
+  void TheRunningOneTakesOnlyAWholeWellFormedMessage() {
+    QFETCH(QByteArray, sent);
+    QFETCH(bool, accepted);
+    QFETCH(QStringList, files);
+    SingleInstance running;
+    QCOMPARE(running.HandToRunning({}).outcome, SingleInstance::Outcome::kRun);
+    QList<QStringList> taken;
+    running.SetTaker([&taken](const QStringList& handed) {
+      taken << handed;
+      return true;
+    });
+
+    QLocalSocket client;
+    client.connectToServer(place_->socket);
+    QVERIFY(client.waitForConnected(1000));
+    client.write(sent);
+    // Partial messages too end within a short time.
+    QTRY_COMPARE_WITH_TIMEOUT(client.state(), QLocalSocket::UnconnectedState, 5000);
+    QCOMPARE(client.readAll(), accepted ? QByteArray(1, hand_over::kQueued) : QByteArray());
+    QCOMPARE(taken, accepted ? QList<QStringList>{files} : QList<QStringList>{});
+  }
+
+  void ARunningOneWithTooManyFilesWaitingSaysSo() {
+    SingleInstance running;
+    QCOMPARE(running.HandToRunning({}).outcome, SingleInstance::Outcome::kRun);
+    running.SetTaker([](const QStringList&) { return false; });
+    QLocalSocket client;
+    client.connectToServer(place_->socket);
+    QVERIFY(client.waitForConnected(1000));
+    client.write(Message({"/data/rig.521"}));
+    QTRY_COMPARE(client.state(), QLocalSocket::UnconnectedState);
+    QCOMPARE(client.readAll(), QByteArray(1, hand_over::kBusy));
+  }
+
+  void OnlyWhatFitsAMessageIsSent_data() {
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<bool>("sent");
+    QStringList most;
+    for (int n = 0; n < hand_over::kMaxFiles; ++n) most << QStringLiteral("/data/rig%1.521").arg(n);
+    QTest::newRow("the most files") << most << true;
+    QTest::newRow("one file too many") << (most + QStringList{"/data/one-more.521"}) << false;
+    QTest::newRow("a relative name") << QStringList{"rig.521"} << false;
+    QTest::newRow("the longest name") << QStringList{'/' + QString(hand_over::kMaxPathBytes - 1, 'a')} << true;
+    QTest::newRow("a name too long") << QStringList{'/' + QString(hand_over::kMaxPathBytes, 'a')} << false;
+  }
+  void OnlyWhatFitsAMessageIsSent() {
+    QFETCH(QStringList, files);
+    QFETCH(bool, sent);
+    const std::optional<QByteArray> message = hand_over::Encode(files);
+    QCOMPARE(message.has_value(), sent);
+    if (!sent) return;
+    QStringList parsed;
+    QCOMPARE(hand_over::ParseMessage(*message, &parsed), hand_over::Parse::kComplete);
+    QCOMPARE(parsed, files);
+  }
+
+ private:
+  QProcess& StartLater(const QStringList& arguments, const QString& folder = QDir::tempPath()) {
+    auto& process = later_.emplace_back(std::make_unique<QProcess>());
+    process->setWorkingDirectory(folder);
+    process->start(HAND_OVER_CLIENT, arguments);
+    return *process;
+  }
+
+  std::optional<InstancePlace> place_;
+  std::vector<std::unique_ptr<QProcess>> later_;
+};
+
+QTEST_MAIN(SingleInstanceTest)
+#include "single_instance_test.moc"

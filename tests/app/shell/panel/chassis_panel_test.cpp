@@ -1,0 +1,320 @@
+// The Chassis panel against a simulated rack across two chassis addresses, with empty
+// slots and one board whose every request is lost.
+#include <QAction>
+#include <QLabel>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <memory>
+
+#include "document/module_comparison.h"
+#include "docview/child_window.h"
+#include "docview/document_manager.h"
+#include "docview/document_owner.h"
+#include "docview/document_template.h"
+#include "forms/module_form.h"
+#include "filled_documents.h"
+#include "shell/panel/board_file_actions.h"
+#include "shell/panel/chassis_panel.h"
+#include "shell/port/port_controller.h"
+#include "shell_fixture.h"
+#include "simulated_chassis.h"
+
+using namespace kelvo;
+using namespace kelvo::test;
+using PanelAction = ChassisPanel::PanelAction;
+
+namespace {
+
+constexpr char kRack[] = "0:0=521,0:2=531,0:5=524,7:1=534,7:3=529";
+constexpr int kSilentChassis = 7;
+constexpr int kSilentBoard = 4;
+constexpr int kScanTimeoutMs = 120000;
+constexpr int kReadTimeoutMs = 30000;
+
+struct BoardText {
+  int chassis;
+  int board;
+  const char* text;
+};
+
+// Every board that the rack fills or the fault silences; all others read "empty".
+constexpr BoardText kExpectedBoards[] = {
+    {0, 0, "Board 0: QRV-521 Multi-channel Low-pass Filter"},
+    {0, 2, "Board 2: QRV-531 Multi-channel Strain Gage Controller"},
+    {0, 5, "Board 5: QRV-524 Multi-channel Bessel Low-pass Filter"},
+    {7, 1, "Board 1: QRV-534 Multi-channel Strain Gage Controller"},
+    {7, 3, "Board 3: QRV-529 Multi-channel Bessel Low-pass Filter"},
+    {7, 4, "Board 4: QRV-500 COMMUNICATION ERROR: Timeout"},
+};
+
+QString ExpectedText(int chassis, int board) {
+  for (const BoardText& expected : kExpectedBoards)
+    if (expected.chassis == chassis && expected.board == board)
+      return QString::fromLatin1(expected.text);
+  return QStringLiteral("Board %1: empty").arg(board);
+}
+
+qrv500::sim::Options RackOptions(std::chrono::milliseconds latency) {
+  qrv500::sim::Options options = qrv500::test::SimulatedChassis::Unpaced();
+  options.latency = latency;
+  options.faults.silent_places = {{kSilentChassis, kSilentBoard}};
+  return options;
+}
+
+// The simulated rack, and a window whose panel lists chassis 0 and 7 and whose port is
+// open on the rack.
+class PanelBench {
+ public:
+  explicit PanelBench(std::chrono::milliseconds latency = std::chrono::milliseconds(0))
+      : chassis_(kRack, RackOptions(latency)), shell_(ShellFixture::Forms::kModels) {
+    QSettings().setValue("Comm/Port", 0);
+    QSettings().setValue("Chassis/Addresses", QVariantList{7, 0});
+    shell_.Restart();
+    QSignalSpy opened(&Window().Port(), &PortController::finished);
+    Window().StartUp();
+    if (opened.isEmpty()) opened.wait(kReadTimeoutMs);
+    port_status_ = opened.isEmpty() ? -1000 : opened.front().front().toInt();
+  }
+
+  MainWindow& Window() { return shell_.Window(); }
+  ChassisPanel& Panel() { return Window().Chassis(); }
+  ShellFixture& Shell() { return shell_; }
+  int PortStatus() const { return port_status_; }
+
+  // Refresh, and true once it has ended (cancelled or not).
+  bool Scan() {
+    QSignalSpy finished(&Panel(), &ChassisPanel::scanFinished);
+    Panel().Action(PanelAction::kRefresh).trigger();
+    return finished.wait(kScanTimeoutMs);
+  }
+  QString TextAt(int chassis, int board) {
+    QTreeWidgetItem* item = Panel().BoardItem(chassis, board);
+    return item ? item->text(0) : QStringLiteral("(no item)");
+  }
+  QString MarkAt(int chassis, int board) {
+    QTreeWidgetItem* item = Panel().BoardItem(chassis, board);
+    return item ? item->text(1) : QStringLiteral("(no item)");
+  }
+  // Runs job on the window's chassis worker and waits for its status.
+  int OnWorker(std::function<int()> job) {
+    int status = -1000;
+    bool done = false;
+    Window().Worker().Run(&Window(), nullptr, QStringLiteral("test"), std::move(job),
+                          [&](int result) {
+                            status = result;
+                            done = true;
+                          });
+    if (!QTest::qWaitFor([&] { return done; }, kReadTimeoutMs)) return -1000;
+    return status;
+  }
+
+ private:
+  qrv500::test::SimulatedChassis chassis_;
+  ShellFixture shell_;
+  int port_status_ = -1000;
+};
+
+bool FormShows(ModuleForm& form, const QString& text) {
+  for (QLabel* label : form.findChildren<QLabel*>())
+    if (label->text() == text) return true;
+  return false;
+}
+
+}  // namespace
+
+class ChassisPanelTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { UseTemporarySettings(); }
+
+  void RefreshListsEveryBoardOfTheListedChassis() {
+    PanelBench bench;
+    QCOMPARE(bench.PortStatus(), 0);
+    QCOMPARE(bench.Panel().Addresses(), (QList<int>{0, 7}));
+    QCOMPARE(bench.TextAt(7, 4), QStringLiteral("Board 4: not scanned"));
+    QVERIFY(bench.Scan());
+    for (const int chassis : {0, 7}) {
+      for (int board = 0; board <= 15; ++board) {
+        QTreeWidgetItem* item = bench.Panel().BoardItem(chassis, board);
+        QVERIFY(item);
+        QCOMPARE(item->text(0), ExpectedText(chassis, board));
+        QCOMPARE(item->data(0, Qt::AccessibleTextRole).toString(), ExpectedText(chassis, board));
+      }
+    }
+    QCOMPARE(bench.Panel().StatusText(), QStringLiteral("Scan complete"));
+    QCOMPARE(bench.Panel().Tree().topLevelItem(1)->text(0), QStringLiteral("Chassis 7"));
+  }
+
+  void ChassisCommandsAreDisabledWhileTheScanRuns() {
+    PanelBench bench;
+    QCOMPARE(bench.PortStatus(), 0);
+    MainWindow& window = bench.Window();
+    QSignalSpy finished(&bench.Panel(), &ChassisPanel::scanFinished);
+    bench.Panel().Action(PanelAction::kRefresh).trigger();
+    QVERIFY(!window.Action(Command::kSelectPort).isEnabled());
+    QVERIFY(!window.Action(Command::kProductionDiagnostics).isEnabled());
+    QVERIFY(!bench.Panel().Action(PanelAction::kRefresh).isEnabled());
+    QVERIFY(!bench.Panel().Action(PanelAction::kAddChassis).isEnabled());
+    QVERIFY(bench.Panel().Action(PanelAction::kCancel).isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(bench.Panel().StatusText().startsWith("Scanning chassis"),
+                             kReadTimeoutMs);
+    QVERIFY(finished.wait(kScanTimeoutMs));
+    QVERIFY(window.Action(Command::kSelectPort).isEnabled());
+    QVERIFY(window.Action(Command::kProductionDiagnostics).isEnabled());
+    QVERIFY(bench.Panel().Action(PanelAction::kRefresh).isEnabled());
+    QVERIFY(!bench.Panel().Action(PanelAction::kCancel).isEnabled());
+  }
+
+  void CancelStopsTheScanBeforeItsNextBoard() {
+    // Each answer 30 ms late, so that the scan is still on chassis 0 when the cancel comes.
+    PanelBench bench(std::chrono::milliseconds(30));
+    QCOMPARE(bench.PortStatus(), 0);
+    QSignalSpy finished(&bench.Panel(), &ChassisPanel::scanFinished);
+    bench.Panel().Action(PanelAction::kRefresh).trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(bench.TextAt(0, 2), ExpectedText(0, 2), kReadTimeoutMs);
+    bench.Panel().Action(PanelAction::kCancel).trigger();
+    QVERIFY(finished.wait(kScanTimeoutMs));
+    QCOMPARE(finished.front().front().toBool(), true);
+    QCOMPARE(bench.Panel().StatusText(), QStringLiteral("Scan cancelled"));
+    QCOMPARE(bench.TextAt(0, 0), ExpectedText(0, 0));
+    QCOMPARE(bench.TextAt(0, 15), QStringLiteral("Board 15: not scanned"));
+    for (int board = 0; board <= 15; ++board)
+      QCOMPARE(bench.TextAt(7, board), QStringLiteral("Board %1: not scanned").arg(board));
+    QVERIFY(!bench.Window().Worker().IsBusy());
+  }
+
+  void ClosingTheWindowCancelsTheScanAndThenCloses() {
+    PanelBench bench(std::chrono::milliseconds(30));
+    QCOMPARE(bench.PortStatus(), 0);
+    QSignalSpy finished(&bench.Panel(), &ChassisPanel::scanFinished);
+    bench.Panel().Action(PanelAction::kRefresh).trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(bench.TextAt(0, 0), ExpectedText(0, 0), kReadTimeoutMs);
+    bench.Window().close();
+    QVERIFY(finished.wait(kReadTimeoutMs));
+    QCOMPARE(finished.front().front().toBool(), true);
+    QTRY_VERIFY_WITH_TIMEOUT(!bench.Window().isVisible(), kReadTimeoutMs);
+  }
+
+  void OpenedModuleHoldsWhatTheModuleWasProgrammedWith_data() {
+    QTest::addColumn<int>("chassis");
+    QTest::addColumn<int>("board");
+    QTest::addColumn<int>("model");
+    QTest::newRow("521 at 0:0") << 0 << 0 << 521;
+    QTest::newRow("531 at 0:2") << 0 << 2 << 531;
+    QTest::newRow("529 at 7:3") << 7 << 3 << 529;
+  }
+  void OpenedModuleHoldsWhatTheModuleWasProgrammedWith() {
+    QFETCH(int, chassis);
+    QFETCH(int, board);
+    QFETCH(int, model);
+    PanelBench bench;
+    QCOMPARE(bench.PortStatus(), 0);
+    std::shared_ptr<qrv500::documents::Document> programmed =
+        qrv500::documents::test::FilledDocument(model);
+    programmed->SetModuleAddress(chassis, board);
+    QCOMPARE(bench.OnWorker([programmed] { return programmed->ProgramModule(); }), 0);
+    QVERIFY(bench.Scan());
+
+    bench.Panel().OpenBoard(chassis, board);
+    DocumentOwner* opened = bench.Window().Documents().ActiveDocument();
+    QVERIFY(opened);
+    QCOMPARE(opened->Template().model_number, model);
+    ChildWindow* window = bench.Window().Documents().ActiveWindow();
+    QTRY_VERIFY_WITH_TIMEOUT(FormShows(window->Form(), "MODULE READ SUCCESSFULLY"), kReadTimeoutMs);
+    QCOMPARE(opened->Document().ChassisAddress(), chassis);
+    QCOMPARE(opened->Document().BoardNumber(), board);
+    QCOMPARE(qrv500::documents::CompareWithModule(*programmed, opened->Document()).size(),
+             std::size_t{0});
+    QVERIFY(bench.MarkAt(chassis, board).startsWith("open: "));
+
+    // Opened again: the same document comes forward, with no second read.
+    bench.Panel().OpenBoard(chassis, board);
+    QCOMPARE(bench.Window().Documents().Documents().size(), 1);
+    QCOMPARE(bench.Window().Documents().ActiveDocument(), opened);
+    QVERIFY(!bench.Window().Worker().IsBusy());
+  }
+
+  void DocumentsOfAnotherModelThanTheBoardsAreMarked() {
+    PanelBench bench;
+    QCOMPARE(bench.PortStatus(), 0);
+    DocumentManager& documents = bench.Window().Documents();
+    QVERIFY(documents.OpenDocument(bench.Shell().WriteDocument("wrong.524", 524, 0, 0)));
+    QVERIFY(documents.OpenDocument(bench.Shell().WriteDocument("right.531", 531, 0, 2)));
+    QVERIFY(documents.OpenDocument(bench.Shell().WriteDocument("nowhere.521", 521, 7, 6)));
+    QVERIFY(bench.Scan());
+    QCOMPARE(bench.MarkAt(0, 0),
+             QStringLiteral("mismatch: wrong.524 is a QRV-524 Multi-channel Bessel Low-pass Filter "
+                            "document; OPERATION ERROR: Board Type Mismatch"));
+    QCOMPARE(bench.MarkAt(0, 2), QStringLiteral("open: right.531"));
+    QCOMPARE(bench.MarkAt(7, 6),
+             QStringLiteral("mismatch: nowhere.521 is a QRV-521 Multi-channel Low-pass Filter "
+                            "document; OPERATION ERROR: No Board Detected in Specified Slot"));
+    QCOMPARE(bench.MarkAt(0, 5), QString());
+    // The mark goes with the document.
+    documents.CloseDocument(*documents.Documents().front());
+    QCOMPARE(bench.MarkAt(0, 0), QString());
+  }
+
+  void ProgramFromFileThenVerifyAgainstItAndAnother() {
+    PanelBench bench;
+    QCOMPARE(bench.PortStatus(), 0);
+    QVERIFY(bench.Scan());
+    const QString filled = bench.Shell().FilePath("filled.521");
+    {
+      auto document = qrv500::documents::test::FilledDocument(521);
+      QVERIFY(document->OnSaveDocument(filled.toStdString()).ok());
+    }
+    const QString fresh = bench.Shell().WriteDocument("fresh.521", 521, 3, 9);
+    const DocumentTemplate& model = *FindTemplate(521);
+    BoardFileActions& actions = bench.Panel().FileActions();
+    QSignalSpy outcome(&actions, &BoardFileActions::outcome);
+    QSignalSpy reported(&actions, &BoardFileActions::verifyReported);
+
+    actions.ProgramFile(0, 0, model, filled);
+    QVERIFY(outcome.wait(kReadTimeoutMs));
+    QCOMPARE(outcome.takeFirst().front().toString(),
+             QStringLiteral("Board 0: MODULE PROGRAMMED SUCCESSFULLY"));
+
+    actions.VerifyFile(0, 0, model, filled);
+    QVERIFY(reported.wait(kReadTimeoutMs));
+    QCOMPARE(reported.takeFirst().at(1).toStringList(),
+             QStringList{QStringLiteral("the module matches %1").arg(filled)});
+
+    // The file's own address is not used: the board's is.
+    actions.VerifyFile(0, 0, model, fresh);
+    QVERIFY(reported.wait(kReadTimeoutMs));
+    const QStringList lines = reported.takeFirst().at(1).toStringList();
+    QVERIFY(lines.size() > 1);
+    QCOMPARE(lines.back(), QStringLiteral("%1 field(s) of the module differ from %2")
+                               .arg(lines.size() - 1)
+                               .arg(fresh));
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i)
+      QVERIFY2(lines[i].contains(": file ") && lines[i].contains(", module "),
+               qPrintable(lines[i]));
+    QCOMPARE(bench.Panel().StatusText(), "Board 0: " + lines.back());
+  }
+
+  void AddressesAndVisibilityAreKeptInTheSettings() {
+    PanelBench bench;
+    bench.Panel().AddAddress(255);
+    bench.Panel().AddAddress(256);  // not a chassis address
+    bench.Panel().RemoveAddress(7);
+    bench.Window().Action(Command::kViewChassis).trigger();
+    QVERIFY(bench.Panel().isHidden());
+    bench.Shell().Restart();
+    QCOMPARE(bench.Panel().Addresses(), (QList<int>{0, 255}));
+    QVERIFY(!bench.Window().Action(Command::kViewChassis).isChecked());
+    QVERIFY(bench.Panel().isHidden());
+    bench.Window().Action(Command::kViewChassis).trigger();
+    QVERIFY(bench.Panel().isVisible());
+    QCOMPARE(bench.Panel().Tree().topLevelItem(1)->child(15)->text(0),
+             QStringLiteral("Board 15: not scanned"));
+  }
+};
+
+QTEST_MAIN(ChassisPanelTest)
+#include "chassis_panel_test.moc"

@@ -1,0 +1,174 @@
+// A day at the bench on a simulated chassis: the first start asks for the port, a new
+// 521 is programmed, read back with F2 and saved, and after a restart it opens again
+// from the recent-file list. And the chassis's device goes away and comes back.
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+
+#include "docview/child_window.h"
+#include "docview/document_manager.h"
+#include "docview/document_template.h"
+#include "modules/filter/filter_form.h"
+#include "forms/status_line.h"
+#include "dialog_steps.h"
+#include "shell/port/port_controller.h"
+#include "shell/window/recent_file_list.h"
+#include "shell_fixture.h"
+#include "chassis_at_fixed_path.h"
+
+using namespace kelvo;
+using namespace kelvo::test;
+
+namespace {
+
+constexpr int kChassisAddressField = 1004;
+constexpr int kBoardNumberField = 1000;
+constexpr int kApplyButton = 1002;
+constexpr int kChannel0Gain = 1005;
+constexpr int kGain100 = 6;
+constexpr int kGain2 = 1;
+
+FilterForm* ActiveFilterForm(MainWindow& window) {
+  ChildWindow* child = window.Documents().ActiveWindow();
+  return child ? qobject_cast<FilterForm*>(&child->Form()) : nullptr;
+}
+
+template <class W>
+W& ControlOf(FilterForm& form, int id) {
+  return *qobject_cast<W*>(form.Control(id));
+}
+
+QString StatusOf(FilterForm& form) { return form.findChild<StatusLine*>()->text(); }
+
+// The 521's Apply, and what the status line says once it has ended.
+QString Apply(MainWindow& window, FilterForm& form) {
+  auto& apply = ControlOf<QPushButton>(form, kApplyButton);
+  // The last operation's end reaches the button a moment after the worker goes idle.
+  if (!QTest::qWaitFor([&] { return !window.Worker().IsBusy() && apply.isEnabled(); }, 20000)) return {};
+  // This Apply's report, not the one before it still on the line.
+  form.findChild<StatusLine*>()->clear();
+  QTest::mouseClick(&apply, Qt::LeftButton);
+  if (!QTest::qWaitFor([&] { return !window.Worker().IsBusy() && !StatusOf(form).isEmpty(); }, 20000))
+    return {};
+  return StatusOf(form);
+}
+
+// Runs the start-up's port open and waits for its end.
+int StartUp(MainWindow& window) {
+  QSignalSpy finished(&window.Port(), &PortController::finished);
+  window.StartUp();
+  if (!finished.count() && !finished.wait(30000)) return -1000;
+  return finished.front().front().toInt();
+}
+
+}  // namespace
+
+class EndToEndTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { UseTemporarySettings(); }
+
+  void NewProgramReadSaveAndReopenAfterARestart() {
+    qrv500::test::SimulatedChassis chassis("0:1=521");
+    ShellFixture shell(ShellFixture::Forms::kModels);
+    MainWindow& window = shell.Window();
+
+    // First start: no stored port, the user picks COM1. Then File New, the 521 from the
+    // "New" dialog's list, and a name for its first save.
+    const QString path = shell.FilePath("bench.521");
+    ModalScript script({ModalScript::Choose(0),
+                        [](QDialog& dialog) {
+                          dialog.findChild<QListWidget*>()->setCurrentRow(0);
+                          dialog.accept();
+                        },
+                        ChooseFile(path)});
+    QCOMPARE(StartUp(window), 0);
+    QCOMPARE(QSettings().value("Comm/Port").toInt(), 0);
+
+    window.Action(Command::kFileNew).trigger();
+    FilterForm* form = ActiveFilterForm(window);
+    QVERIFY(form);
+    QCOMPARE(window.Documents().ActiveDocument()->Template().model_number, 521);
+
+    auto& address = ControlOf<QLineEdit>(*form, kChassisAddressField);
+    auto& board = ControlOf<QLineEdit>(*form, kBoardNumberField);
+    address.selectAll();
+    QTest::keyClicks(&address, "0");
+    board.selectAll();
+    QTest::keyClicks(&board, "1");
+    ControlOf<QComboBox>(*form, kChannel0Gain).setCurrentIndex(kGain100);
+    QTest::mouseClick(&ControlOf<QPushButton>(*form, kApplyButton), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(StatusOf(*form), QStringLiteral("MODULE PROGRAMMED SUCCESSFULLY"),
+                              20000);
+
+    // F2 reads the module's gain back over a changed list.
+    ControlOf<QComboBox>(*form, kChannel0Gain).setCurrentIndex(kGain2);
+    window.Action(Command::kGetParameters).trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(StatusOf(*form), QStringLiteral("MODULE READ SUCCESSFULLY"), 20000);
+    QCOMPARE(ControlOf<QComboBox>(*form, kChannel0Gain).currentIndex(), kGain100);
+
+    window.Action(Command::kFileSave).trigger();
+    QVERIFY(QFile::exists(path));
+    QCOMPARE(script.Transcript(),
+             (QStringList{"Select COM: none", "New: none", "Save As: none"}));
+
+    shell.Restart();
+    MainWindow& again = shell.Window();
+    QCOMPARE(StartUp(again), 0);
+    QCOMPARE(again.RecentFiles().Paths().value(0), QFileInfo(path).canonicalFilePath());
+    again.RecentFileActions().front()->trigger();
+    FilterForm* reopened = ActiveFilterForm(again);
+    QVERIFY(reopened);
+    QCOMPARE(ControlOf<QComboBox>(*reopened, kChannel0Gain).currentIndex(), kGain100);
+    QCOMPARE(ControlOf<QLineEdit>(*reopened, kBoardNumberField).text(), QStringLiteral("1"));
+  }
+
+  void ADeviceThatGoesAndComesBackServesAgainWithoutSelectPort() {
+    QTemporaryDir folder;
+    const QString device = folder.filePath("ttyUSB0");
+    qrv500::test::ChassisAtFixedPath line(device.toStdString(), "0:1=521");
+    ShellFixture shell(ShellFixture::Forms::kModels);
+    QSettings().setValue("Comm/Port", 0);
+    MainWindow& window = shell.Window();
+    ModalScript script({[](QDialog& dialog) {
+      dialog.findChild<QListWidget*>()->setCurrentRow(0);
+      dialog.accept();
+    }});
+    QCOMPARE(StartUp(window), 0);
+    window.Action(Command::kFileNew).trigger();
+    FilterForm* form = ActiveFilterForm(window);
+    QVERIFY(form);
+    auto& board = ControlOf<QLineEdit>(*form, kBoardNumberField);
+    board.selectAll();
+    QTest::keyClicks(&board, "1");
+    QCOMPARE(Apply(window, *form), QStringLiteral("MODULE PROGRAMMED SUCCESSFULLY"));
+
+    line.Stop();
+    QCOMPARE(Apply(window, *form),
+             "The device " + device + " has gone. SERIAL COMMUNICATION ERROR: General");
+    // Each command tries the device again.
+    QCOMPARE(Apply(window, *form), "Cannot open COM1 (" + device +
+                               "): no such device. SERIAL COMMUNICATION ERROR: No 8250");
+
+    line.Start();
+    ControlOf<QComboBox>(*form, kChannel0Gain).setCurrentIndex(kGain100);
+    QCOMPARE(Apply(window, *form), QStringLiteral("MODULE PROGRAMMED SUCCESSFULLY"));
+    int requests = 0;
+    line.Chassis().With([&requests](qrv500::sim::Chassis& c) { requests = c.RequestCount(); });
+    QVERIFY(requests > 0);
+    // Only the New dialog was shown: no Select COM, no error box.
+    QCOMPARE(script.Transcript(), QStringList{"New: none"});
+  }
+};
+
+QTEST_MAIN(EndToEndTest)
+#include "end_to_end_test.moc"
