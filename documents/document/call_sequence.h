@@ -4,6 +4,14 @@
 
 namespace qrv500::documents {
 
+// Lets a caller end a long sequence between two driver calls (a script's Ctrl-C): while
+// the gate returns a non-zero status, every driver call returns it without sending, and
+// so ends its sequence with it. No gate: every call goes out.
+using CallGate = int (*)();
+void SetCallGate(CallGate gate);  // nullptr removes it
+// The gate's status now: 0 when there is none.
+int CallGateStatus();
+
 struct ModuleCall {
   int chassis_address;
   int board_number;
@@ -11,6 +19,7 @@ struct ModuleCall {
 
   template <class Export, class... Args>
   int operator()(Export driver_export, Args... args) const {
+    if (const int stopped = CallGateStatus(); stopped != 0) return stopped;
     return driver_export(chassis_address, board_number, module_type, args...);
   }
 };

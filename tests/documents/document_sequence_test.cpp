@@ -114,6 +114,30 @@ INSTANTIATE_TEST_SUITE_P(
                                 [] { return kStrainGageReadCommands; }}),
     qrv500::test::CaseName());
 
+// A gate that closes part way ends the sequence with its status: what was sent stays
+// sent, nothing more goes out, and the document is not marked as programmed.
+TEST_F(DocumentSequence, ClosedGateEndsTheSequenceBeforeTheNextCall) {
+  constexpr int kStopped = -1000;
+  static int calls_left = 0;
+  calls_left = 5;
+  SetCallGate([] { return calls_left-- > 0 ? 0 : kStopped; });
+  peer().SetResponder(AnswerEverything());
+  // Five driver calls: five channels of three commands each on a filter module, five
+  // gains on a strain gage module.
+  for (const auto& [model, frames] : {std::pair{521, 15u}, std::pair{531, 5u}}) {
+    SCOPED_TRACE(model);
+    calls_left = 5;
+    const std::size_t before = peer().Received().size();
+    const auto document = NewAt(model);
+    EXPECT_EQ(document->ProgramModule(), kStopped);
+    EXPECT_FALSE(document->IsModified());
+    EXPECT_EQ(peer().Received().size() - before, frames);
+  }
+  SetCallGate(nullptr);
+  const auto document = NewAt(531);
+  EXPECT_EQ(document->ProgramModule(), 0);
+}
+
 // The cut-off words carry no register image: each is exactly channel select and code.
 TEST_F(DocumentSequence, NewStrainGageDocumentSendsEachChannelsCutoffWord) {
   peer().SetResponder(AnswerEverything());
