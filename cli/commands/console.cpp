@@ -1,5 +1,8 @@
 #include "commands/console.h"
 
+#include <cerrno>
+#include <cstring>
+
 namespace qrv500::cli {
 namespace {
 
@@ -12,8 +15,10 @@ void Console::Result(std::string_view line) { WriteLine(out_, line); }
 
 void Console::Data(std::string_view bytes) {
   std::lock_guard lock(mutex_);
+  errno = 0;
   out_ << bytes;
   out_.flush();
+  NoteOutputState();
 }
 
 void Console::Progress(std::string_view line) {
@@ -40,8 +45,25 @@ void Console::Monitor(std::string_view line) { WriteLine(err_, line); }
 void Console::WriteLine(std::ostream& stream, std::string_view line) {
   std::lock_guard lock(mutex_);
   ClearStep();
+  if (&stream == &out_) errno = 0;
   stream << line << '\n';
   stream.flush();
+  if (&stream == &out_) NoteOutputState();
+}
+
+void Console::NoteOutputState() {
+  // errno still holds the failed write's reason; a stream that failed without one
+  // (not a file) gets EIO.
+  if (!out_ && !out_error_) out_error_ = errno != 0 ? errno : EIO;
+}
+
+std::optional<std::string> Console::OutputFailure() {
+  std::lock_guard lock(mutex_);
+  errno = 0;
+  out_.flush();
+  NoteOutputState();
+  if (!out_error_) return std::nullopt;
+  return std::string(std::strerror(*out_error_));
 }
 
 void Console::ClearStep() {

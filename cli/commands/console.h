@@ -3,7 +3,9 @@
 #pragma once
 
 #include <mutex>
+#include <optional>
 #include <ostream>
+#include <string>
 #include <string_view>
 
 namespace qrv500::cli {
@@ -26,16 +28,21 @@ class Console {
   void Failure(std::string_view line);
   void Monitor(std::string_view line);  // asked for with --log, so never silenced
 
+  // Flushes standard output; the system's reason when anything written to it was lost
+  // ("No space left on device"), so that a full disk never passes for a result.
+  std::optional<std::string> OutputFailure();
+
  private:
   void WriteLine(std::ostream& stream, std::string_view line);
   void ClearStep();  // with mutex_ held
-
+  void NoteOutputState();  // with mutex_ held, right after a write to out_
 
   std::ostream& out_;
   std::ostream& err_;
   const bool err_is_terminal_;
   bool quiet_ = false;
   bool step_shown_ = false;
+  std::optional<int> out_error_;  // errno of the first failed write to out_
   std::mutex mutex_;
 };
 

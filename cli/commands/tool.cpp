@@ -89,9 +89,7 @@ int RunChosenCommand(const std::vector<Command>& commands, Console& console) {
   return Exit(ExitStatus::kSuccess);
 }
 
-}  // namespace
-
-int RunTool(int argc, const char* const* argv, Console& console) {
+int ParseAndRun(int argc, const char* const* argv, Console& console) {
   ToolContext context{{}, console};
   CLI::App app(kDescription, "qrv500");
   app.footer(kFooter);
@@ -119,6 +117,18 @@ int RunTool(int argc, const char* const* argv, Console& console) {
     return Exit(ExitStatus::kUsageOrFileError);
   }
   return RunChosenCommand(commands, console);
+}
+
+}  // namespace
+
+int RunTool(int argc, const char* const* argv, Console& console) {
+  const int status = ParseAndRun(argc, argv, console);
+  // Output that never arrived is no success, and a failure's own text stays above it.
+  if (const auto failure = console.OutputFailure()) {
+    console.Failure("Cannot write to standard output: " + *failure + ".");
+    return Exit(ExitStatus::kUsageOrFileError);
+  }
+  return status;
 }
 
 }  // namespace qrv500::cli

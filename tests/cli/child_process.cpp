@@ -39,7 +39,8 @@ bool ReadInto(int& fd, std::string& text) {
 
 }  // namespace
 
-ChildProcess::ChildProcess(const std::vector<std::string>& arguments, const std::string& input) {
+ChildProcess::ChildProcess(const std::vector<std::string>& arguments, const std::string& input,
+                           const std::string& output) {
   int out[2];
   int err[2];
   if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0)
@@ -47,7 +48,10 @@ ChildProcess::ChildProcess(const std::vector<std::string>& arguments, const std:
   posix_spawn_file_actions_t actions;
   ::posix_spawn_file_actions_init(&actions);
   ::posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, input.c_str(), O_RDONLY, 0);
-  ::posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  if (output.empty())
+    ::posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  else
+    ::posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY, 0);
   ::posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
   std::vector<char*> argv;
   for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
@@ -105,8 +109,9 @@ ProgramResult ChildProcess::Finish() {
   return result_;
 }
 
-ProgramResult RunProgram(const std::vector<std::string>& arguments, const std::string& input) {
-  return ChildProcess(arguments, input).Finish();
+ProgramResult RunProgram(const std::vector<std::string>& arguments, const std::string& input,
+                         const std::string& output) {
+  return ChildProcess(arguments, input, output).Finish();
 }
 
 std::vector<pid_t> ChildrenOf(pid_t parent) {

@@ -18,8 +18,10 @@ struct ProgramResult {
 
 class ChildProcess {
  public:
-  // arguments[0] is the program's path; standard input reads the file input.
-  explicit ChildProcess(const std::vector<std::string>& arguments, const std::string& input = "/dev/null");
+  // arguments[0] is the program's path; standard input reads the file input. Standard
+  // output goes to the file output when one is named (such as /dev/full), else to out.
+  explicit ChildProcess(const std::vector<std::string>& arguments, const std::string& input = "/dev/null",
+                        const std::string& output = "");
   // Kills a child that is still running and reaps it.
   ~ChildProcess();
   ChildProcess(const ChildProcess&) = delete;
@@ -43,7 +45,8 @@ class ChildProcess {
   ProgramResult result_;
 };
 
-ProgramResult RunProgram(const std::vector<std::string>& arguments, const std::string& input = "/dev/null");
+ProgramResult RunProgram(const std::vector<std::string>& arguments, const std::string& input = "/dev/null",
+                         const std::string& output = "");
 
 // The processes whose parent is `parent`.
 std::vector<pid_t> ChildrenOf(pid_t parent);

@@ -39,6 +39,10 @@ ProgramResult ToolFixture::ToolReading(const std::string& input_name, std::vecto
   return RunProgram(ToolCommand(std::move(arguments)), PathOf(input_name));
 }
 
+ProgramResult ToolFixture::ToolWritingTo(const std::string& output, std::vector<std::string> arguments) const {
+  return RunProgram(ToolCommand(std::move(arguments)), "/dev/null", output);
+}
+
 Json ToolFixture::ReadJson(const std::string& name) const {
   std::ifstream in(folder_ / name);
   return Json::parse(in);

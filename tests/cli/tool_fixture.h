@@ -26,6 +26,8 @@ class ToolFixture : public ::testing::Test {
   ProgramResult Tool(std::vector<std::string> arguments) const;
   // The same with standard input reading the test folder's file input_name.
   ProgramResult ToolReading(const std::string& input_name, std::vector<std::string> arguments) const;
+  // The same with standard output going to the file output, such as /dev/full.
+  ProgramResult ToolWritingTo(const std::string& output, std::vector<std::string> arguments) const;
   std::vector<std::string> ToolCommand(std::vector<std::string> arguments) const;
 
   // The window program's settings file, which the tool finds through the

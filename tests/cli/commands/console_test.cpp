@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <sstream>
+#include <streambuf>
 
 #include "named_case.h"
 
@@ -45,6 +47,50 @@ INSTANTIATE_TEST_SUITE_P(
         StepCase{"QuietPiped", false, true, "qrv500: done\n"},
         StepCase{"QuietTerminal", true, true, "qrv500: done\n"}),
     qrv500::test::CaseName());
+
+// A disk that fills after `room` bytes, failing as a file does, with errno set.
+class FullDisk : public std::streambuf {
+ public:
+  explicit FullDisk(std::size_t room) : room_(room) {}
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (room_ == 0) {
+      errno = ENOSPC;
+      return traits_type::eof();
+    }
+    --room_;
+    return c;
+  }
+
+ private:
+  std::size_t room_;
+};
+
+TEST(ConsoleOutput, KeepsTheReasonOfTheFirstLostWrite) {
+  const struct {
+    const char* name;
+    std::size_t room;
+    bool lost;
+  } cases[] = {{"AllFits", 100, false}, {"FirstLineLost", 0, true}, {"SecondLineLost", 6, true}};
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.name);
+    FullDisk disk(test.room);
+    std::ostream out(&disk);
+    std::ostringstream err;
+    Console console(out, err);
+    console.Result("first");
+    console.Data("second\n");
+    errno = EBADF;  // a later call's errno is not the write's reason
+    console.Failure("on standard error");
+    const auto failure = console.OutputFailure();
+    ASSERT_EQ(failure.has_value(), test.lost);
+    if (test.lost) {
+      EXPECT_EQ(*failure, "No space left on device");
+    }
+    EXPECT_EQ(err.str(), "on standard error\n");
+  }
+}
 
 }  // namespace
 }  // namespace qrv500::cli
