@@ -279,6 +279,11 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"FieldOfTheOtherFamily", 531, [](Json& j) { j["channels"][0]["filter_type"] = 0; },
                     {"channels[0].filter_type", "not a field"}},
         RefusalCase{"TooFewChannels", 521, [](Json& j) { j["channels"].erase(7); }, {"channels", "8"}},
+        // Extra channels would be dropped without a word.
+        RefusalCase{"OneChannelTooMany", 531, [](Json& j) { j["channels"].push_back(j["channels"][0]); },
+                    {"channels: ", "must be a list of 4 channels"}},
+        RefusalCase{"ChannelsOfAFilterModuleForAStrainGage", 521, [](Json& j) { j["model"] = 534; },
+                    {"channels: ", "must be a list of 4 channels"}},
         RefusalCase{"UnknownModel", 521, [](Json& j) { j["model"] = 522; }, {"model", "522", "531"}},
         RefusalCase{"ModelBeyondAnInt", 521, [](Json& j) { j["model"] = 4294967817ULL; },
                     {"model", "4294967817", "not a model"}},
