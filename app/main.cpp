@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "chassis/chassis_worker.h"
+#include "modules/module_table.h"
 #include "shell/window/application_identity.h"
 #include "chassis/chassis_simulation.h"
 #include "shell/window/launch_options.h"
@@ -76,7 +77,7 @@ int main(int argc, char* argv[]) {
 
   // Outlives the window, whose parts queue their last jobs (the port's close) as they end.
   kelvo::ChassisWorker worker;
-  kelvo::MainWindow window(worker);
+  kelvo::MainWindow window(worker, kelvo::DocumentTemplates());
   instance.SetTaker([&window](const QStringList& files) {
     window.raise();
     window.activateWindow();

@@ -8,14 +8,14 @@
 
 #include "docview/document_manager.h"
 #include "docview/document_owner.h"
-#include "forms/module_form.h"
+#include "docview/document_view.h"
 
 namespace kelvo {
 
-ChildWindow::ChildWindow(DocumentManager& manager, DocumentOwner& owner, ModuleForm* form)
+ChildWindow::ChildWindow(DocumentManager& manager, DocumentOwner& owner, DocumentView* form)
     : manager_(manager), owner_(owner), form_(form) {
   auto* scroll = new QScrollArea;
-  connect(form_, &ModuleForm::captionChanged, this, &ChildWindow::SetCaption);
+  connect(form_, &DocumentView::captionChanged, this, &ChildWindow::SetCaption);
   form_->OnInitialUpdate();
   form_->setMinimumSize(form_->FormSize());
   scroll->setWidget(form_);

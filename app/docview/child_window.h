@@ -10,7 +10,7 @@ namespace kelvo {
 
 class DocumentManager;
 class DocumentOwner;
-class ModuleForm;
+class DocumentView;
 
 class ChildWindow : public QMdiSubWindow {
   Q_OBJECT
@@ -19,10 +19,10 @@ class ChildWindow : public QMdiSubWindow {
   static constexpr QSize kInitialSize{560, 450};
 
   // Takes form, shows it and runs its initial update.
-  ChildWindow(DocumentManager& manager, DocumentOwner& owner, ModuleForm* form);
+  ChildWindow(DocumentManager& manager, DocumentOwner& owner, DocumentView* form);
 
   DocumentOwner& Owner() const { return owner_; }
-  ModuleForm& Form() const { return *form_; }
+  DocumentView& Form() const { return *form_; }
   // The window's size that shows its form whole, frame and title bar included.
   QSize SizeShowingWholeForm() const;
 
@@ -40,7 +40,7 @@ class ChildWindow : public QMdiSubWindow {
 
   DocumentManager& manager_;
   DocumentOwner& owner_;
-  ModuleForm* form_;
+  DocumentView* form_;
   void FitToForm();
 
   QSize frame_;  // around the form: the scroll area's frame, the window's frame and title

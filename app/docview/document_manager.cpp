@@ -15,7 +15,7 @@
 #include "docview/child_window.h"
 #include "docview/document_owner.h"
 #include "docview/document_template.h"
-#include "forms/module_form.h"
+#include "docview/document_view.h"
 #include "docview/new_document_dialog.h"
 
 namespace kelvo {
@@ -42,8 +42,10 @@ QString CanonicalPath(const QString& path) {
 
 }  // namespace
 
-DocumentManager::DocumentManager(QMdiArea& area, ChassisWorker& worker, QWidget* dialog_parent)
+DocumentManager::DocumentManager(std::span<const DocumentTemplate> templates, QMdiArea& area,
+                                 ChassisWorker& worker, QWidget* dialog_parent)
     : QObject(dialog_parent),
+      templates_(templates),
       area_(area),
       worker_(worker),
       dialog_parent_(dialog_parent),
@@ -61,17 +63,17 @@ DocumentManager::~DocumentManager() {
 
 void DocumentManager::SetFormFactory(FormFactory factory) { form_factory_ = std::move(factory); }
 
-QStringList DocumentManager::OpenFilters() {
+QStringList DocumentManager::OpenFilters() const {
   QStringList patterns;
-  for (const DocumentTemplate& row : DocumentTemplates()) patterns << QLatin1Char('*') + row.FilterExtension();
+  for (const DocumentTemplate& row : templates_) patterns << QLatin1Char('*') + row.FilterExtension();
   QStringList filters{tr("QRV-500 Documents (%1)").arg(patterns.join(QLatin1Char(' ')))};
-  for (const DocumentTemplate& row : DocumentTemplates()) filters << row.FilterName();
+  for (const DocumentTemplate& row : templates_) filters << row.FilterName();
   filters << tr("All Files (*)");
   return filters;
 }
 
 void DocumentManager::OnFileNew() {
-  NewDocumentDialog dialog(dialog_parent_);
+  NewDocumentDialog dialog(templates_, dialog_parent_);
   if (dialog.exec() == QDialog::Accepted && dialog.Chosen()) NewDocument(*dialog.Chosen());
 }
 
@@ -104,7 +106,7 @@ DocumentOwner* DocumentManager::OpenDocument(const QString& path, QString* failu
       return entry->owner.get();
     }
   }
-  const DocumentTemplate* document_template = FindTemplateForPath(path);
+  const DocumentTemplate* document_template = FindTemplateForPath(templates_, path);
   if (!document_template) {
     fail(tr("%1\nThis is not a file of a known module: its extension must be one of the "
             "model numbers, such as .521.")
@@ -246,14 +248,14 @@ bool DocumentManager::CanCloseWindow(ChildWindow& window) {
 ChildWindow* DocumentManager::NewWindow(DocumentOwner& owner) {
   OpenDocumentEntry* entry = EntryOf(owner);
   if (!entry) return nullptr;
-  ModuleForm* form = MakeForm(owner);
+  DocumentView* form = MakeForm(owner);
   auto* window = new ChildWindow(*this, owner, form);
   entry->windows.append(window);
   entry->last_active = window;
   connect(window, &ChildWindow::closed, this, &DocumentManager::WindowClosed);
-  connect(form, &ModuleForm::edited, &owner, [&owner] { owner.SetModified(true); });
+  connect(form, &DocumentView::edited, &owner, [&owner] { owner.SetModified(true); });
   QPointer<DocumentOwner> guard(&owner);
-  connect(form, &ModuleForm::closeDocumentRequested, this, [this, guard] {
+  connect(form, &DocumentView::closeDocumentRequested, this, [this, guard] {
     QMetaObject::invokeMethod(this, [this, guard] {
       if (guard) CloseDocument(*guard);
     }, Qt::QueuedConnection);
@@ -265,7 +267,7 @@ ChildWindow* DocumentManager::NewWindow(DocumentOwner& owner) {
   return window;
 }
 
-ModuleForm* DocumentManager::MakeForm(DocumentOwner& owner) {
+DocumentView* DocumentManager::MakeForm(DocumentOwner& owner) {
   return form_factory_(owner.Template(), owner, worker_, nullptr);
 }
 

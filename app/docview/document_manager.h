@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace qrv500::documents {
@@ -22,18 +23,20 @@ namespace kelvo {
 class ChassisWorker;
 class ChildWindow;
 class DocumentOwner;
-class ModuleForm;
+class DocumentView;
 struct DocumentTemplate;
 
 class DocumentManager : public QObject {
   Q_OBJECT
 
  public:
-  using FormFactory = std::function<ModuleForm*(const DocumentTemplate&, DocumentOwner&,
-                                                ChassisWorker&, QWidget* parent)>;
+  using FormFactory = std::function<DocumentView*(const DocumentTemplate&, DocumentOwner&,
+                                                  ChassisWorker&, QWidget* parent)>;
 
+  // templates: the document types in File New's order, alive as long as the manager.
   // dialog_parent: the window the questions and file dialogs belong to.
-  DocumentManager(QMdiArea& area, ChassisWorker& worker, QWidget* dialog_parent);
+  DocumentManager(std::span<const DocumentTemplate> templates, QMdiArea& area,
+                  ChassisWorker& worker, QWidget* dialog_parent);
   ~DocumentManager() override;
 
   // Makes the forms of the documents; by default each template's own form.
@@ -45,7 +48,9 @@ class DocumentManager : public QObject {
   void OnFileOpen();
   // "QRV-500 Documents" (every type's extension), "QRV-521 Files (*.521)", ... in table
   // order, then all files.
-  static QStringList OpenFilters();
+  QStringList OpenFilters() const;
+
+  std::span<const DocumentTemplate> Templates() const { return templates_; }
 
   DocumentOwner* NewDocument(const DocumentTemplate& document_template);
   // Activates the document if it is open already. nullptr (after telling the user, or
@@ -90,7 +95,7 @@ class DocumentManager : public QObject {
   OpenDocumentEntry* EntryOf(const DocumentOwner& owner) const;
   DocumentOwner& Adopt(const DocumentTemplate& document_template,
                        std::unique_ptr<qrv500::documents::Document> document);
-  ModuleForm* MakeForm(DocumentOwner& owner);
+  DocumentView* MakeForm(DocumentOwner& owner);
   void TakeFormValues(const OpenDocumentEntry& entry);
   bool WriteFile(DocumentOwner& owner, const QString& path);
   bool PrepareToClose(OpenDocumentEntry& entry);
@@ -103,6 +108,7 @@ class DocumentManager : public QObject {
   void WindowActivated();
   void Warn(const QString& text) const;
 
+  std::span<const DocumentTemplate> templates_;
   QMdiArea& area_;
   ChassisWorker& worker_;
   QWidget* dialog_parent_;

@@ -1,5 +1,6 @@
-// A document template: one row of the program's table of module types, tying a model's
-// document type (from the documents library) to its strings and its form.
+// A document template: what the framework knows of a model's document type (from the
+// documents library): its strings and the factory of its view. The rows come from the
+// program's table of models, above the framework.
 #pragma once
 
 #include <QString>
@@ -14,7 +15,7 @@ namespace kelvo {
 
 class ChassisWorker;
 class DocumentOwner;
-class ModuleForm;
+class DocumentView;
 
 struct DocumentTemplate {
   int resource_id;  // 115 for the 521 ... 126 for the 534
@@ -25,7 +26,7 @@ struct DocumentTemplate {
   const char* filter_name;     // "QRV-521 Files (*.521)"
   const char* file_type_id;    // "Kelvo500-521.Document"
   const char* file_type_name;  // "Kelvora500-QRV521 Document"
-  ModuleForm* (*make_form)(DocumentOwner& owner, ChassisWorker& worker, QWidget* parent);
+  DocumentView* (*make_form)(DocumentOwner& owner, ChassisWorker& worker, QWidget* parent);
 
   const qrv500::documents::DocumentType& Type() const;
   QString DocumentName() const;     // "QRV521"
@@ -36,10 +37,9 @@ struct DocumentTemplate {
   QString FileTypeName() const { return QString::fromLatin1(file_type_name); }
 };
 
-// The registered rows, in the order the program registers them (521, 523 to 529, 531 to 534).
-std::span<const DocumentTemplate> DocumentTemplates();
-// nullptr when no registered row has that model number / the path's extension.
-const DocumentTemplate* FindTemplate(int model_number);
-const DocumentTemplate* FindTemplateForPath(const QString& path);
+// nullptr when no row of templates has that model number / the path's extension.
+const DocumentTemplate* FindTemplate(std::span<const DocumentTemplate> templates, int model_number);
+const DocumentTemplate* FindTemplateForPath(std::span<const DocumentTemplate> templates,
+                                            const QString& path);
 
 }  // namespace kelvo

@@ -10,9 +10,10 @@
 
 namespace kelvo {
 
-NewDocumentDialog::NewDocumentDialog(QWidget* parent) : QDialog(parent), list_(new QListWidget) {
+NewDocumentDialog::NewDocumentDialog(std::span<const DocumentTemplate> templates, QWidget* parent)
+    : QDialog(parent), templates_(templates), list_(new QListWidget) {
   setWindowTitle(tr("New"));
-  for (const DocumentTemplate& row : DocumentTemplates()) list_->addItem(row.FileNewName());
+  for (const DocumentTemplate& row : templates_) list_->addItem(row.FileNewName());
   list_->setCurrentRow(0);
   auto* label = new QLabel(tr("&New"));
   label->setBuddy(list_);
@@ -34,7 +35,7 @@ NewDocumentDialog::NewDocumentDialog(QWidget* parent) : QDialog(parent), list_(n
 const DocumentTemplate* NewDocumentDialog::Chosen() const {
   const int row = list_->currentRow();
   if (result() != Accepted || row < 0) return nullptr;
-  return &DocumentTemplates()[static_cast<std::size_t>(row)];
+  return &templates_[static_cast<std::size_t>(row)];
 }
 
 }  // namespace kelvo

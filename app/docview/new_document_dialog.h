@@ -3,6 +3,8 @@
 
 #include <QDialog>
 
+#include <span>
+
 class QListWidget;
 
 namespace kelvo {
@@ -13,12 +15,13 @@ class NewDocumentDialog : public QDialog {
   Q_OBJECT
 
  public:
-  explicit NewDocumentDialog(QWidget* parent = nullptr);
+  explicit NewDocumentDialog(std::span<const DocumentTemplate> templates, QWidget* parent = nullptr);
 
   // The chosen row; nullptr before OK.
   const DocumentTemplate* Chosen() const;
 
  private:
+  std::span<const DocumentTemplate> templates_;
   QListWidget* list_;
 };
 

@@ -22,7 +22,7 @@ namespace kelvo {
 namespace docs = qrv500::documents;
 
 ModuleForm::ModuleForm(DocumentOwner& owner, ChassisWorker& worker, QWidget* parent)
-    : QWidget(parent),
+    : DocumentView(parent),
       owner_(owner),
       worker_(worker),
       new_values_(docs::NewDocument(owner.Document().Identity().model_number)) {

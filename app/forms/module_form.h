@@ -6,11 +6,9 @@
 #pragma once
 
 #include <QHash>
-#include <QKeySequence>
 #include <QList>
 #include <QPointer>
 #include <QString>
-#include <QWidget>
 
 #include <functional>
 #include <memory>
@@ -18,6 +16,7 @@
 #include <vector>
 
 #include "chassis/chassis_worker.h"
+#include "docview/document_view.h"
 #include "forms/field_binding.h"
 
 namespace qrv500::documents {
@@ -30,19 +29,10 @@ class DialogTemplate;
 class DocumentOwner;
 class StatusLine;
 
-class ModuleForm : public QWidget {
+class ModuleForm : public DocumentView {
   Q_OBJECT
 
  public:
-  // A command of the "&Same" menu: its text ("Gain"), its key (F3), what it does and
-  // its command id (32775).
-  struct SameCommand {
-    QString text;
-    QKeySequence shortcut;
-    std::function<void()> run;
-    int id = 0;
-  };
-
   ModuleForm(DocumentOwner& owner, ChassisWorker& worker, QWidget* parent = nullptr);
   ~ModuleForm() override;
 
@@ -62,31 +52,17 @@ class ModuleForm : public QWidget {
   QWidget* Control(int id) const { return controls_.value(id); }
 
   // Sets the caption (captionChanged) and fills the controls from the document.
-  void OnInitialUpdate();
+  void OnInitialUpdate() override;
   // Takes every control's value into the document, as OK, Apply and Cancel do first.
   void UpdateDocumentFromForm();
   // Shows the document's values again.
   void FillForm();
   // The user changed the form since it last showed or took the document's values.
   bool HasOwnEdits() const { return own_edits_; }
-  // Save and Print: the form's own edits go into the document, and the document's other
-  // windows show them. A form without edits leaves the document as another window made it.
-  void TakeOwnEdits();
-  // The "&Same" menu of this form, in menu order.
-  virtual QList<SameCommand> SameCommands() = 0;
-  // Get Parameters (F2).
-  void OnGetParameters();
+  void TakeOwnEdits() override;
+  void OnGetParameters() override;
   // The size of the form at the current font: the scroll area's widget size.
-  virtual QSize FormSize() const;
-
- signals:
-  void captionChanged(const QString& caption);
-  // The user changed a control's value (not the form's own changes, nor a pick of what
-  // was chosen already).
-  void edited();
-  // OK and Cancel: the document is to be closed (the shell does so once the handler
-  // has returned).
-  void closeDocumentRequested();
+  QSize FormSize() const override;
 
  protected:
   // While one lives, the controls' changes are the form's own: no edits, and the

@@ -1,7 +1,7 @@
 #include "modules/filter/filter_dialog_template.h"
 
 #include "document/setting_words.h"
-#include "modules/filter/filter_form_model.h"
+#include "modules/module_table.h"
 #include "module_arithmetic/clock_sources.h"
 
 namespace kelvo {
@@ -101,8 +101,8 @@ static_assert(qrv500::documents::kFilterChannels == form_id::kMostChannels);
 }  // namespace
 
 DialogTemplate MakeFilterDialogTemplate(const qrv500::documents::FilterModel& model) {
-  const FilterFormModel& form = *FindFilterFormModel(model.identity.model_number);
-  DialogTemplate dialog(form.width_units, form.height_units);
+  const ModuleRow& row = *FindModuleRow(model.identity.model_number);
+  DialogTemplate dialog(row.width_units, row.height_units);
   AddTopRow(dialog, {13, 13});
 
   // The fixed-response models show their filter's name, centred, under the kept heading.

@@ -1,7 +1,6 @@
 // The dialog template of the filter forms: every control with its id, text, list entries,
-// place in dialog units and the document field it shows. The 521's template is 369 x 259
-// units; the fixed-response models' is 363 x 257 and shows a fixed text instead of the
-// filter type lists.
+// place in dialog units and the document field it shows, at the model's row's size. The
+// fixed-response models' template shows a fixed text instead of the filter type lists.
 #pragma once
 
 #include <array>

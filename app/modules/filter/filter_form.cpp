@@ -6,14 +6,15 @@
 #include <QLineEdit>
 #include <QWheelEvent>
 
-#include "docview/document_owner.h"
 #include "document/clamp_rules.h"
 #include "document/setting_kind.h"
 #include "document/setting_words.h"
+#include "docview/document_owner.h"
 #include "filter/filter_documents.h"
-#include "modules/filter/filter_dialog_template.h"
 #include "forms/form_number.h"
 #include "module_arithmetic/frequency_synthesis.h"
+#include "modules/filter/filter_dialog_template.h"
+#include "modules/module_table.h"
 
 namespace kelvo {
 
@@ -56,7 +57,7 @@ int StepOf(const QEvent& event) {
 FilterForm::FilterForm(DocumentOwner& owner, ChassisWorker& worker, QWidget* parent)
     : ModuleForm(owner, worker, parent),
       model_(Document().Model()),
-      form_model_(*FindFilterFormModel(model_.identity.model_number)) {
+      same_ids_(FindModuleRow(model_.identity.model_number)->same) {
   CreateControls(MakeFilterDialogTemplate(model_));
   ConnectControls();
 }
@@ -206,16 +207,16 @@ bool FilterForm::eventFilter(QObject* watched, QEvent* event) {
 // --- the Same commands --------------------------------------------------------------
 
 QList<ModuleForm::SameCommand> FilterForm::SameCommands() {
-  QList<SameCommand> commands{Same(tr("Gain"), form_model_.same_gain_command, "gain",
+  QList<SameCommand> commands{Same(tr("Gain"), same_ids_.gain, "gain",
                                    [](docs::Document& document) {
                                      static_cast<FilterDocument&>(document).SetSameGain();
                                    })};
-  if (form_model_.same_filter_type_command)
-    commands.append(Same(tr("Filter Type"), *form_model_.same_filter_type_command, "filter_type",
+  if (same_ids_.filter_type)
+    commands.append(Same(tr("Filter Type"), *same_ids_.filter_type, "filter_type",
                          [](docs::Document& document) {
                            static_cast<docs::CQRV521Doc&>(document).SetSameFilterType();
                          }));
-  commands.append(Same(tr("Clock Source"), form_model_.same_clock_source_command, "clock_source",
+  commands.append(Same(tr("Clock Source"), same_ids_.clock_source.value_or(0), "clock_source",
                        [](docs::Document& document) {
                          static_cast<FilterDocument&>(document).SetSameClockSource();
                        }));
@@ -224,7 +225,7 @@ QList<ModuleForm::SameCommand> FilterForm::SameCommands() {
   return commands;
 }
 
-ModuleForm* MakeFilterForm(DocumentOwner& owner, ChassisWorker& worker, QWidget* parent) {
+DocumentView* MakeFilterForm(DocumentOwner& owner, ChassisWorker& worker, QWidget* parent) {
   return new FilterForm(owner, worker, parent);
 }
 

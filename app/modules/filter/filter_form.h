@@ -7,12 +7,13 @@
 
 #include "forms/module_form.h"
 #include "filter/filter_document.h"
-#include "modules/filter/filter_form_model.h"
 
 class QComboBox;
 class QLineEdit;
 
 namespace kelvo {
+
+struct SameCommandIds;
 
 class FilterForm : public ModuleForm {
   Q_OBJECT
@@ -54,12 +55,12 @@ class FilterForm : public ModuleForm {
   int DocumentFilterType(int channel) const;
 
   const qrv500::documents::FilterModel& model_;
-  const FilterFormModel& form_model_;
+  const SameCommandIds& same_ids_;
 
   bool m_bUpdating = false;
   std::array<int, kChannels> m_nChannelFilterType{};
 };
 
-ModuleForm* MakeFilterForm(DocumentOwner& owner, ChassisWorker& worker, QWidget* parent);
+DocumentView* MakeFilterForm(DocumentOwner& owner, ChassisWorker& worker, QWidget* parent);
 
 }  // namespace kelvo

@@ -8,6 +8,7 @@
 
 #include "docview/document_owner.h"
 #include "forms/status_line.h"
+#include "modules/module_table.h"
 #include "modules/strain_gage/strain_gage_template.h"
 #include "status_messages.h"
 #include "straingage/strain_gage_document.h"
@@ -23,18 +24,6 @@ constexpr int kChannels = docs::kStrainGageChannels;
 static_assert(id::kAutoZeroBoxes.size() == kChannels);
 
 constexpr std::size_t At(int channel) { return static_cast<std::size_t>(channel); }
-
-struct SameGainCommand {
-  int model_number;
-  int id;
-};
-constexpr SameGainCommand kSameGainCommands[] = {{531, 32793}, {532, 32794}, {533, 32795}, {534, 32796}};
-
-int SameGainCommandOf(int model_number) {
-  for (const SameGainCommand& command : kSameGainCommands)
-    if (command.model_number == model_number) return command.id;
-  return 0;
-}
 
 }  // namespace
 
@@ -70,7 +59,7 @@ void StrainGageForm::FollowShownValues() {
 }
 
 QList<ModuleForm::SameCommand> StrainGageForm::SameCommands() {
-  SameCommand gain = Same(tr("Gain"), SameGainCommandOf(Document().Identity().model_number), "gain",
+  SameCommand gain = Same(tr("Gain"), FindModuleRow(Document().Identity().model_number)->same.gain, "gain",
                           [](docs::Document& document) {
                             static_cast<docs::StrainGageDocument&>(document).SetSameGain();
                           });
@@ -130,7 +119,7 @@ std::shared_ptr<docs::StrainGageDocument> StrainGageForm::JobCopy() const {
   return copy;
 }
 
-ModuleForm* MakeStrainGageForm(DocumentOwner& owner, ChassisWorker& worker, QWidget* parent) {
+DocumentView* MakeStrainGageForm(DocumentOwner& owner, ChassisWorker& worker, QWidget* parent) {
   return new StrainGageForm(owner, worker, parent);
 }
 

@@ -39,6 +39,6 @@ class StrainGageForm : public ModuleForm {
   void ShowChannelAsItsBoxesSay(int channel);
 };
 
-ModuleForm* MakeStrainGageForm(DocumentOwner& owner, ChassisWorker& worker, QWidget* parent);
+DocumentView* MakeStrainGageForm(DocumentOwner& owner, ChassisWorker& worker, QWidget* parent);
 
 }  // namespace kelvo

@@ -2,6 +2,7 @@
 
 #include "document/setting_kind.h"
 #include "document/setting_words.h"
+#include "modules/module_table.h"
 
 namespace kelvo {
 
@@ -13,8 +14,6 @@ using qrv500::documents::SettingKind;
 using qrv500::documents::WordsOf;
 using enum ControlKind;
 
-constexpr int kWidthUnits = 364;
-constexpr int kHeightUnits = 255;
 constexpr GridRows kRows{.top = 85, .pitch = 13, .height = 12};
 constexpr int kCheckBoxHeight = 8;
 
@@ -77,7 +76,8 @@ constexpr DialogControl kStatus{.id = form_id::kStatusLine, .kind = kStatusLine,
 }  // namespace
 
 DialogTemplate MakeStrainGageDialogTemplate(int model_number) {
-  DialogTemplate dialog(kWidthUnits, kHeightUnits);
+  const ModuleRow& row = *FindModuleRow(model_number);
+  DialogTemplate dialog(row.width_units, row.height_units);
   AddTopRow(dialog, {9, 9});
   // Channel 0's check boxes and edit field are one unit taller.
   AddChannelGrid(dialog, {qrv500::documents::kStrainGageChannels, kRows, true,

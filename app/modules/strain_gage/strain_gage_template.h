@@ -23,8 +23,7 @@ inline constexpr int kStart = 1072;
 inline constexpr int kResetAutoZero = 1078;
 }  // namespace strain_gage_id
 
-// The template of a model, 364 x 255 dialog units; the output mode buttons carry its
-// number.
+// The template of a model, at its row's size; the output mode buttons carry its number.
 DialogTemplate MakeStrainGageDialogTemplate(int model_number);
 
 }  // namespace kelvo

@@ -22,7 +22,7 @@
 #include "docview/document_manager.h"
 #include "docview/document_owner.h"
 #include "docview/document_template.h"
-#include "forms/module_form.h"
+#include "docview/document_view.h"
 #include "shell/panel/board_file_actions.h"
 #include "chassis/chassis_scan_job.h"
 #include "status_messages.h"
@@ -297,7 +297,7 @@ const DocumentTemplate* ChassisPanel::FoundModel(int chassis_address, int board_
   const auto found = findings_.find(chassis_address);
   if (found == findings_.end()) return nullptr;
   const auto& finding = (*found)[static_cast<std::size_t>(board_number)];
-  return finding && finding->model ? FindTemplate(finding->model->model_number) : nullptr;
+  return finding && finding->model ? FindTemplate(documents_.Templates(), finding->model->model_number) : nullptr;
 }
 
 // A document that addresses a board is marked there; one of another model than the

@@ -28,7 +28,7 @@
 #include "docview/child_window.h"
 #include "docview/document_manager.h"
 #include "docview/document_owner.h"
-#include "forms/module_form.h"
+#include "docview/document_view.h"
 #include "shell/window/about_dialog.h"
 #include "shell/window/application_identity.h"
 #include "shell/panel/chassis_panel.h"
@@ -105,14 +105,15 @@ QStringList LocalFiles(const QMimeData* data) {
 
 }  // namespace
 
-MainWindow::MainWindow(ChassisWorker& worker, QWidget* parent)
+MainWindow::MainWindow(ChassisWorker& worker, std::span<const DocumentTemplate> templates,
+                       QWidget* parent)
     : QMainWindow(parent),
       worker_(worker),
       devices_(std::make_unique<PortDevices>(settings_)),
       port_(new PortController(this, worker_, settings_, *devices_, this)),
       area_(new QMdiArea),
       recent_(new RecentFileList(this)),
-      documents_(new DocumentManager(*area_, worker_, this)),
+      documents_(new DocumentManager(templates, *area_, worker_, this)),
       to_open_(new HandOverQueue(
           [this](const QString& path, QString* reason) {
             return documents_->OpenDocument(path, reason) != nullptr;
@@ -370,7 +371,7 @@ void MainWindow::UpdateSameMenu() {
   }
   same_actions_.clear();
   if (!window) return;
-  for (const ModuleForm::SameCommand& command : window->Form().SameCommands()) {
+  for (const DocumentView::SameCommand& command : window->Form().SameCommands()) {
     auto* action = new QAction(command.text, this);
     action->setShortcut(command.shortcut);
     action->setStatusTip(SamePrompt(command.text));

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <memory>
+#include <span>
 
 #include "chassis/chassis_worker.h"
 #include "shell/window/command_table.h"
@@ -30,13 +31,16 @@ class LockIndicators;
 class PortController;
 class PortDevices;
 class RecentFileList;
+struct DocumentTemplate;
 
 class MainWindow : public QMainWindow {
   Q_OBJECT
 
  public:
   // worker: the chassis worker, which outlives the window.
-  explicit MainWindow(ChassisWorker& worker, QWidget* parent = nullptr);
+  // templates: the document types, in File New's order, alive as long as the window.
+  MainWindow(ChassisWorker& worker, std::span<const DocumentTemplate> templates,
+             QWidget* parent = nullptr);
   ~MainWindow() override;
 
   // Runs once the window is shown: opens the port.

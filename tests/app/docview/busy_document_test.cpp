@@ -13,9 +13,10 @@
 #include <memory>
 
 #include "dialog_steps.h"
+#include "form_of.h"
 #include "docview/child_window.h"
 #include "docview/document_manager.h"
-#include "docview/document_template.h"
+#include "modules/module_table.h"
 #include "document_types.h"
 #include "filter/filter_document.h"
 #include "forms/form_control_ids.h"
@@ -44,7 +45,7 @@ QPushButton* ButtonOf(const ModuleForm& form, const QString& text) {
 }
 
 QComboBox& GainList(const ChildWindow& window, int id) {
-  return *qobject_cast<QComboBox*>(window.Form().Control(id));
+  return *qobject_cast<QComboBox*>(FormOf(window).Control(id));
 }
 
 // A main window on a simulated 521 at 0:1 whose answers come late, its port open.
@@ -68,7 +69,7 @@ class SlowChassisShell {
   DocumentOwner& New521() {
     DocumentOwner& owner = *Window().Documents().NewDocument(*FindTemplate(521));
     owner.Document().SetModuleAddress(0, 1);
-    Window().Documents().ActiveWindow()->Form().FillForm();
+    FormOf(*Window().Documents().ActiveWindow()).FillForm();
     return owner;
   }
   static void Apply(ModuleForm& form) {
@@ -134,7 +135,7 @@ QHash<QString, QList<bool>> CommandStates(MainWindow& main, ChildWindow& window)
   for (const MainCommand& entry : kMainCommands)
     states[entry.name] << main.Action(entry.command).isEnabled();
   for (const CommandState& row : kWhileBusy)
-    if (QPushButton* button = ButtonOf(window.Form(), row.command))
+    if (QPushButton* button = ButtonOf(FormOf(window), row.command))
       states[row.command] << button->isEnabled();
   for (QAction* action : main.SameMenu().actions()) states["Same"] << action->isEnabled();
   return states;
@@ -254,7 +255,7 @@ class BusyDocumentTest : public QObject {
     QVERIFY(!second->Form().isEnabled());
     operation.Release();
     QTRY_VERIFY(second->Form().isEnabled());
-    QVERIFY(ButtonOf(second->Form(), QStringLiteral("Apply"))->isEnabled());
+    QVERIFY(ButtonOf(FormOf(*second), QStringLiteral("Apply"))->isEnabled());
   }
 
   // A close while the operation runs is refused and remembered; once the operation has
@@ -277,7 +278,7 @@ class BusyDocumentTest : public QObject {
     DocumentOwner& other = *window.Documents().NewDocument(*FindTemplate(531));
     other.SetModified(true);
     DocumentOwner& owner = bench.New521();
-    ModuleForm& form = window.Documents().ActiveWindow()->Form();
+    ModuleForm& form = FormOf(*window.Documents().ActiveWindow());
     ModalScript script({ModalScript::Answer(QMessageBox::No), ModalScript::Answer(QMessageBox::No)});
     SlowChassisShell::Apply(form);
     QVERIFY(window.Worker().IsBusyWith(&owner));
@@ -327,7 +328,7 @@ class BusyDocumentTest : public QObject {
     QVERIFY(bench.Open());
     MainWindow& window = bench.Window();
     bench.New521();
-    ModuleForm& form = window.Documents().ActiveWindow()->Form();
+    ModuleForm& form = FormOf(*window.Documents().ActiveWindow());
     SlowChassisShell::Apply(form);
     QString status_when_asked;
     ModalScript script({[&](QDialog& dialog) {
@@ -350,7 +351,7 @@ class BusyDocumentTest : public QObject {
     QVERIFY(bench.Open());
     MainWindow& window = bench.Window();
     DocumentOwner& owner = bench.New521();
-    ModuleForm& form = window.Documents().ActiveWindow()->Form();
+    ModuleForm& form = FormOf(*window.Documents().ActiveWindow());
     constexpr int kLastChannel = 7;
     QComboBox& gain = GainList(*window.Documents().ActiveWindow(), form_id::kGainLists[kLastChannel]);
     const int gain_500 = gain.findText(QStringLiteral("500"));
@@ -379,7 +380,7 @@ class BusyDocumentTest : public QObject {
     auto owner = std::make_unique<DocumentOwner>(*FindTemplate(521),
                                                  qrv500::documents::NewDocument(521));
     owner->Document().SetModuleAddress(0, 1);
-    std::unique_ptr<ModuleForm> form(FindTemplate(521)->make_form(*owner, worker, nullptr));
+    std::unique_ptr<DocumentView> form(FindTemplate(521)->make_form(*owner, worker, nullptr));
     form->OnGetParameters();
     QVERIFY(worker.IsBusy());
     form.reset();
@@ -407,8 +408,8 @@ class BusyDocumentTest : public QObject {
     QVERIFY(gain_500 > 0);
     second_gain.setCurrentIndex(gain_500);
     emit second_gain.activated(gain_500);
-    SlowChassisShell::Apply(second->Form());
-    QTRY_COMPARE_WITH_TIMEOUT(StatusOf(second->Form()), kProgrammed, 30000);
+    SlowChassisShell::Apply(FormOf(*second));
+    QTRY_COMPARE_WITH_TIMEOUT(StatusOf(FormOf(*second)), kProgrammed, 30000);
 
     QComboBox& first_gain = GainList(*first, gain_id);
     QCOMPARE(first_gain.currentIndex(), gain_500);

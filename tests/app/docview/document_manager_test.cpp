@@ -12,7 +12,7 @@
 
 #include "docview/child_window.h"
 #include "docview/document_manager.h"
-#include "docview/document_template.h"
+#include "modules/module_table.h"
 #include "docview/new_document_dialog.h"
 #include "document_types.h"
 #include "filter/filter_document.h"

@@ -18,7 +18,7 @@
 
 #include "chassis/chassis_worker.h"
 #include "docview/document_owner.h"
-#include "docview/document_template.h"
+#include "modules/module_table.h"
 #include "forms/module_form.h"
 #include "document/document.h"
 #include "document/field_table.h"
@@ -151,7 +151,7 @@ ModuleForm& FormLayoutTest::Open(int model, int point_size) {
   const DocumentTemplate* row = FindTemplate(model);
   if (!row) qFatal("no template for %d", model);
   owner_ = std::make_unique<DocumentOwner>(*row, qrv500::documents::NewDocument(model));
-  form_.reset(row->make_form(*owner_, *worker_, nullptr));
+  form_.reset(static_cast<ModuleForm*>(row->make_form(*owner_, *worker_, nullptr)));
   QFont font = form_->font();
   font.setPointSize(point_size);
   form_->setFont(font);

@@ -16,9 +16,10 @@
 #include "docview/child_window.h"
 #include "docview/document_manager.h"
 #include "docview/document_owner.h"
-#include "docview/document_template.h"
+#include "modules/module_table.h"
 #include "forms/module_form.h"
 #include "filled_documents.h"
+#include "form_of.h"
 #include "forms/status_line.h"
 #include "modules/strain_gage/strain_gage_form.h"
 #include "held_operation.h"
@@ -91,7 +92,7 @@ class ModuleFormTest : public QObject {
 
   void Open(int model);
   ModuleForm* MakeForm() {
-    return FindTemplate(model_)->make_form(*owner_, *worker_, nullptr);
+    return static_cast<ModuleForm*>(FindTemplate(model_)->make_form(*owner_, *worker_, nullptr));
   }
   template <class W = QWidget>
   W* Control(int id) {
@@ -310,7 +311,7 @@ void ModuleFormTest::cancelClosesTheDocumentOnceItsHandlerHasReturned() {
   test::ShellFixture shell(test::ShellFixture::Forms::kModels);
   DocumentManager& documents = shell.Window().Documents();
   DocumentOwner* document = documents.NewDocument(*FindTemplate(model));
-  ModuleForm& form = documents.ActiveWindow()->Form();
+  ModuleForm& form = test::FormOf(*documents.ActiveWindow());
   QTest::keyClicks(form.Control(kChassisAddress), "3");
   QVERIFY(document->IsModified());
   test::ModalScript script({test::ModalScript::Answer(QMessageBox::No)});

@@ -7,6 +7,7 @@
 #include "docview/child_window.h"
 #include "docview/document_manager.h"
 #include "document_types.h"
+#include "modules/module_table.h"
 #include "shell/window/application_identity.h"
 #include "worker_idle.h"
 
@@ -26,7 +27,7 @@ ShellFixture::ShellFixture(Forms forms) : forms_(forms) {
 ShellFixture::~ShellFixture() { Destroy(); }
 
 void ShellFixture::Create() {
-  window_ = std::make_unique<MainWindow>(worker_);
+  window_ = std::make_unique<MainWindow>(worker_, DocumentTemplates());
   if (forms_ == Forms::kTest)
     window_->Documents().SetFormFactory(
       [](const DocumentTemplate&, DocumentOwner& owner, ChassisWorker& worker, QWidget* parent) {

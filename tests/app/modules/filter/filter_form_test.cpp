@@ -17,7 +17,7 @@
 
 #include "chassis/chassis_worker.h"
 #include "docview/document_owner.h"
-#include "docview/document_template.h"
+#include "modules/module_table.h"
 #include "filter/filter_documents.h"
 #include "forms/dialog_units.h"
 #include "modules/filter/filter_form.h"

@@ -16,7 +16,7 @@
 #include "docview/child_window.h"
 #include "docview/document_manager.h"
 #include "docview/document_owner.h"
-#include "docview/document_template.h"
+#include "modules/module_table.h"
 #include "forms/status_line.h"
 #include "modules/strain_gage/strain_gage_form.h"
 #include "shell/port/port_controller.h"

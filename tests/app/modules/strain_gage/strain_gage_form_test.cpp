@@ -17,7 +17,7 @@
 #include "document_types.h"
 #include "chassis/chassis_worker.h"
 #include "docview/document_owner.h"
-#include "docview/document_template.h"
+#include "modules/module_table.h"
 #include "forms/dialog_units.h"
 #include "forms/status_line.h"
 #include "qrv500wcom.h"

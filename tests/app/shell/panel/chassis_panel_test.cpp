@@ -13,9 +13,10 @@
 #include "docview/child_window.h"
 #include "docview/document_manager.h"
 #include "docview/document_owner.h"
-#include "docview/document_template.h"
+#include "modules/module_table.h"
 #include "forms/module_form.h"
 #include "filled_documents.h"
+#include "form_of.h"
 #include "shell/panel/board_file_actions.h"
 #include "shell/panel/chassis_panel.h"
 #include "shell/port/port_controller.h"
@@ -224,7 +225,7 @@ class ChassisPanelTest : public QObject {
     QVERIFY(opened);
     QCOMPARE(opened->Template().model_number, model);
     ChildWindow* window = bench.Window().Documents().ActiveWindow();
-    QTRY_VERIFY_WITH_TIMEOUT(FormShows(window->Form(), "MODULE READ SUCCESSFULLY"), kReadTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(FormShows(FormOf(*window), "MODULE READ SUCCESSFULLY"), kReadTimeoutMs);
     QCOMPARE(opened->Document().ChassisAddress(), chassis);
     QCOMPARE(opened->Document().BoardNumber(), board);
     QCOMPARE(qrv500::documents::CompareWithModule(*programmed, opened->Document()).size(),

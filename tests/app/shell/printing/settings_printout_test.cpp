@@ -6,7 +6,7 @@
 #include <QTest>
 
 #include "docview/document_manager.h"
-#include "docview/document_template.h"
+#include "modules/module_table.h"
 #include "document/settings_sheet.h"
 #include "modal_script.h"
 #include "shell/printing/settings_printout.h"

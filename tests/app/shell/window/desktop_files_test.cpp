@@ -4,7 +4,7 @@
 #include <QXmlStreamReader>
 
 #include "document_types.h"
-#include "docview/document_template.h"
+#include "modules/module_table.h"
 
 using namespace kelvo;
 

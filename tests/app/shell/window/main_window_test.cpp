@@ -23,7 +23,7 @@
 
 #include "docview/child_window.h"
 #include "docview/document_manager.h"
-#include "docview/document_template.h"
+#include "modules/module_table.h"
 #include "fake_translator.h"
 #include "modal_script.h"
 #include "shell/window/help_window.h"
