@@ -29,6 +29,7 @@ enum {
   QRV500_STATUS_ILLEGAL_BAUD_RATE = -25,
   QRV500_STATUS_ILLEGAL_PARITY = -26,
   QRV500_STATUS_ILLEGAL_STOP_BITS = -28,
+  QRV500_STATUS_CONNECT_FAILURE = -32, /* a network line's far end closed the connection */
 
   /* The module command transaction. */
   QRV500_STATUS_NO_ANSWER = -43,       /* no answer frame in time */

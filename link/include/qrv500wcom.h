@@ -16,8 +16,9 @@
  * configured on the server; rfc2217://HOST:PORT is one with the
  * Telnet COM Port Control of RFC 2217, over which the open sets the far line to 9600
  * 8N1 without flow control (an IPv6 address goes in brackets: tcp://[::1]:4001). Any
- * other name is a local device. A network line that closes or fails while open makes
- * every call answer -1 at once, as a local device that goes away does.
+ * other name is a local device. A scheme may be written in either case (TCP://). A network
+ * line whose far end closes the connection while open makes every call answer -32 at once;
+ * one that fails otherwise, -1, as a local device that goes away does.
  */
 #ifndef QRV500WCOM_H
 #define QRV500WCOM_H
@@ -59,7 +60,8 @@ QRV500_API int TerminateQRV500Communication(void);
  * offset 6; no CRC). The bytes behind those are not touched.
  * Returns 1 when this byte completed a frame with a correct CRC; 0 when no byte was
  * waiting or no frame is complete yet; -24 when no port is open or its open failed; -4
- * for a NULL buffer; -1 when the device has failed or gone away. */
+ * for a NULL buffer; -1 when the device has failed or gone away; -32 when a network line's
+ * far end has closed the connection. */
 QRV500_API int GetQRV500Communication(unsigned char *buffer);
 
 /* Ordinal 4. Builds one frame and queues it for sending without waiting for the line.
@@ -68,7 +70,7 @@ QRV500_API int GetQRV500Communication(unsigned char *buffer);
  * Returns 0 when all length + 8 bytes were queued, -9 when only part of them fitted the
  * output queue, -24 when no port is open or its open failed, -4 (nothing sent) for a
  * length outside 0 to 255 or a NULL data pointer with a length above 0, -1 when the
- * device has failed or gone away. */
+ * device has failed or gone away, -32 when a network line's far end has closed it. */
 QRV500_API int SendQRV500Command(int chassis_address, int board_number, int module_type,
                                  int command, int length, const unsigned char *data);
 

@@ -60,10 +60,18 @@ inline constexpr std::array kNetworkSchemes{
     NetworkScheme{"rfc2217://", LineProtocol::kRfc2217},
 };
 
+// A scheme is case-insensitive, as in a URL: TCP:// is tcp://.
+inline bool StartsWithScheme(std::string_view name, std::string_view prefix) {
+  return name.size() >= prefix.size() &&
+         std::ranges::equal(name.substr(0, prefix.size()), prefix, [](char a, char b) {
+           return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
+         });
+}
+
 // The protocol of a network line's name; nothing for a local device.
 inline std::optional<LineProtocol> NetworkLineProtocol(std::string_view name) {
   for (const NetworkScheme& scheme : kNetworkSchemes)
-    if (name.starts_with(scheme.prefix)) return scheme.protocol;
+    if (StartsWithScheme(name, scheme.prefix)) return scheme.protocol;
   return std::nullopt;
 }
 

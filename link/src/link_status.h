@@ -19,5 +19,6 @@ inline constexpr int kStatusNotSupported = QRV500_STATUS_NOT_SUPPORTED;
 inline constexpr int kStatusIllegalBaudRate = QRV500_STATUS_ILLEGAL_BAUD_RATE;
 inline constexpr int kStatusIllegalParity = QRV500_STATUS_ILLEGAL_PARITY;
 inline constexpr int kStatusIllegalStopBits = QRV500_STATUS_ILLEGAL_STOP_BITS;
+inline constexpr int kStatusConnectFailure = QRV500_STATUS_CONNECT_FAILURE;
 
 }  // namespace qrv500::link

@@ -68,8 +68,9 @@ int CloseSocket(CommPort& port) {
   return status;
 }
 
+template <int Status>
 constexpr CommOperations WithFailedLine(CommOperations operations) {
-  constexpr Answering<kStatusGeneralError> kLineFailed{};
+  constexpr Answering<Status> kLineFailed{};
   operations.ReadByte = kLineFailed;
   operations.ClosePort = &CloseSocket;  // a failed line sends nothing more
   operations.SetLineParameters = kLineFailed;
@@ -79,15 +80,23 @@ constexpr CommOperations WithFailedLine(CommOperations operations) {
   return operations;
 }
 
-constexpr CommOperations kFailedLineOperations = WithFailedLine(kDefaultOperations);
+constexpr CommOperations kFailedLineOperations =
+    WithFailedLine<kStatusGeneralError>(kDefaultOperations);
+constexpr CommOperations kClosedLineOperations =
+    WithFailedLine<kStatusConnectFailure>(kDefaultOperations);
 
-// The connection is no line any more: every operation answers -1 from now on, and what
-// waited to go out is given up. error is the system's reason, left in errno.
+// What the far end does when it closes: an orderly end of the stream, or a reset.
+bool ClosedByFarEnd(int error) { return error == ECONNRESET || error == EPIPE; }
+
+// The connection is no line any more: every operation answers -32 (the far end closed it)
+// or -1 from now on, and what waited to go out is given up. error is the system's reason,
+// left in errno.
 int LineFailed(CommPort& port, int error) {
   Session(port).unsent.Release();
-  port.operations = kFailedLineOperations;
+  const bool closed = ClosedByFarEnd(error);
+  port.operations = closed ? kClosedLineOperations : kFailedLineOperations;
   errno = error;
-  return Fail(port, kStatusGeneralError);
+  return Fail(port, closed ? kStatusConnectFailure : kStatusGeneralError);
 }
 
 // Hands the socket what it takes of the bytes waiting for it; the rest waits for the next

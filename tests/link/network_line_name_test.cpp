@@ -12,8 +12,8 @@ TEST(LinkNetworkLineName, SchemesNameNetworkLinesEverythingElseIsADevice) {
   };
   const Case cases[] = {
       {"tcp://10.0.0.5:4001", true}, {"rfc2217://lab:2001", true}, {"tcp://", true},
-      {"/dev/ttyUSB0", false},       {"TCP://host:1", false},       {"telnet://host:23", false},
-      {"", false},
+      {"/dev/ttyUSB0", false},       {"TCP://host:1", true},        {"telnet://host:23", false},
+      {"", false},                   {"Rfc2217://lab:1", true},     {"tcpx://host:1", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -36,6 +36,8 @@ TEST(LinkNetworkLineName, ParsesHostAndPort) {
       {"tcp://chassis:1", LineProtocol::kRawTcp, "chassis", 1},
       {"tcp://chassis:65535", LineProtocol::kRawTcp, "chassis", 65535},
       {"tcp://chassis:04001", LineProtocol::kRawTcp, "chassis", 4001},
+      {"TCP://Chassis:4001", LineProtocol::kRawTcp, "Chassis", 4001},
+      {"RFC2217://lab:2001", LineProtocol::kRfc2217, "lab", 2001},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -186,7 +186,25 @@ TEST_F(LinkNetworkLinePort, APeerThatClosesGivesFailuresNotAHang) {
     ASSERT_LT(byte, 0);
     ASSERT_NE(byte, -8);
   }
-  EXPECT_EQ(link::FlushInput(*port), -1);
+  EXPECT_EQ(link::FlushInput(*port), -32);
+}
+
+// The bytes that came before the close are delivered; then the line says that the far end
+// closed it, on every call, and not that something failed in general.
+TEST_F(LinkNetworkLinePort, APeerThatClosesInTheMiddleOfAFrameClosedTheConnection) {
+  OpenPort& port = *port_;
+  const Bytes half_frame{155, 0, 0, 12, 189, 2};
+  peer_.Send(half_frame);
+  peer_.Close();
+  for (const std::uint8_t expected : half_frame) ASSERT_EQ(port.ops().ReadByte(*port), expected);
+  errno = 0;
+  EXPECT_EQ(port.ops().ReadByte(*port), -32);
+  EXPECT_EQ(errno, ECONNRESET);
+  std::uint8_t buffer[8]{};
+  EXPECT_EQ(port.ops().ReadByte(*port), -32);
+  EXPECT_EQ(port.ops().ReceiveCount(*port), -32);
+  EXPECT_EQ(port.ops().WriteBlock(*port, buffer, 1), -32);
+  EXPECT_EQ(port->status, -32);
 }
 
 // A resolver that does not answer holds the open no longer than a host that does not.
