@@ -1,5 +1,6 @@
 #include "line/chassis_session.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 
@@ -74,8 +75,11 @@ int ChassisSession::Described(int status) {
   // The link keeps only its status code; the system's reason is still in errno.
   if (status == 0) return status;
   const int reason = errno;
-  open_failure_ = documents::DescribePortFailure({port_, line_device_, status, reason},
-                                                 documents::ExamineDevice(line_device_));
+  std::string far_end_report(static_cast<std::size_t>(std::max(GetQRV500OpenReport(nullptr, 0), 0)), '\0');
+  GetQRV500OpenReport(far_end_report.data(), static_cast<int>(far_end_report.size()) + 1);
+  open_failure_ = documents::DescribePortFailure(
+      {port_, line_device_, status, reason, std::move(far_end_report)},
+      documents::ExamineDevice(line_device_));
   return status;
 }
 

@@ -83,6 +83,9 @@ std::optional<std::string> Reason(const PortFailure& failure, bool network) {
         link::NetworkNameRuleText(link::ParseNetworkName(failure.device).fault);
     if (!rule.empty()) return std::string(rule);
   }
+  // The far end's own account says more than "did not set up its serial line".
+  if (network && failure.system_error == EPROTO && !failure.far_end_report.empty())
+    return failure.far_end_report;
   if (failure.system_error != 0) return SystemWords(failure.system_error, network);
   const auto* found = std::find_if(kStatusReasons.begin(), kStatusReasons.end(),
                                    [&](const StatusReason& r) { return r.status == failure.status; });

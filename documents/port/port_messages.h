@@ -19,6 +19,7 @@ struct PortFailure {
   std::string device;  // what that index opens
   int status;          // the open's status code
   int system_error;    // errno after the open; 0 when no reason is known
+  std::string far_end_report{};  // GetQRV500OpenReport after the open: what the far end set
 };
 
 // Lines joined by '\n': the reason ("Cannot open COM2 (/dev/ttyUSB0): permission

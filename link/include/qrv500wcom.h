@@ -36,7 +36,8 @@ QRV500_EXTERN_C_BEGIN
  * line connects within 2 s and returns 0, -14 (a malformed name, a host that does not
  * resolve, a connection refused or unreachable), -10 (the resolver or the host did not
  * answer within 2 s), -6 (an rfc2217:// line whose far end does not offer or refuses COM Port
- * Control, or does not confirm the line settings within 2 s more) or -1; a network line
+ * Control, or does not confirm the line settings within 2 s more, or confirms others:
+ * GetQRV500OpenReport says which) or -1; a network line
  * that the far end leaves unread beyond its output queue fails like one that closes.
  * The system's reason for a failed open is left in errno: set by the step that failed,
  * per thread, and to be read straight after this call (any later call may change it).
@@ -82,6 +83,15 @@ QRV500_API int SendQRV500Command(int chassis_address, int board_number, int modu
  * process ends; like every call, it is made from the thread that opens the port.
  * Returns 0, -14 for a negative index, or -5 (no memory). */
 QRV500_API int SetQRV500PortDevice(int port, const char *device);
+
+/* Extension: exported by name only, it has no ordinal. What the far end reported about
+ * the last InitializeQRV500Communication, in words, where its status and errno cannot
+ * say it: for an rfc2217:// line that failed with -6 because the far end confirmed other
+ * line settings than those asked for, "the far end set its line to 300 baud and even
+ * parity instead of 9600 baud and no parity"; "" otherwise. Read it straight after the
+ * open, as errno. Copies at most size - 1 bytes of it and a NUL into text (nothing when
+ * size is 0) and returns its whole length; -4 for a NULL text with a size above 0. */
+QRV500_API int GetQRV500OpenReport(char *text, int size);
 
 QRV500_EXTERN_C_END
 

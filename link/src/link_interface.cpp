@@ -1,8 +1,12 @@
 // The exports. Nothing thrown inside gets past them: each returns a status.
+#include <algorithm>
+#include <cstring>
 #include <new>
 #include <span>
+#include <string>
 
 #include "comm_port.h"
+#include "comm_port_device.h"
 #include "device_name.h"
 #include "frame_builder.h"
 #include "frame_receiver.h"
@@ -120,5 +124,21 @@ int SendQRV500Command(int chassis_address, int board_number, int module_type, in
         BuildFrame({chassis_address, board_number, module_type, command},
                    std::span(data, static_cast<std::size_t>(length)), Link().transmit_buffer);
     return port->operations.WriteBlock(*port, frame.data(), frame.size());
+  });
+}
+
+int GetQRV500OpenReport(char* text, int size) {
+  return AtBoundary([text, size] {
+    if (text == nullptr && size > 0) return kStatusInvalidBufferSize;
+    const CommPort* port = ActivePort();
+    static const std::string kNothing;
+    const std::string& report =
+        port != nullptr && port->device ? port->device->network.far_end_report : kNothing;
+    if (size > 0) {
+      const std::size_t copied = std::min(report.size(), static_cast<std::size_t>(size) - 1);
+      std::memcpy(text, report.data(), copied);
+      text[copied] = '\0';
+    }
+    return static_cast<int>(report.size());
   });
 }

@@ -17,6 +17,7 @@
 #include "buffered_reads.h"
 #include "comm_port_device.h"
 #include "default_operations.h"
+#include "far_line_report.h"
 #include "line_settings.h"
 #include "link_status.h"
 #include "map_system_error.h"
@@ -230,7 +231,20 @@ int Rfc2217::SetFarLine(CommPort& port, const LineParameters& line) {
           ReceiveUntil<Rfc2217>(port, Clock::now() + kNetworkWaitLimit, all_answered);
       status != kStatusOk)
     return status;
-  if (all_answered()) return kStatusOk;
+  if (!all_answered()) {
+    errno = EPROTO;
+    return kStatusNotSetup;
+  }
+  const FarLineSettings asked{baud, data_size[0], parity[0], stop_size[0], control[0]};
+  const FarLineSettings confirmed{
+      session.telnet.Answer(ComPortCommand::kSetBaudRate),
+      session.telnet.Answer(ComPortCommand::kSetDataSize),
+      session.telnet.Answer(ComPortCommand::kSetParity),
+      session.telnet.Answer(ComPortCommand::kSetStopSize),
+      session.telnet.Answer(ComPortCommand::kSetControl)};
+  // A far line at another rate or framing garbles every frame: better no line than that.
+  session.far_end_report = DescribeFarLineMismatch(asked, confirmed);
+  if (session.far_end_report.empty()) return kStatusOk;
   errno = EPROTO;
   return kStatusNotSetup;
 }

@@ -119,8 +119,12 @@ void TelnetStream::EndSub() {
   if (sub_.size() < 2 || sub_[0] != kComPortOption) return;
   const std::uint8_t command = sub_[1];
   if (command == kNotifyLineState && sub_.size() >= 3) line_errors_ |= sub_[2] & kLineErrorBits;
-  if (command > kServerAnswerOffset && command < kServerAnswerOffset + 32)
-    answered_ |= 1u << (command - kServerAnswerOffset);
+  if (command <= kServerAnswerOffset || command >= kServerAnswerOffset + 32) return;
+  const unsigned answered = command - kServerAnswerOffset;
+  answered_ |= 1u << answered;
+  std::uint32_t value = 0;
+  for (std::size_t i = 2; i < sub_.size() && i < 6; ++i) value = value << 8 | sub_[i];
+  answers_[answered] = value;
 }
 
 void TelnetStream::AppendData(std::span<const std::uint8_t> data, TelnetBytes& out) {
@@ -154,6 +158,10 @@ TelnetStream::ComPort TelnetStream::com_port() const {
 
 bool TelnetStream::Answered(ComPortCommand command) const {
   return (answered_ & (1u << static_cast<std::uint8_t>(command))) != 0;
+}
+
+std::uint32_t TelnetStream::Answer(ComPortCommand command) const {
+  return answers_[static_cast<std::uint8_t>(command)];
 }
 
 }  // namespace qrv500::link

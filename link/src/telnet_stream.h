@@ -56,6 +56,9 @@ class TelnetStream {
   ComPort com_port() const;
   // True once the server has answered command since it was last appended.
   bool Answered(ComPortCommand command) const;
+  // The value of the server's last answer to command (most significant byte first, at
+  // most four bytes): what it has set its line to.
+  std::uint32_t Answer(ComPortCommand command) const;
   // OR of the LineStateError bits that the server reported.
   std::uint8_t line_errors() const { return line_errors_; }
 
@@ -73,6 +76,7 @@ class TelnetStream {
   std::array<Option, 256> theirs_{};  // options the server performs (DO / WILL from us)
   std::vector<std::uint8_t> sub_;
   std::uint32_t answered_ = 0;  // bit c: command c answered
+  std::array<std::uint32_t, 32> answers_{};  // by command
   std::uint8_t line_errors_ = 0;
 };
 

@@ -64,6 +64,14 @@ const FailureCase kFailureCases[] = {
     {"far end without COM Port Control", {0, "rfc2217://lab:2217", -6, EPROTONOSUPPORT}, {},
      "Cannot open COM1 (rfc2217://lab:2217): the far end offers no COM Port Control.\n"
      "SERIAL COMMUNICATION ERROR: Not Setup"},
+    {"far end that never confirmed the settings", {0, "rfc2217://lab:2217", -6, EPROTO}, {},
+     "Cannot open COM1 (rfc2217://lab:2217): the far end did not set up its serial line.\n"
+     "SERIAL COMMUNICATION ERROR: Not Setup"},
+    {"far end that set its line otherwise",
+     {0, "rfc2217://lab:2217", -6, EPROTO, "the far end set its line to 300 baud instead of 9600 baud"},
+     {},
+     "Cannot open COM1 (rfc2217://lab:2217): the far end set its line to 300 baud instead of "
+     "9600 baud.\nSERIAL COMMUNICATION ERROR: Not Setup"},
     // A malformed network line's name: the rule it breaks.
     {"network line without a port", {0, "tcp://lab", -14, EINVAL}, {},
      "Cannot open COM1 (tcp://lab): a network line names its port after the host: "

@@ -142,6 +142,33 @@ TEST(NetworkLineRfc2217, SetsTheFarLineTo9600EightNoneOneWithoutFlowControl) {
         << Hex(setting);
 }
 
+// The report says what the far end set, straight after the open; a good open clears it,
+// and a buffer too small still gets a terminated text and the whole length.
+TEST(NetworkLineRfc2217, AnOpenThatTheFarEndSetOtherwiseIsReported) {
+  const std::string report = "the far end set its line to 300 baud instead of 9600 baud";
+  char text[128] = "stale";
+  {
+    ScriptedTelnetServer server({kIac, kDo, kComPort}, LineSettingTrigger(),
+                                LineSettingAnswers({.baud = 300}));
+    NameCom1(server.LineName());
+    EXPECT_EQ(InitializeQRV500Communication(0), -6);
+    EXPECT_EQ(GetQRV500OpenReport(text, sizeof text), static_cast<int>(report.size()));
+    EXPECT_EQ(std::string(text), report);
+    char small[8];
+    EXPECT_EQ(GetQRV500OpenReport(small, sizeof small), static_cast<int>(report.size()));
+    EXPECT_EQ(std::string(small), report.substr(0, 7));
+    EXPECT_EQ(GetQRV500OpenReport(nullptr, 0), static_cast<int>(report.size()));
+    EXPECT_EQ(GetQRV500OpenReport(nullptr, 4), -4);
+    EXPECT_EQ(TerminateQRV500Communication(), 0);
+  }
+  ScriptedTelnetServer server({kIac, kDo, kComPort}, LineSettingTrigger(), LineSettingAnswers());
+  NameCom1(server.LineName());
+  ASSERT_EQ(InitializeQRV500Communication(0), 0);
+  EXPECT_EQ(GetQRV500OpenReport(text, sizeof text), 0);
+  EXPECT_EQ(std::string(text), "");
+  EXPECT_EQ(TerminateQRV500Communication(), 0);
+}
+
 // The system's reason is the one of the step that failed, whatever the open did after it.
 TEST(NetworkLineRfc2217, AServerWithoutComPortControlIsNotSetUp) {
   struct Case {

@@ -60,7 +60,10 @@ class LinkRfc2217LineSettings : public LinkRfc2217Line,
 // The far end gets each setting in its own sub-negotiation, parity by RFC 2217's codes.
 TEST_P(LinkRfc2217LineSettings, ReachTheFarEndInItsCodes) {
   const LineSettingsCase& c = GetParam();
-  ScriptedTelnetServer server({kIac, kDo, kComPort}, LineSettingTrigger(), LineSettingAnswers());
+  const FarLine confirmed{9600, static_cast<std::uint8_t>(c.data_bits), c.parity_code,
+                          static_cast<std::uint8_t>(c.stop_bits)};
+  ScriptedTelnetServer server({kIac, kDo, kComPort}, LineSettingTrigger(),
+                              LineSettingAnswers(confirmed));
   Name(server);
   OpenPort port(0, 9600, c.parity, c.data_bits, c.stop_bits);
   ASSERT_EQ(port->status, 0);
@@ -83,6 +86,44 @@ INSTANTIATE_TEST_SUITE_P(Parities, LinkRfc2217LineSettings,
                                            LineSettingsCase{"OddInLowerCase", 'o', 8, 1, 2},
                                            LineSettingsCase{"EvenInLowerCase", 'e', 8, 1, 3}),
                          ::testing::PrintToStringParamName());
+
+// A far end that confirms other settings than those asked for would garble every frame:
+// the open fails and names what the far end set, and only what differs.
+TEST_F(LinkRfc2217Line, AFarEndThatConfirmsOtherSettingsFailsTheOpen) {
+  struct Case {
+    const char* name;
+    FarLine confirmed;
+    const char* report;  // "" for a line that opens
+  };
+  const Case cases[] = {
+      {"AsAsked", {}, ""},
+      {"AnotherRate", {.baud = 300}, "the far end set its line to 300 baud instead of 9600 baud"},
+      {"EvenParityAndTwoStopBits", {.parity = 3, .stop_size = 2},
+       "the far end set its line to even parity and 2 stop bits instead of no parity and 1 stop bit"},
+      {"SevenDataBitsAndXonXoff", {.data_size = 7, .control = 2},
+       "the far end set its line to 7 data bits and XON/XOFF flow control instead of 8 data bits "
+       "and no flow control"},
+      {"CodesWithoutAName", {.baud = 115200, .parity = 9, .stop_size = 3},
+       "the far end set its line to 115200 baud, parity code 9 and 1.5 stop bits instead of "
+       "9600 baud, no parity and 1 stop bit"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedTelnetServer server({kIac, kDo, kComPort}, LineSettingTrigger(),
+                                LineSettingAnswers(c.confirmed));
+    Name(server);
+    errno = 0;
+    OpenPort port(0);
+    const int reason = errno;
+    EXPECT_EQ(port->device->network.far_end_report, c.report);
+    if (*c.report == '\0') {
+      EXPECT_EQ(port->status, 0);
+    } else {
+      EXPECT_EQ(port->status, -6);
+      EXPECT_EQ(reason, EPROTO);
+    }
+  }
+}
 
 // Data that comes while the line is being set up is stale: it is dropped however much
 // there is, and the line is set up and usable.

@@ -16,10 +16,13 @@ Bytes ComPortAnswer(std::uint8_t command, const Bytes& value) {
   return sub;
 }
 
-Bytes LineSettingAnswers() {
+Bytes LineSettingAnswers(const FarLine& line) {
+  const Bytes baud{static_cast<std::uint8_t>(line.baud >> 24), static_cast<std::uint8_t>(line.baud >> 16),
+                   static_cast<std::uint8_t>(line.baud >> 8), static_cast<std::uint8_t>(line.baud)};
   Bytes answers;
-  for (const Bytes& a : {ComPortAnswer(1, {0, 0, 0x25, 0x80}), ComPortAnswer(2, {8}),
-                         ComPortAnswer(3, {1}), ComPortAnswer(4, {1}), ComPortAnswer(5, {1})})
+  for (const Bytes& a : {ComPortAnswer(1, baud), ComPortAnswer(2, {line.data_size}),
+                         ComPortAnswer(3, {line.parity}), ComPortAnswer(4, {line.stop_size}),
+                         ComPortAnswer(5, {line.control})})
     answers.insert(answers.end(), a.begin(), a.end());
   return answers;
 }

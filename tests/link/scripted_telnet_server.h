@@ -19,8 +19,16 @@ inline constexpr std::uint8_t kTelnetComPort = 44;
 
 // The server's answer to COM-PORT-OPTION command `command` with its value.
 Bytes ComPortAnswer(std::uint8_t command, const Bytes& value);
-// The answers to the five commands that set a line, for any values.
-Bytes LineSettingAnswers();
+// What the far end confirms for its line, in RFC 2217's values.
+struct FarLine {
+  std::uint32_t baud = 9600;
+  std::uint8_t data_size = 8;
+  std::uint8_t parity = 1;     // none
+  std::uint8_t stop_size = 1;  // one
+  std::uint8_t control = 1;    // no flow control
+};
+// The answers to the five commands that set a line: confirming line.
+Bytes LineSettingAnswers(const FarLine& line = {});
 // What the client sends last when it sets the line: the start of SET-CONTROL.
 Bytes LineSettingTrigger();
 
