@@ -29,7 +29,8 @@ std::unique_ptr<documents::Document> OpenDocumentFile(const std::filesystem::pat
   auto opened = documents::OpenDocument(path);
   if (!opened.result.ok()) throw FileError(OpenFailure(path, opened.result.error));
   for (const auto& correction : opened.result.corrections) {
-    if (corrections == Corrections::kRefuse)
+    // Bytes after the record reach no module: reported, never refused.
+    if (corrections == Corrections::kRefuse && !correction.field.empty())
       throw FileError(path.string() + ": " + documents::DescribeProblem(correction) +
                       " (the drivers cannot take the file's value)");
     console.Failure(path.string() + ": " + documents::DescribeCorrection(correction));

@@ -17,7 +17,7 @@ namespace qrv500::cli {
 // correct them as the forms would when they load it).
 enum class Corrections {
   kWarn,    // report each replacement and go on
-  kRefuse,  // a file error: the module must get exactly what the file says
+  kRefuse,  // a value the drivers cannot take is a file error: the module must get exactly what the file says
 };
 
 std::unique_ptr<documents::Document> OpenDocumentFile(const std::filesystem::path& path,

@@ -30,6 +30,9 @@ FileResult Document::OnOpenDocument(const std::filesystem::path& path) {
     Archive archive = Archive::ForLoading(file.bytes);
     Serialize(archive);
     result.corrections = CorrectLoadedValues();
+    // Saved again, the document writes its record alone: what followed it is lost.
+    if (file.file_size > record_size)
+      result.corrections.push_back(BytesAfterRecord(file.file_size - record_size, record_size));
   }
   path_ = path;
   // Corrected values differ from the file: closing asks before they replace it.

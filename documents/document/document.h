@@ -41,10 +41,10 @@ class Document {
   // Always true: our own new-document step cannot fail.
   bool OnNewDocument();
 
-  // Reads the record at path and takes every field from it. Bytes after the record
-  // are ignored. Values the drivers cannot take are corrected as the forms would
-  // (CorrectionOf) and reported, and the document is then marked modified; otherwise
-  // the flag is cleared.
+  // Reads the record at path and takes every field from it. Values the drivers cannot
+  // take are corrected as the forms would (CorrectionOf) and reported, and so are bytes
+  // after the record, which the document does not keep; the document is then marked
+  // modified, otherwise the flag is cleared.
   // On failure the document is unchanged.
   FileResult OnOpenDocument(const std::filesystem::path& path);
 

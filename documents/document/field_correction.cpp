@@ -95,11 +95,23 @@ Replacement NewValue(const FieldEntry& field, const Document& loaded, int channe
 }  // namespace
 
 std::string DescribeProblem(const FieldCorrection& correction) {
+  if (correction.name.empty()) return correction.problem;
   return correction.name + ": " + correction.problem;
 }
 
 std::string DescribeCorrection(const FieldCorrection& correction) {
-  return DescribeProblem(correction) + "; set to " + correction.used_word;
+  return DescribeProblem(correction) + "; " + correction.outcome;
+}
+
+FieldCorrection BytesAfterRecord(std::uintmax_t extra, std::size_t record) {
+  return {{},
+          std::nullopt,
+          static_cast<double>(extra),
+          0.0,
+          {},
+          std::to_string(extra) + (extra == 1 ? " byte" : " bytes") + " after the " +
+              std::to_string(record) + "-byte record",
+          "left out"};
 }
 
 std::optional<FieldCorrection> CorrectionOf(const FieldEntry& field, const Document& loaded,
@@ -123,7 +135,7 @@ std::optional<FieldCorrection> CorrectionOf(const FieldEntry& field, const Docum
                          replacement.used,
                          FormName(field, channel),
                          std::move(replacement.problem),
-                         WordOf(field.kind, loaded, channel, replacement.used)};
+                         "set to " + WordOf(field.kind, loaded, channel, replacement.used)};
 }
 
 }  // namespace qrv500::documents

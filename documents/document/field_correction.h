@@ -2,6 +2,8 @@
 // both in the forms' words.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,21 +14,25 @@ class Document;
 struct FieldEntry;
 
 struct FieldCorrection {
-  std::string_view field;      // the document member: "m_nGain"
+  std::string_view field;      // the document member: "m_nGain"; empty for bytes after the record
   std::optional<int> channel;  // set for the per-channel fields
   double found;                // as the file held it (an int field's value exactly)
   double used;                 // what the load put in its place
   std::string name;            // the value as the form names it: "Channel 0 Gain"
   std::string problem;         // "12 is not a gain"
-  std::string used_word;       // used as the form shows it: "1", "1.00", "AC"
+  std::string outcome;         // what the load did: "set to 1", "set to AC", "left out"
 };
 
 // "Channel 0 Gain: 12 is not a gain; set to 1",
-// "Channel 6 Filter Fc: 0.01 Hz is below 1.00 Hz; set to 1.00".
+// "Channel 6 Filter Fc: 0.01 Hz is below 0.38 Hz; set to 0.38",
+// "3 bytes after the 204-byte record; left out".
 std::string DescribeCorrection(const FieldCorrection& correction);
-// The same without what the load set, for a caller that refuses the file instead:
+// The same without what the load did, for a caller that refuses the file instead:
 // "Channel 0 Gain: 12 is not a gain".
 std::string DescribeProblem(const FieldCorrection& correction);
+
+// What a file longer than its record holds past it, which no field takes: extra bytes.
+FieldCorrection BytesAfterRecord(std::uintmax_t extra, std::size_t record);
 
 // What a load puts in place of the value of field on that channel of loaded, as the
 // forms would: a switch read as "not 0 means on" becomes 1, a number beyond its limits

@@ -123,6 +123,7 @@ FileBytes ReadFileStart(const std::filesystem::path& path, std::size_t max_bytes
     close(fd);
     return {{}, NotARegularFile("open", path)};
   }
+  result.file_size = static_cast<std::uintmax_t>(opened.st_size);
   result.bytes.resize(max_bytes);
   std::size_t done = 0;
   while (done < max_bytes) {

@@ -14,6 +14,7 @@ namespace qrv500::documents {
 struct FileBytes {
   std::vector<std::uint8_t> bytes;
   std::string error;  // empty on success
+  std::uintmax_t file_size = 0;  // the whole file's, however much of it was read
 };
 
 // At most max_bytes from the start of the file: a document needs no more than its

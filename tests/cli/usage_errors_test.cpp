@@ -203,6 +203,21 @@ TEST_F(CliFiles, ShowWarnsOfValuesTheDriversCannotTake) {
   EXPECT_THAT(result.err, HasSubstr("odd.521: Channel 5 Gain: 40 is not a gain; set to 1\n"));
 }
 
+// What follows the record is lost when the document is saved again: said, and the
+// record itself still programs the module.
+TEST_F(CliFiles, ShowAndProgramReportBytesAfterTheRecord) {
+  ASSERT_EQ(Tool({"new", "521", "-o", PathOf("long.521")}).exit_code, 0);
+  std::ofstream(PathOf("long.521"), std::ios::app | std::ios::binary) << "abc";
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"show", PathOf("long.521")},
+        std::vector<std::string>{"program", PathOf("long.521"), "--simulate", "--rack", "0:0=521"}}) {
+    SCOPED_TRACE(arguments[0]);
+    const auto result = Tool(arguments);
+    EXPECT_EQ(result.exit_code, 0) << Describe(result);
+    EXPECT_THAT(result.err, HasSubstr("long.521: 3 bytes after the 204-byte record; left out\n"));
+  }
+}
+
 TEST_F(CliFiles, HelpExitsZero) {
   const auto result = Tool({"--help"});
   EXPECT_EQ(result.exit_code, 0) << Describe(result);

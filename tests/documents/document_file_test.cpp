@@ -52,22 +52,26 @@ struct SizeCase {
   std::size_t record;
   std::size_t size;
   bool opens;
+  const char* report;  // of the bytes after the record; "" for none
 };
 
 const SizeCase kSizeCases[] = {
-    {"Filter203", ".521", kFilterRecord, 203, false},
-    {"Filter204", ".521", kFilterRecord, 204, true},
-    {"Filter205", ".525", kFilterRecord, 205, true},
-    {"FilterEmpty", ".528", kFilterRecord, 0, false},
-    {"Strain159", ".531", kStrainGageRecord, 159, false},
-    {"Strain160", ".531", kStrainGageRecord, 160, true},
-    {"Strain161", ".533", kStrainGageRecord, 161, true},
-    {"StrainOneByte", ".534", kStrainGageRecord, 1, false},
+    {"Filter203", ".521", kFilterRecord, 203, false, ""},
+    {"Filter204", ".521", kFilterRecord, 204, true, ""},
+    {"Filter205", ".525", kFilterRecord, 205, true, "1 byte after the 204-byte record; left out"},
+    {"FilterTwoRecords", ".521", kFilterRecord, 408, true, "204 bytes after the 204-byte record; left out"},
+    {"FilterEmpty", ".528", kFilterRecord, 0, false, ""},
+    {"Strain159", ".531", kStrainGageRecord, 159, false, ""},
+    {"Strain160", ".531", kStrainGageRecord, 160, true, ""},
+    {"Strain161", ".533", kStrainGageRecord, 161, true, "1 byte after the 160-byte record; left out"},
+    {"StrainOneByte", ".534", kStrainGageRecord, 1, false, ""},
 };
 
 class DocumentFileSize : public ::testing::TestWithParam<SizeCase> {};
 
-TEST_P(DocumentFileSize, NeedsTheWholeRecordAndIgnoresTheRest) {
+// Bytes after the record are reported as the load's other corrections are: a save
+// writes the record alone.
+TEST_P(DocumentFileSize, NeedsTheWholeRecordAndReportsWhatFollowsIt) {
   const SizeCase& test = GetParam();
   ScratchFolder folder;
   const auto path = folder / (std::string("in") + test.extension);
@@ -80,7 +84,10 @@ TEST_P(DocumentFileSize, NeedsTheWholeRecordAndIgnoresTheRest) {
     return;
   }
   ASSERT_TRUE(opened.document) << opened.result.error;
-  EXPECT_TRUE(opened.result.corrections.empty());
+  const std::string report = test.report;
+  EXPECT_EQ(test::Described(opened.result.corrections),
+            report.empty() ? std::vector<std::string>{} : std::vector<std::string>{report});
+  EXPECT_EQ(opened.document->IsModified(), !report.empty());
   EXPECT_EQ(opened.document->PathName(), path);
   ASSERT_TRUE(opened.document->OnSaveDocument(folder / "out").ok());
   EXPECT_EQ(ReadFile(folder / "out"),
