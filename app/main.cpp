@@ -5,14 +5,15 @@
 #include <memory>
 #include <optional>
 
-#include "chassis/chassis_worker.h"
-#include "modules/module_table.h"
-#include "shell/window/application_identity.h"
 #include "chassis/chassis_simulation.h"
+#include "chassis/chassis_worker.h"
+#include "chassis/port_devices.h"
+#include "modules/module_table.h"
+#include "shell/instance/single_instance.h"
+#include "shell/port/port_controller.h"
+#include "shell/window/application_identity.h"
 #include "shell/window/launch_options.h"
 #include "shell/window/main_window.h"
-#include "shell/port/port_controller.h"
-#include "shell/instance/single_instance.h"
 
 namespace {
 
@@ -64,7 +65,6 @@ int main(int argc, char* argv[]) {
   if (!start.message.isEmpty()) Print(stderr, start.message);
   if (const std::optional<int> status = kelvo::SingleInstance::EndingStatus(start)) return *status;
 
-  // Before the window takes the port devices from the environment.
   std::unique_ptr<kelvo::ChassisSimulation> simulation;
   if (options.simulate) {
     QString error;
@@ -78,6 +78,7 @@ int main(int argc, char* argv[]) {
   // Outlives the window, whose parts queue their last jobs (the port's close) as they end.
   kelvo::ChassisWorker worker;
   kelvo::MainWindow window(worker, kelvo::DocumentTemplates());
+  if (simulation) window.Devices().UseForEveryIndex(simulation->DevicePath());
   instance.SetTaker([&window](const QStringList& files) {
     window.raise();
     window.activateWindow();

@@ -3,22 +3,14 @@
 #include <string>
 #include <vector>
 
-#include "chassis/port_devices.h"
 #include "simulator_process.h"
 
 namespace kelvo {
 
 ChassisSimulation::ChassisSimulation(std::unique_ptr<qrv500::sim::SimulatorProcess> process)
-    : process_(std::move(process)) {
-  const QByteArray device = QByteArray::fromStdString(process_->DevicePath());
-  for (int index = 0; index < kComPortCount; ++index)
-    qputenv(PortDevices::VariableName(index).toLatin1().constData(), device);
-}
+    : process_(std::move(process)) {}
 
-ChassisSimulation::~ChassisSimulation() {
-  for (int index = 0; index < kComPortCount; ++index)
-    qunsetenv(PortDevices::VariableName(index).toLatin1().constData());
-}
+ChassisSimulation::~ChassisSimulation() = default;
 
 std::unique_ptr<ChassisSimulation> ChassisSimulation::Start(const QString& rack, QString* error) {
   std::vector<std::string> options;

@@ -16,9 +16,9 @@ namespace kelvo {
 class ChassisSimulation {
  public:
   // Starts qrv500-sim from this program's folder with rack (as its --rack takes it;
-  // empty: its default rack) and points QRV500_COM1 to QRV500_COM4 at its pty. Call it
-  // before the port devices are taken and before any port is opened. Returns nullptr,
-  // with the reason in *error, when the simulator does not start.
+  // empty: its default rack). Every COM index is to open DevicePath(), its pty
+  // (PortDevices::UseForEveryIndex). Returns nullptr, with the reason in *error, when the
+  // simulator does not start.
   static std::unique_ptr<ChassisSimulation> Start(const QString& rack, QString* error);
   ~ChassisSimulation();  // ends the simulator
 

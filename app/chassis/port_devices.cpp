@@ -50,10 +50,15 @@ QString PortDevices::DefaultDevice(int index) {
   return QString::fromStdString(qrv500::link::DefaultComPortDevice(index));
 }
 
-QString PortDevices::SettingsKey(int index) { return QStringLiteral("Comm/%1").arg(ComName(index)); }
+QString PortDevices::SettingsKey(int index) {
+  return QStringLiteral("%1/%2").arg(QLatin1String(qrv500::documents::kCommSection),
+                                     QString::fromStdString(qrv500::documents::ComKey(index)));
+}
+
+void PortDevices::UseForEveryIndex(const QString& device) { simulated_ = device; }
 
 bool PortDevices::IsSetByEnvironment(int index) const {
-  return IsComIndex(index) && !environment_[index].isEmpty();
+  return IsComIndex(index) && (!simulated_.isEmpty() || !environment_[index].isEmpty());
 }
 
 QString PortDevices::Mapped(int index) const {
@@ -74,6 +79,7 @@ QString PortDevices::DeviceFor(int index) const {
   if (index < 0) return {};
   if (!IsComIndex(index))
     return QString::fromLocal8Bit(qrv500::link::EnvironmentComPortDevice(index).c_str());
+  if (!simulated_.isEmpty()) return simulated_;
   if (IsSetByEnvironment(index)) return environment_[index];
   const QString mapped = Mapped(index);
   return mapped.isEmpty() ? DefaultDevice(index) : mapped;
@@ -81,9 +87,12 @@ QString PortDevices::DeviceFor(int index) const {
 
 std::vector<DeviceAssignment> PortDevices::Assignments() const {
   std::vector<DeviceAssignment> assignments;
-  for (int index = 0; index < kComPortCount; ++index)
-    if (!IsSetByEnvironment(index))
+  for (int index = 0; index < kComPortCount; ++index) {
+    if (!simulated_.isEmpty())
+      assignments.push_back({index, simulated_.toLocal8Bit()});
+    else if (!IsSetByEnvironment(index))
       assignments.push_back({index, Mapped(index).toLocal8Bit()});
+  }
   return assignments;
 }
 

@@ -1,7 +1,7 @@
 // Which device each COM index opens, by the link's rules (com_port_device.h): the user
 // may map an index to another device (a USB adapter, a network line); the mapping is
 // kept in the settings and handed to the link before each open. A QRV500_COM<n> that was
-// already set when the program started, by the user or by --simulate, wins over the
+// already set when the program started, and the simulator of --simulate, win over the
 // settings.
 #pragma once
 
@@ -13,10 +13,12 @@
 #include <array>
 #include <vector>
 
+#include "port/window_settings.h"
+
 namespace kelvo {
 
 // COM1 to COM4: the indexes the Select COM dialog offers.
-inline constexpr int kComPortCount = 4;
+using qrv500::documents::kComPortCount;
 
 // The device of one COM index, as the next open must see it.
 struct DeviceAssignment {
@@ -34,7 +36,11 @@ class PortDevices {
   static QString VariableName(int index);   // "QRV500_COM1" for 0
   static QString DefaultDevice(int index);  // "/dev/ttyS0" for 0
 
-  // True when the environment names index's device, so that the settings do not apply.
+  // --simulate: every COM index opens device, whatever the environment and the settings say.
+  void UseForEveryIndex(const QString& device);
+
+  // True when the environment (or the simulation) names index's device, so that the
+  // settings do not apply.
   bool IsSetByEnvironment(int index) const;
   // The user's mapping of a COM index; empty when it opens its default.
   QString Mapped(int index) const;
@@ -43,7 +49,8 @@ class PortDevices {
   // The device that port index opens; empty for a negative index.
   QString DeviceFor(int index) const;
 
-  // The devices of the COM indexes that the environment leaves to the settings.
+  // The devices of the COM indexes that the environment leaves to the settings, and the
+  // simulation's for every index.
   std::vector<DeviceAssignment> Assignments() const;
   // Hands them to the link. Call it on the thread that opens the port, just before the
   // open, as every call of the link.
@@ -59,6 +66,7 @@ class PortDevices {
 
   QSettings& settings_;
   std::array<QString, kComPortCount> environment_;
+  QString simulated_;
 };
 
 }  // namespace kelvo

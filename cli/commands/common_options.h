@@ -5,13 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "port/window_settings.h"
+
 namespace CLI {
 class App;
 }
 
 namespace qrv500::cli {
 
-inline constexpr int kPortCount = 4;  // COM1 to COM4
+inline constexpr int kPortCount = documents::kComPortCount;  // COM1 to COM4
 inline constexpr int kMaxAddressByte = 255;  // chassis address and board number travel as bytes
 
 struct CommonOptions {

@@ -38,7 +38,7 @@ void CheckNetworkLineName(const std::string& device) {
 }  // namespace
 
 ChassisSession::ChassisSession(const CommonOptions& options, Console& console) {
-  const LineChoice choice = ChooseLine(options, ReadWindowSettings());
+  const LineChoice choice = ChooseLine(options, documents::ReadWindowSettings());
   port_ = choice.port;
   std::string device = choice.device;
   if (!options.simulate) console.Progress(PortName(port_) + ": " + device + " (" + choice.source + ")");

@@ -10,7 +10,7 @@ std::string PortName(int port) {
   return "COM" + std::to_string(port + 1) + " (index " + std::to_string(port) + ")";
 }
 
-LineChoice ChooseLine(const CommonOptions& options, const WindowSettings& settings) {
+LineChoice ChooseLine(const CommonOptions& options, const documents::WindowSettings& settings) {
   LineChoice choice{options.port, options.device, "--device"};
   if (!options.port_given && options.device.empty() && settings.port) choice.port = *settings.port;
   if (!choice.device.empty()) return choice;

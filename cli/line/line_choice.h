@@ -9,7 +9,7 @@
 #include <string>
 
 #include "commands/common_options.h"
-#include "line/window_settings.h"
+#include "port/window_settings.h"
 
 namespace qrv500::cli {
 
@@ -19,7 +19,7 @@ struct LineChoice {
   std::string source;  // "--device", "QRV500_COM1", "kelvo500's settings" or "the default"
 };
 
-LineChoice ChooseLine(const CommonOptions& options, const WindowSettings& settings);
+LineChoice ChooseLine(const CommonOptions& options, const documents::WindowSettings& settings);
 
 // "COM1 (index 0)".
 std::string PortName(int port);

@@ -7,13 +7,15 @@
 
 #include "chassis/chassis_worker.h"
 #include "port/port_messages.h"
+#include "port/window_settings.h"
 #include "shell/port/select_com_dialog.h"
 
 namespace kelvo {
 
 namespace {
 
-const QString kPortKey = QStringLiteral("Comm/Port");
+const QString kPortKey = QStringLiteral("%1/%2").arg(QLatin1String(qrv500::documents::kCommSection),
+                                                     QLatin1String(qrv500::documents::kCommPortKey));
 constexpr int kNoPort = -1;
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QIcon>
 
 #include "kelvo_version.h"
+#include "port/window_settings.h"
 
 static void InitResources() { Q_INIT_RESOURCE(resources); }
 
@@ -12,8 +13,8 @@ namespace kelvo {
 void SetApplicationIdentity() {
   // The resources sit in a static library, whose initialiser the linker would drop.
   InitResources();
-  QCoreApplication::setOrganizationName(kOrganizationName);
-  QCoreApplication::setApplicationName(kApplicationName);
+  QCoreApplication::setOrganizationName(QString::fromLatin1(qrv500::documents::kSettingsOrganization));
+  QCoreApplication::setApplicationName(QString::fromLatin1(qrv500::documents::kSettingsApplication));
   QCoreApplication::setApplicationVersion(QLatin1String(kProjectVersion));
   QGuiApplication::setDesktopFileName(kDesktopFileName);
   QIcon icon;

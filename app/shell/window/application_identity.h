@@ -3,10 +3,8 @@
 
 namespace kelvo {
 
-// The settings live under organisation / application: on Linux in
-// ~/.config/Quillfern Technologies/Kelvora QRV-500.conf.
-inline constexpr char kOrganizationName[] = "Quillfern Technologies";
-inline constexpr char kApplicationName[] = "Kelvora QRV-500";
+// The settings' organisation and application names are the documents' (window_settings.h),
+// which the command-line tool reads the settings by.
 inline constexpr char kMainWindowTitle[] = "Kelvora QRV-500";
 // The About box's text keeps this; --version gives the project's version.
 inline constexpr char kAboutVersion[] = "1.07";

@@ -46,6 +46,7 @@ class MainWindow : public QMainWindow {
   // Runs once the window is shown: opens the port.
   void StartUp();
   PortController& Port() { return *port_; }
+  PortDevices& Devices() { return *devices_; }
   // Opens each file as File Open would (the desktop's and a later start's request), from
   // the event loop once no modal box is up; what fails is told in one box. false (and
   // nothing to open) when too many files wait already.

@@ -10,6 +10,7 @@
 #include "qrv540w.h"
 #include "scratch_settings.h"
 #include "chassis/chassis_simulation.h"
+#include "chassis/port_devices.h"
 
 using namespace kelvo;
 
@@ -41,8 +42,13 @@ class ChassisSimulationTest : public QObject {
     QList<pid_t> started = Children();
     for (pid_t pid : before) started.removeAll(pid);
     QCOMPARE(started.size(), 1);
+    test::ScratchSettings settings;
+    settings.Get().setValue("Comm/COM2", "/dev/ttyUSB7");
+    PortDevices devices(settings.Get());
+    devices.UseForEveryIndex(simulation->DevicePath());
     for (int index = 0; index < kComPortCount; ++index)
-      QCOMPARE(qEnvironmentVariable(PortDevices::VariableName(index).toLatin1()), simulation->DevicePath());
+      QCOMPARE(devices.DeviceFor(index), simulation->DevicePath());
+    PortDevices::Apply(devices.Assignments());
 
     for (int index = 0; index < kComPortCount; ++index) {
       QCOMPARE(InitializeQRV500Communication(index), 0);

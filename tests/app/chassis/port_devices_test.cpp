@@ -13,6 +13,7 @@
 #include "scratch_settings.h"
 #include "qrv500wcom.h"
 #include "chassis/port_devices.h"
+#include "port/window_settings.h"
 
 using namespace kelvo;
 
@@ -115,6 +116,32 @@ class PortDevicesTest : public QObject {
     QCOMPARE(settings_->value("Comm/COM4").toString(), QStringLiteral("/dev/ttyACM0"));
     devices.SetMapped(3, "/dev/ttyS3");
     QVERIFY(!settings_->contains("Comm/COM4"));
+  }
+
+  // The tool reads the window's settings without Qt: what QSettings writes at the place
+  // both programs name is what the tool's reader finds, for any device name a user types.
+  void TheToolReadsTheMappingsAsTheWindowWritesThem() {
+    namespace docs = qrv500::documents;
+    const std::array<QString, kComPortCount> names{
+        QStringLiteral("tcp://[::1]:4001"),
+        QStringLiteral(" /dev/serial/by-id/usb a,b;c=d "),
+        QStringLiteral("/dev/quo\"te\\back#x"),
+        QStringLiteral("/dev/ttyUSB\u00e9\u4e2d")};
+    {
+      QSettings written{QString::fromLatin1(docs::kSettingsOrganization),
+                        QString::fromLatin1(docs::kSettingsApplication)};
+      written.clear();
+      written.setValue("Recent File List/File1", "/x.521");
+      PortDevices devices(written);
+      for (int index = 0; index < kComPortCount; ++index) devices.SetMapped(index, names[index]);
+      written.setValue("Comm/Port", 2);
+      written.sync();
+      QCOMPARE(written.fileName(), QString::fromStdString(docs::WindowSettingsPath().string()));
+    }
+    const docs::WindowSettings read = docs::ReadWindowSettings();
+    QCOMPARE(read.port, std::optional<int>(2));
+    for (int index = 0; index < kComPortCount; ++index)
+      QCOMPARE(QString::fromStdString(read.devices[index]), names[index].trimmed());
   }
 
   void FindsSerialAdaptersInNumericOrder() {

@@ -38,7 +38,7 @@ TEST_P(LineChoiceTest, TakesTheCommandLineThenTheEnvironmentThenTheSettings) {
   options.port = c.port_option.value_or(0);
   options.port_given = c.port_option.has_value();
   options.device = c.device_option;
-  WindowSettings settings;
+  documents::WindowSettings settings;
   settings.port = c.stored_port;
   settings.devices[1] = c.stored_com2;
   const LineChoice choice = ChooseLine(options, settings);

@@ -1,4 +1,4 @@
-#include "line/window_settings.h"
+#include "port/window_settings.h"
 
 #include <stdlib.h>
 
@@ -6,13 +6,11 @@
 
 #include "document/file_access.h"
 
-namespace qrv500::cli {
+namespace qrv500::documents {
 namespace {
 
 // The window program's file holds a few dozen short lines.
 constexpr std::size_t kMaxSettingsBytes = 64 * 1024;
-constexpr std::string_view kCommSection = "[Comm]";
-constexpr std::string_view kPortKey = "Port";
 
 std::string_view Trimmed(std::string_view text) {
   const auto first = text.find_first_not_of(" \t\r");
@@ -53,19 +51,21 @@ std::optional<int> PortValue(std::string_view raw) {
   if (!text) return std::nullopt;
   int port = -1;
   const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), port);
-  if (error != std::errc{} || end != text->data() + text->size() || port < 0 || port >= kPortCount)
+  if (error != std::errc{} || end != text->data() + text->size() || port < 0 || port >= kComPortCount)
     return std::nullopt;
   return port;
 }
 
 // The COM index of a key "COM1" to "COM4", or -1.
 int ComKeyIndex(std::string_view key) {
-  for (int index = 0; index < kPortCount; ++index)
-    if (key == "COM" + std::to_string(index + 1)) return index;
+  for (int index = 0; index < kComPortCount; ++index)
+    if (key == ComKey(index)) return index;
   return -1;
 }
 
 }  // namespace
+
+std::string ComKey(int index) { return "COM" + std::to_string(index + 1); }
 
 std::filesystem::path WindowSettingsPath() {
   std::filesystem::path base;
@@ -75,7 +75,7 @@ std::filesystem::path WindowSettingsPath() {
     base = std::filesystem::path(home) / ".config";
   else
     return {};
-  return base / "Quillfern Technologies" / "Kelvora QRV-500.conf";
+  return base / kSettingsOrganization / (std::string(kSettingsApplication) + ".conf");
 }
 
 WindowSettings ParseWindowSettings(std::string_view text) {
@@ -86,14 +86,14 @@ WindowSettings ParseWindowSettings(std::string_view text) {
     const std::string_view line = Trimmed(text.substr(0, end));
     text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
     if (line.starts_with('[')) {
-      in_comm = line == kCommSection;
+      in_comm = line == "[" + std::string(kCommSection) + "]";
       continue;
     }
     const auto equals = line.find('=');
     if (!in_comm || equals == std::string_view::npos) continue;
     const std::string_view key = Trimmed(line.substr(0, equals));
     const std::string_view value = line.substr(equals + 1);
-    if (key == kPortKey) {
+    if (key == kCommPortKey) {
       settings.port = PortValue(value);
     } else if (const int index = ComKeyIndex(key); index >= 0) {
       settings.devices[static_cast<std::size_t>(index)] = StringValue(value).value_or("");
@@ -110,4 +110,4 @@ WindowSettings ReadWindowSettings() {
   return ParseWindowSettings({reinterpret_cast<const char*>(file.bytes.data()), file.bytes.size()});
 }
 
-}  // namespace qrv500::cli
+}  // namespace qrv500::documents

@@ -1,4 +1,4 @@
-#include "line/window_settings.h"
+#include "port/window_settings.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 
 #include "named_case.h"
 
-namespace qrv500::cli {
+namespace qrv500::documents {
 namespace {
 
 using qrv500::test::operator<<;
@@ -78,4 +78,4 @@ TEST(WindowSettingsFile, IsFoundThroughTheConfigurationHomeAndBounded) {
 }
 
 }  // namespace
-}  // namespace qrv500::cli
+}  // namespace qrv500::documents
