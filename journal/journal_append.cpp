@@ -76,13 +76,18 @@ std::string RecordLine(std::int64_t number, const std::string& previous, const J
   return Dumped(line);
 }
 
-// One write: a reader that holds the shared lock sees all of it or none of it, and a
-// short write (a full disk) is taken back.
+// One write: a reader that holds the shared lock sees all of it or none of it, and what
+// a failed write left (a full disk) is taken back.
 std::string WriteOnce(int fd, const std::string& text, off_t size) {
-  const ssize_t written = write(fd, text.data(), text.size());
+  ssize_t written = write(fd, text.data(), text.size());
+  // After a short write, the rest either goes too or says why not.
+  if (written > 0 && written < static_cast<ssize_t>(text.size())) {
+    const ssize_t rest = write(fd, text.data() + written, text.size() - static_cast<std::size_t>(written));
+    written = rest < 0 ? rest : written + rest;
+  }
   if (written == static_cast<ssize_t>(text.size())) return fsync(fd) == 0 ? "" : std::strerror(errno);
-  const int error = written < 0 ? errno : ENOSPC;
-  if (written > 0 && ftruncate(fd, size) != 0) return std::string(std::strerror(error)) + "; a part of the record is left";
+  const int error = written < 0 ? errno : EIO;
+  if (ftruncate(fd, size) != 0) return std::string(std::strerror(error)) + "; a part of the record is left";
   return std::strerror(error);
 }
 

@@ -14,6 +14,8 @@
 #include "status_messages.h"
 #include "straingage/strain_gage_document.h"
 #include "commands/tool_error.h"
+#include "commands/tool_journal.h"
+#include "journal_record.h"
 
 namespace qrv500::cli {
 namespace {
@@ -66,10 +68,21 @@ void PrintResults(const AutoZeroOptions& options, const Json& results, ToolConte
   if (options.json) context.console.Result(results.dump(kJsonIndent));
 }
 
+// The channels whose zero the operation changed, each with its own outcome.
+Json ChangedChannels(const Json& results) {
+  Json channels = Json::array();
+  for (const Json& result : results)
+    channels.push_back({{"channel", result.value("channel", -1)}, {"status", result["status"]}});
+  return Json{{"auto_zero", channels}};
+}
+
 void RunAutoZero(const AutoZeroOptions& options, ToolContext& context) {
   auto document = OpenStrainGageFile(options.file, context);
   const std::vector<int> channels = ChannelsToZero(options, *document);
+  const ToolJournal journal(context);
+  journal.CheckBeforeModule();
   ChassisSession session(context.options, context.console);
+  journal::Operation zero = journal.Begin(journal::kAutoZero, *document, session);
   Json results = Json::array();
   for (int channel : channels) {
     context.console.Progress(Message(documents::kAutoZeroInProgressChannel0 + channel));
@@ -78,20 +91,31 @@ void RunAutoZero(const AutoZeroOptions& options, ToolContext& context) {
                                                             : documents::StatusText(status);
     results.push_back(ResultJson(*document, channel, status, text));
     if (status != documents::kStatusOk) {
+      zero.changed = ChangedChannels(results);
+      journal.Record(zero, status, text + " [Channel " + std::to_string(channel) + "]");
       PrintResults(options, results, context);
       throw OperationFailed(text + " [Channel " + std::to_string(channel) + "]");
     }
   }
+  zero.changed = ChangedChannels(results);
+  journal.Record(zero, documents::kStatusOk, Message(documents::kAutoZeroComplete));
   PrintResults(options, results, context);
   if (!options.json) context.console.Result(Message(documents::kAutoZeroComplete));
 }
 
 void RunReset(const AutoZeroOptions& options, ToolContext& context) {
   auto document = OpenStrainGageFile(options.file, context);
+  const ToolJournal journal(context);
+  journal.CheckBeforeModule();
   ChassisSession session(context.options, context.console);
+  journal::Operation reset = journal.Begin(journal::kAutoZeroReset, *document, session);
   const int status = document->ResetAutoZero();
   const std::string text = status == documents::kStatusOk ? Message(documents::kAutoZeroResetComplete)
                                                           : documents::StatusText(status);
+  Json all = Json::array();
+  for (int channel = 0; channel < documents::kStrainGageChannels; ++channel) all.push_back(channel);
+  reset.changed = Json{{"auto_zero_reset", all}};
+  journal.Record(reset, status, text);
   PrintResults(options, Json::array({ResultJson(*document, std::nullopt, status, text)}), context);
   if (status != documents::kStatusOk) throw OperationFailed(text);
   if (!options.json) context.console.Result(text);

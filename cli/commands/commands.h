@@ -43,6 +43,8 @@ std::vector<Command> AddModuleCommands(CLI::App& app, ToolContext& context);
 std::vector<Command> AddAutoZeroCommands(CLI::App& app, ToolContext& context);
 // scan.
 std::vector<Command> AddScanCommand(CLI::App& app, ToolContext& context);
+// journal, journal verify, journal settings.
+std::vector<Command> AddJournalCommands(CLI::App& app, ToolContext& context);
 // rack scan, program, verify, read, init, and the hidden command that works one line.
 std::vector<Command> AddRackCommands(CLI::App& app, ToolContext& context);
 

@@ -67,6 +67,16 @@ void AddCommonOptions(CLI::App& app, CommonOptions& options) {
   app.add_flag("--log", options.log,
                "print every frame sent and received, in hex (a local device only, not a network line)");
   app.add_flag("--quiet,-q", options.quiet, "print results and failures only");
+  auto* journal = app.add_option("--journal", options.journal,
+                                 "the journal file that records every operation on a module (default: "
+                                 "KELVO500_JOURNAL when set, empty for none, else "
+                                 "$XDG_STATE_HOME/kelvo500/journal.jsonl, else ~/.local/state/kelvo500/journal.jsonl)")
+                      ->option_text("PATH");
+  auto* no_journal = app.add_flag("--no-journal", options.no_journal, "record nothing in the journal")
+                         ->excludes(journal);
+  app.add_flag("--journal-required", options.journal_required,
+               "touch no module unless the journal can be written")
+      ->excludes(no_journal);
   app.final_callback([&options, port] {
     options.port_given = port->count() > 0;
     CheckSimulatorOptions(options);

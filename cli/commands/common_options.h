@@ -27,6 +27,9 @@ struct CommonOptions {
   std::vector<std::string> simulator_options;  // --sim-option, each NAME[=VALUE]
   bool log = false;
   bool quiet = false;
+  std::optional<std::string> journal;  // --journal PATH
+  bool no_journal = false;
+  bool journal_required = false;
 };
 
 // Adds the options to app; its subcommands must fall through to it to accept them.

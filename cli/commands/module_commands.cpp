@@ -15,6 +15,8 @@
 #include "document/module_comparison.h"
 #include "status_messages.h"
 #include "commands/tool_error.h"
+#include "commands/tool_journal.h"
+#include "journal_record.h"
 
 namespace qrv500::cli {
 namespace {
@@ -36,19 +38,33 @@ void Check(int status) {
   if (status != documents::kStatusOk) throw OperationFailed(documents::StatusText(status));
 }
 
-// Reads the module the document addresses into the document.
-void ReadInto(documents::Document& document, ToolContext& context) {
+// Reads the module the document addresses into the document, and records the read.
+int ReadInto(documents::Document& document, ToolContext& context, const std::string& document_path) {
+  const ToolJournal journal(context);
+  journal.CheckBeforeModule();
   ChassisSession session(context.options, context.console);
   context.console.Progress("reading the " + Where(document));
-  Check(document.ReadModule());
+  journal::Operation read = journal.Begin(journal::kRead, document, session);
+  read.document = document_path;
+  const int status = document.ReadModule();
+  if (status == documents::kStatusOk) read.settings = DocumentToJson(document);
+  journal.Record(read, status, status == documents::kStatusOk ? std::string(documents::kModuleReadSuccessfully)
+                                                              : documents::StatusText(status));
+  return status;
 }
 
 void RunProgram(const ModuleOptions& options, ToolContext& context) {
   auto document = OpenDocumentFile(options.file, Corrections::kRefuse, context.console);
   ApplyAddressOptions(*document, context.options);
+  const ToolJournal journal(context);
+  journal.CheckBeforeModule();
   ChassisSession session(context.options, context.console);
   context.console.Progress("programming the " + Where(*document));
-  Check(document->ProgramModule());
+  journal::Operation program = journal.Begin(journal::kProgram, *document, session);
+  const int status = document->ProgramModule();
+  program.settings = DocumentToJson(*document);
+  journal.Record(program, status, documents::StatusText(status));
+  Check(status);
   context.console.Result(documents::StatusText(documents::kStatusOk));
 }
 
@@ -61,7 +77,9 @@ void RunRead(const ModuleOptions& options, ToolContext& context) {
   }
   auto document = documents::NewDocument(options.model);
   ApplyAddressOptions(*document, context.options);
-  ReadInto(*document, context);
+  std::error_code ignored;
+  Check(ReadInto(*document, context,
+                 to_stdout ? std::string() : std::filesystem::absolute(options.file, ignored).string()));
   if (!to_stdout) {
     SaveDocumentFile(*document, options.file);
     context.console.Result(documents::kModuleReadSuccessfully);
@@ -78,14 +96,30 @@ void RunVerify(const ModuleOptions& options, ToolContext& context) {
   ApplyAddressOptions(*file, context.options);
   auto module = documents::NewDocument(file->Identity().model_number);
   module->SetModuleAddress(file->ChassisAddress(), file->BoardNumber());
-  ReadInto(*module, context);
+  const ToolJournal journal(context);
+  journal::Operation verify;
+  const int status = [&] {
+    journal.CheckBeforeModule();
+    ChassisSession session(context.options, context.console);
+    context.console.Progress("reading the " + Where(*module));
+    verify = journal.Begin(journal::kVerify, *file, session);
+    return module->ReadModule();
+  }();
+  if (status != documents::kStatusOk) {
+    journal.Record(verify, status, documents::StatusText(status));
+    Check(status);
+  }
   const auto differences = documents::CompareWithModule(*file, *module);
   const std::string summary = documents::ComparisonSummary(differences.size(), options.file);
+  // What the module held, and where it differed from the file.
+  verify.settings = DocumentToJson(*module);
+  Json differing = Json::array();
+  for (const auto& difference : differences)
+    differing.push_back({{"field", difference.path}, {"file", difference.file_text}, {"module", difference.module_text}});
+  verify.differences = differing;
+  journal.Record(verify, status, summary);
   if (options.json) {
-    Json list = Json::array();
-    for (const auto& difference : differences)
-      list.push_back({{"field", difference.path}, {"file", difference.file_text}, {"module", difference.module_text}});
-    context.console.Result(list.dump(kJsonIndent));
+    context.console.Result(differing.dump(kJsonIndent));
     if (!differences.empty()) throw OperationFailed(summary);
     context.console.Progress(summary);
     return;

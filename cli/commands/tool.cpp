@@ -100,7 +100,7 @@ int ParseAndRun(int argc, const char* const* argv, Console& console) {
 
   std::vector<Command> commands;
   for (auto add : {AddDocumentCommands, AddModuleCommands, AddAutoZeroCommands, AddScanCommand,
-                    AddRackCommands})
+                    AddRackCommands, AddJournalCommands})
     for (auto& command : add(app, context)) commands.push_back(std::move(command));
 
   try {

@@ -9,6 +9,7 @@
 #include "line/line_choice.h"
 #include "port/port_messages.h"
 #include "qrv500wcom.h"
+#include "commands/shown_text.h"
 #include "commands/tool_error.h"
 
 namespace qrv500::cli {
@@ -21,17 +22,7 @@ using link::IsNetworkLine;
 void CheckNetworkLineName(const std::string& device) {
   const link::NetworkNameFault fault = link::ParseNetworkName(device).fault;
   if (fault == link::NetworkNameFault::kNone) return;
-  std::string shown;
-  for (const char c : device) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) {
-      constexpr char kHex[] = "0123456789abcdef";
-      shown += {'\\', 'x', kHex[byte >> 4], kHex[byte & 0xF]};
-    } else {
-      shown += c;
-    }
-  }
-  throw UsageError("the device " + shown + " is not a usable network line: " +
+  throw UsageError("the device " + ShownText(device) + " is not a usable network line: " +
                    std::string(link::NetworkNameRuleText(fault)));
 }
 

@@ -28,6 +28,11 @@ class ChassisSession {
   int Resynchronize();
   const std::string& OpenFailure() const { return open_failure_; }
 
+  // The COM index, and the line's device as the user gave it (the simulator's pty for
+  // --simulate), not the bus monitor's relay.
+  int Port() const { return port_; }
+  const std::string& Device() const { return line_device_; }
+
  private:
   int Open();
   // status, after setting open_failure_ from it and errno when it is not 0.

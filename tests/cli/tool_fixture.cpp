@@ -12,6 +12,9 @@ void ToolFixture::SetUp() {
   folder_ = pattern;
   // The tool reads the window program's settings: never the user's own.
   ::setenv("XDG_CONFIG_HOME", (folder_ / "config").c_str(), 1);
+  // Nor the user's journal.
+  ::setenv("XDG_STATE_HOME", (folder_ / "state").c_str(), 1);
+  ::unsetenv("KELVO500_JOURNAL");
 }
 
 void ToolFixture::WriteWindowSettings(const std::string& text) const {

@@ -1,0 +1,48 @@
+#include "commands/tool_journal.h"
+
+#include <filesystem>
+
+#include "commands/tool_error.h"
+#include "kelvo_version.h"
+
+namespace qrv500::cli {
+
+journal::JournalPlace ToolJournalPlace(const CommonOptions& options) {
+  if (options.no_journal) return {{}, "--no-journal"};
+  return journal::ChooseJournal(options.journal, "--journal", journal::ProcessEnvironment());
+}
+
+ToolJournal::ToolJournal(ToolContext& context)
+    : console_(context.console),
+      writer_(ToolJournalPlace(context.options), context.options.journal_required,
+              {"qrv500", kelvo::kProjectVersion}) {
+  if (writer_.off() && !writer_.required())
+    console_.Progress("the journal is off (" + writer_.place().source + "): this operation is not recorded");
+}
+
+void ToolJournal::CheckBeforeModule() const {
+  if (const std::string refusal = writer_.Refusal(); !refusal.empty()) throw OperationFailed(refusal);
+}
+
+journal::Operation ToolJournal::Begin(const char* operation, const documents::Document& document,
+                                      const ChassisSession& session) const {
+  journal::Operation begun;
+  begun.operation = operation;
+  begun.start = journal::UtcNow();
+  begun.device = session.Device();
+  begun.com_index = session.Port();
+  begun.chassis = document.ChassisAddress();
+  begun.board = document.BoardNumber();
+  begun.model = document.Identity().model_number;
+  std::error_code ignored;
+  if (!document.PathName().empty()) begun.document = std::filesystem::absolute(document.PathName(), ignored).string();
+  return begun;
+}
+
+void ToolJournal::Record(journal::Operation& operation, int status, const std::string& text) const {
+  operation.status = status;
+  operation.status_text = text;
+  if (const std::string failure = writer_.Record(operation); !failure.empty()) console_.Failure(failure);
+}
+
+}  // namespace qrv500::cli
