@@ -1,18 +1,19 @@
-"""What every screen-reader test of kelvo500 shares: the harness, a private settings
-folder with COM1 chosen, and the program started on its simulated chassis."""
+"""What every screen-reader test of kelvo500 shares: a private desktop, a private settings
+folder with COM1 chosen, and the program started on its simulated chassis.
+
+A machine that lacks the desktop's packages fails these tests (scripts/install-deps
+installs them); KELVO_SKIP_SCREEN_READER_TESTS=1 skips them instead."""
 import os
 import sys
 import tempfile
 
 SKIP = 77  # CTest's code for a test that cannot run here
 
-harness_dir = os.environ.get("KELVO_ATSPI_HARNESS", "")
-if not os.path.isfile(os.path.join(harness_dir, "harness.py")):
-    print(f"no AT-SPI harness at {harness_dir!r}", file=sys.stderr)
+if os.environ.get("KELVO_SKIP_SCREEN_READER_TESTS") == "1":
+    print("skipped: KELVO_SKIP_SCREEN_READER_TESTS=1", file=sys.stderr)
     sys.exit(SKIP)
-sys.path.insert(0, harness_dir)
 
-from harness import Session, find, find_all  # noqa: E402,F401
+from private_desktop import Desktop as Session, find, find_all  # noqa: E402,F401
 
 PROGRAM = os.environ["KELVO500"]
 
@@ -26,10 +27,10 @@ def settings_folder() -> str:
     return folder
 
 
-def start(session, *args):
+def start(session, *args, env=None):
     app = session.launch([PROGRAM, "--simulate", *args],
-                         env={"XDG_CONFIG_HOME": settings_folder()})
-    session.wait_window(r"^Kelvora QRV-500", pid=app)
+                         env={"XDG_CONFIG_HOME": settings_folder(), **(env or {})})
+    session.wait_window(r"^Kelvora QRV-500", app=app)
     session.wait_focused(r"^Kelvora QRV-500")
     return app
 

@@ -16,10 +16,10 @@ with Session() as s:
     app = start(s)
     new_document(s, app, 0)   # the 521
     new_document(s, app, 8)   # the 531
-    s.wait_window(r"^Kelvora QRV-500 - QRV531", pid=app)
+    s.wait_window(r"^Kelvora QRV-500 - QRV531", app=app)
     s.key("ctrl+w")
     # The 521's window comes forward: the main title names its document.
-    s.wait_window(r"^Kelvora QRV-500 - QRV521", pid=app)
+    s.wait_window(r"^Kelvora QRV-500 - QRV521", app=app)
     s.key("ctrl+w")
-    s.wait_window(r"^Kelvora QRV-500$", pid=app)
+    s.wait_window(r"^Kelvora QRV-500$", app=app)
 print("ok")
