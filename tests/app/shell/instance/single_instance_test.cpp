@@ -1,3 +1,4 @@
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -24,6 +25,8 @@
 #include "shell/instance/single_instance.h"
 
 using namespace kelvo;
+
+Q_DECLARE_METATYPE(hand_over::Parse)
 
 namespace {
 
@@ -191,6 +194,59 @@ class SingleInstanceTest : public QObject {
              qPrintable(start.message));
   }
 
+  // The parser alone, so that each of its checks is the one that refuses.
+  void TheParserRefusesWhatIsNotExactlyTheDeclaredPayload_data() {
+    QTest::addColumn<QByteArray>("received");
+    QTest::addColumn<hand_over::Parse>("parsed");
+    const QByteArray one = Message({"/data/rig.521"});
+    QTest::newRow("one file") << one << hand_over::Parse::kComplete;
+    QTest::newRow("a file more after the length") << one + QByteArray("/data/x.521\0", 12) << hand_over::Parse::kCorrupt;
+    QTest::newRow("one NUL after the length") << one + QByteArray(1, '\0') << hand_over::Parse::kCorrupt;
+    QTest::newRow("no final NUL") << Header(4) + QByteArray("/abc") << hand_over::Parse::kCorrupt;
+    QTest::newRow("the last name without its NUL") << Header(7) + QByteArray("/a\0/bcd", 7) << hand_over::Parse::kCorrupt;
+    QTest::newRow("a NUL short of the length") << one.chopped(1) << hand_over::Parse::kIncomplete;
+  }
+  void TheParserRefusesWhatIsNotExactlyTheDeclaredPayload() {
+    QFETCH(QByteArray, received);
+    QFETCH(hand_over::Parse, parsed);
+    QStringList files{"untouched"};
+    QCOMPARE(hand_over::ParseMessage(received, &files), parsed);
+    QCOMPARE(files, parsed == hand_over::Parse::kComplete ? QStringList{"/data/rig.521"} : QStringList{"untouched"});
+  }
+
+  // However long a program has run, its lock is its own: a start never takes it over by
+  // its age (and the running one's socket with it), also where no native lock backs the
+  // file, as on some network file systems.
+  void ALockOfARunningProgramNeverGoesStaleByAge_data() {
+    QTest::addColumn<int>("age_seconds");
+    QTest::newRow("taken just now") << 0;
+    QTest::newRow("taken a minute ago") << 60;
+    QTest::newRow("taken a year ago") << 365 * 24 * 3600;
+  }
+  void ALockOfARunningProgramNeverGoesStaleByAge() {
+    QFETCH(int, age_seconds);
+    QByteArray holder;  // what this running process writes into a lock
+    {
+      QLockFile taken(place_->lock);
+      QVERIFY(taken.tryLock(0));
+      QFile written(place_->lock);
+      QVERIFY(written.open(QIODevice::ReadOnly));
+      holder = written.readAll();
+    }
+    QFile lock(place_->lock);
+    QVERIFY(lock.open(QIODevice::WriteOnly));
+    lock.write(holder);
+    QVERIFY(lock.flush());
+    QVERIFY(lock.setFileTime(QDateTime::currentDateTime().addSecs(-age_seconds), QFileDevice::FileModificationTime));
+    lock.close();
+
+    SingleInstance later;
+    const SingleInstance::Start start = later.HandToRunning({"/data/rig.521"});
+    QCOMPARE(start.outcome, SingleInstance::Outcome::kFailed);
+    QVERIFY2(start.message.contains(QStringLiteral("(pid %1)").arg(::getpid())), qPrintable(start.message));
+    QVERIFY(QFileInfo::exists(place_->lock));
+  }
+
   // Another user listens at the socket (here: a child that has become nobody). The
   // start hands nothing over, leaves the socket alone and runs on its own.
   void AListenerOfAnotherUserIsNotHandedTheFiles() {
@@ -244,6 +300,7 @@ class SingleInstanceTest : public QObject {
     QTest::newRow("old stream of a list") << QByteArray("\x00\x00\x00\x01\x00\x00\x00\x02/x", 10) << false << QStringList{};
     QTest::newRow("length beyond the bound") << Header(hand_over::kMaxPayloadBytes + 1) << false << QStringList{};
     QTest::newRow("bytes after the message") << two + "more" << false << QStringList{};
+    QTest::newRow("a name after the message") << two + QByteArray("/data/x.521\0", 12) << false << QStringList{};
     QTest::newRow("a relative name") << Header(8) + QByteArray("rig.521\0", 8) << false << QStringList{};
     QTest::newRow("an empty name") << Header(3) + QByteArray("/\0\0", 3) << false << QStringList{};
     QTest::newRow("a name not in UTF-8") << Header(4) + QByteArray("/\xff\xfe\0", 4) << false << QStringList{};
