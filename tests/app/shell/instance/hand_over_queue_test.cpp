@@ -21,6 +21,7 @@
 #include "local_address.h"
 #include "modal_script.h"
 #include "shell/instance/hand_over_message.h"
+#include "shell/instance/hand_over_queue.h"
 #include "shell/instance/instance_place.h"
 #include "shell/instance/single_instance.h"
 #include "shell_fixture.h"
@@ -121,7 +122,17 @@ class LaterStarts : public QObject {
   std::thread thread_;
 };
 
+// One hand-over of a table: its file name's length, whether it comes only once every
+// file before it has opened, and whether the queue takes it.
+struct HandOverStep {
+  qsizetype characters;
+  bool after_opening;
+  bool accepted;
+};
+
 }  // namespace
+
+Q_DECLARE_METATYPE(QList<HandOverStep>)
 
 class HandOverQueueTest : public QObject {
   Q_OBJECT
@@ -198,6 +209,43 @@ class HandOverQueueTest : public QObject {
     QVERIFY2(std::all_of(levels.begin(), levels.end(), [](int level) { return level == 0; }),
              "a box showed inside another's event loop");
     QCOMPARE(shell.Window().Documents().Documents().size(), qsizetype{0});
+  }
+
+  // What waits is bounded as a whole, and what has opened no longer counts: hand-overs
+  // of the given sizes, each either added at once after the one before or after every
+  // file before it has opened.
+  void TheBoundCountsEverythingStillWaiting_data() {
+    QTest::addColumn<QList<HandOverStep>>("steps");
+    constexpr qsizetype kBound = HandOverQueue::kMaxWaitingChars;
+    QTest::newRow("two halves and one more") << QList<HandOverStep>{{kBound / 2, false, true}, {kBound / 2, false, true},
+                                                             {1, false, false}};
+    QTest::newRow("two that fit each but not together")
+        << QList<HandOverStep>{{kBound / 2 + 1, false, true}, {kBound / 2, false, false}};
+    QTest::newRow("one beyond the bound") << QList<HandOverStep>{{kBound + 1, false, false}};
+    QTest::newRow("the whole bound, opened, again and again")
+        << QList<HandOverStep>{{kBound, false, true}, {kBound, true, true}, {kBound, true, true}, {1, false, false}};
+    QTest::newRow("refused, then room once opened")
+        << QList<HandOverStep>{{kBound, false, true}, {1, false, false}, {kBound, true, true}};
+  }
+  void TheBoundCountsEverythingStillWaiting() {
+    QFETCH(QList<HandOverStep>, steps);
+    QWidget window;
+    qsizetype opened = 0;
+    HandOverQueue queue(
+        [&opened](const QString&, QString*) {
+          ++opened;
+          return true;
+        },
+        &window);
+    qsizetype accepted = 0;
+    for (qsizetype n = 0; n < steps.size(); ++n) {
+      const HandOverStep& step = steps[n];
+      if (step.after_opening) QTRY_COMPARE(opened, accepted);
+      const bool added = queue.Add({'/' + QString(step.characters - 1, 'a')});
+      QVERIFY2(added == step.accepted, qPrintable(QStringLiteral("hand-over %1").arg(n + 1)));
+      accepted += added ? 1 : 0;
+    }
+    QTRY_COMPARE(opened, accepted);
   }
 
   // Not from inside the event loop of a modal dialog either: the files wait until it is
