@@ -164,7 +164,7 @@ ChassisPanel::ChassisPanel(ChassisWorker& worker, DocumentManager& documents, QS
   connect(scan_, &ChassisScanJob::finished, this, &ChassisPanel::ScanEnded);
   connect(file_actions_, &BoardFileActions::outcome, this, &ChassisPanel::ShowStatus);
   connect(&worker_, &ChassisWorker::busyChanged, this, &ChassisPanel::UpdateActions);
-  connect(&documents_, &DocumentManager::documentsChanged, this, &ChassisPanel::UpdateMarks);
+  connect(&documents_, &DocumentManager::documentsChanged, this, &ChassisPanel::FollowDocuments);
   if (parent) parent->installEventFilter(this);
   UpdateActions();
 }
@@ -298,6 +298,18 @@ const DocumentTemplate* ChassisPanel::FoundModel(int chassis_address, int board_
   if (found == findings_.end()) return nullptr;
   const auto& finding = (*found)[static_cast<std::size_t>(board_number)];
   return finding && finding->model ? FindTemplate(documents_.Templates(), finding->model->model_number) : nullptr;
+}
+
+// A document's address changes with its values (an Apply, a read, a save of a form's
+// edits), its title with a save: the marks follow each at once.
+void ChassisPanel::FollowDocuments() {
+  for (DocumentOwner* owner : documents_.Documents()) {
+    connect(owner, &DocumentOwner::contentsChanged, this, &ChassisPanel::UpdateMarks,
+            Qt::UniqueConnection);
+    connect(owner, &DocumentOwner::titleChanged, this, &ChassisPanel::UpdateMarks,
+            Qt::UniqueConnection);
+  }
+  UpdateMarks();
 }
 
 // A document that addresses a board is marked there; one of another model than the

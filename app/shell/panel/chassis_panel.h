@@ -87,6 +87,7 @@ class ChassisPanel : public QDockWidget {
   void RebuildTree();
   void ShowFinding(const qrv500::documents::BoardFinding& finding);
   void ShowBoardText(QTreeWidgetItem& item, int chassis_address, int board_number) const;
+  void FollowDocuments();
   void UpdateMarks();
   void UpdateActions();
   void ShowStatus(const QString& text);

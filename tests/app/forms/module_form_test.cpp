@@ -81,6 +81,8 @@ class ModuleFormTest : public QObject {
   void chassisCommandsWaitForAnotherOperation();
   void aFormMadeWhileItsDocumentIsBusyStartsDisabled_data() { Families(); }
   void aFormMadeWhileItsDocumentIsBusyStartsDisabled();
+  void aFormRefilledByGetParametersFollowsTheOtherWindowsAgain_data() { Families(); }
+  void aFormRefilledByGetParametersFollowsTheOtherWindowsAgain();
   void cancelClosesTheDocumentOnceItsHandlerHasReturned_data() { Families(); }
   void cancelClosesTheDocumentOnceItsHandlerHasReturned();
 
@@ -302,6 +304,33 @@ void ModuleFormTest::aFormMadeWhileItsDocumentIsBusyStartsDisabled() {
   held.Release();
   QVERIFY(WaitIdle());
   QVERIFY(second->isEnabled());
+}
+
+// A form with the user's own edits keeps them while another window on its document
+// changes it; once Get Parameters has shown the module's values instead, it follows the
+// other window again.
+void ModuleFormTest::aFormRefilledByGetParametersFollowsTheOtherWindowsAgain() {
+  QFETCH(int, model);
+  Open(model);
+  std::unique_ptr<ModuleForm> other(MakeForm());
+  other->OnInitialUpdate();
+  auto* other_gain = qobject_cast<QComboBox*>(other->Control(kChannel0Gain));
+  QVERIFY(other_gain);
+  Pick(Control<QComboBox>(kChannel0Gain), 4);
+  Pick(other_gain, 2);
+  other->TakeOwnEdits();
+  QCOMPARE(Control<QComboBox>(kChannel0Gain)->currentIndex(), 4);
+
+  form_->OnGetParameters();
+  QVERIFY(WaitIdle());
+  QCOMPARE(Status(), "MODULE READ SUCCESSFULLY");
+  QCOMPARE(Control<QComboBox>(kChannel0Gain)->currentIndex(), 0);  // the module's gain
+  QVERIFY(!form_->HasOwnEdits());
+  QCOMPARE(other_gain->currentIndex(), 0);
+
+  Pick(other_gain, 6);
+  other->TakeOwnEdits();
+  QCOMPARE(Control<QComboBox>(kChannel0Gain)->currentIndex(), 6);
 }
 
 // The document is closed once, by the shell, after the button's handler: one question

@@ -2,6 +2,8 @@
 // slots and one board whose every request is lost.
 #include <QAction>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
@@ -14,7 +16,9 @@
 #include "docview/document_manager.h"
 #include "docview/document_owner.h"
 #include "modules/module_table.h"
+#include "forms/form_control_ids.h"
 #include "forms/module_form.h"
+#include "held_operation.h"
 #include "filled_documents.h"
 #include "form_of.h"
 #include "shell/panel/board_file_actions.h"
@@ -297,6 +301,92 @@ class ChassisPanelTest : public QObject {
       QVERIFY2(lines[i].contains(": file ") && lines[i].contains(", module "),
                qPrintable(lines[i]));
     QCOMPARE(bench.Panel().StatusText(), "Board 0: " + lines.back());
+  }
+
+  // While the worker has a job (the scan itself, or an operation on the chassis), a
+  // board found already does not open: its read would wait behind the job.
+  void ABoardDoesNotOpenWhileTheWorkerIsBusy_data() {
+    QTest::addColumn<bool>("scanning");
+    QTest::newRow("during a scan") << true;
+    QTest::newRow("during an operation") << false;
+  }
+  void ABoardDoesNotOpenWhileTheWorkerIsBusy() {
+    QFETCH(bool, scanning);
+    PanelBench bench(std::chrono::milliseconds(scanning ? 30 : 0));
+    QCOMPARE(bench.PortStatus(), 0);
+    ChassisPanel& panel = bench.Panel();
+    DocumentManager& documents = bench.Window().Documents();
+    QSignalSpy finished(&panel, &ChassisPanel::scanFinished);
+    HeldOperation held;
+    if (scanning) {
+      panel.Action(PanelAction::kRefresh).trigger();
+      QTRY_COMPARE_WITH_TIMEOUT(bench.TextAt(0, 0), ExpectedText(0, 0), kReadTimeoutMs);
+    } else {
+      QVERIFY(bench.Scan());
+      QVERIFY(held.Start(bench.Window().Worker(), nullptr));
+    }
+    panel.Tree().setCurrentItem(panel.BoardItem(0, 0));
+    QVERIFY(!panel.Action(PanelAction::kOpen).isEnabled());
+    panel.OpenBoard(0, 0);
+    QVERIFY(documents.Documents().isEmpty());
+
+    if (scanning) {
+      QVERIFY(finished.wait(kScanTimeoutMs));
+    } else {
+      held.Release();
+      QTRY_VERIFY_WITH_TIMEOUT(!bench.Window().Worker().IsBusy(), kReadTimeoutMs);
+    }
+    QVERIFY(panel.Action(PanelAction::kOpen).isEnabled());
+    panel.OpenBoard(0, 0);
+    QCOMPARE(documents.Documents().size(), 1);
+  }
+
+  void AChassisTakenOffTheListForgetsWhatWasFound() {
+    PanelBench bench;
+    QCOMPARE(bench.PortStatus(), 0);
+    QVERIFY(bench.Scan());
+    bench.Panel().RemoveAddress(7);
+    bench.Panel().AddAddress(7);
+    for (int board = 0; board <= 15; ++board)
+      QCOMPARE(bench.TextAt(7, board), QStringLiteral("Board %1: not scanned").arg(board));
+    QCOMPARE(bench.TextAt(0, 0), ExpectedText(0, 0));
+  }
+
+  // A board opened from the panel, then given another address in its form and applied:
+  // the mark leaves the old board for the new one at once, as programming there ended.
+  void MarksFollowADocumentsNewAddress_data() {
+    QTest::addColumn<int>("chassis");
+    QTest::addColumn<int>("board");
+    QTest::addColumn<QString>("ending");
+    QTest::newRow("to the 531 beside") << 0 << 2 << "OPERATION ERROR: Board Type Mismatch";
+    QTest::newRow("to an empty board") << 0 << 1 << "OPERATION ERROR: No Board Detected in Specified Slot";
+    QTest::newRow("to another chassis") << 7 << 3 << "OPERATION ERROR: Board Type Mismatch";
+  }
+  void MarksFollowADocumentsNewAddress() {
+    QFETCH(int, chassis);
+    QFETCH(int, board);
+    QFETCH(QString, ending);
+    PanelBench bench;
+    QCOMPARE(bench.PortStatus(), 0);
+    QVERIFY(bench.Scan());
+    bench.Panel().OpenBoard(0, 0);
+    ChildWindow* window = bench.Window().Documents().ActiveWindow();
+    QVERIFY(window);
+    ModuleForm& form = FormOf(*window);
+    QTRY_VERIFY_WITH_TIMEOUT(FormShows(form, "MODULE READ SUCCESSFULLY"), kReadTimeoutMs);
+    QVERIFY(bench.MarkAt(0, 0).startsWith("open: "));
+
+    for (const auto& [id, value] : {std::pair{form_id::kChassisAddress, chassis}, std::pair{form_id::kBoardNumber, board}}) {
+      auto* field = qobject_cast<QLineEdit*>(form.Control(id));
+      QVERIFY(field);
+      field->selectAll();
+      QTest::keyClicks(field, QString::number(value));
+    }
+    QTest::mouseClick(qobject_cast<QPushButton*>(form.Control(form_id::kApply)), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(FormShows(form, ending), kReadTimeoutMs);
+    QCOMPARE(bench.MarkAt(0, 0), QString());
+    const QString mark = bench.MarkAt(chassis, board);
+    QVERIFY2(mark.startsWith("mismatch: ") && mark.endsWith(ending), qPrintable(mark));
   }
 
   void AddressesAndVisibilityAreKeptInTheSettings() {
