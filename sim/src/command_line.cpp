@@ -175,9 +175,28 @@ The simulated chassis:
   --parent-pid and --watch-stdin let a starter make sure the simulator cannot outlive it.
 )";
 
+// The one-letter names that the GNU tools give some options, each with its long name.
+struct ShortName {
+  std::string_view letter;
+  std::string_view name;
+};
+constexpr ShortName kShortNames[] = {{"-h", "--help"}};
+
+std::string_view LongName(std::string_view name) {
+  for (const ShortName& alias : kShortNames)
+    if (alias.letter == name) return alias.name;
+  return name;
+}
+
+std::string_view ShortNameOf(std::string_view name) {
+  for (const ShortName& alias : kShortNames)
+    if (alias.name == name) return alias.letter;
+  return {};
+}
+
 const OptionEntry& FindOption(std::string_view name) {
   for (const OptionEntry& entry : kOptionEntries)
-    if (entry.name == name) return entry;
+    if (entry.name == LongName(name)) return entry;
   throw std::invalid_argument("unknown option " + std::string(name) + " (see --help)");
 }
 
@@ -204,7 +223,8 @@ std::string VersionText() { return std::string("qrv500-sim ") + kelvo::kProjectV
 std::string HelpText() {
   std::string text(kIntroduction);
   for (const OptionEntry& entry : kOptionEntries) {
-    std::string head = "  " + std::string(entry.name);
+    const std::string_view letter = ShortNameOf(entry.name);
+    std::string head = "  " + (letter.empty() ? "" : std::string(letter) + ", ") + std::string(entry.name);
     if (!entry.argument.empty()) head += " " + std::string(entry.argument);
     // A head too long for the column puts its text on the next line.
     if (head.size() >= kHelpColumn) head += "\n";

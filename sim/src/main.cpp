@@ -126,17 +126,24 @@ int Serve(const ProgramSettings& settings) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  ProgramSettings settings;
   try {
     const std::vector<std::string_view> args(argv + 1, argv + argc);
-    const ProgramSettings settings = qrv500::sim::ParseCommandLine(args);
-    if (settings.help) {
-      std::fputs(qrv500::sim::HelpText().c_str(), stdout);
-      return 0;
-    }
-    if (settings.version) {
-      std::fputs(qrv500::sim::VersionText().c_str(), stdout);
-      return 0;
-    }
+    settings = qrv500::sim::ParseCommandLine(args);
+  } catch (const std::exception& error) {
+    // As the command-line tool and the GNU tools: 2 for a command line that is wrong.
+    std::fprintf(stderr, "qrv500-sim: %s\n", error.what());
+    return 2;
+  }
+  if (settings.help) {
+    std::fputs(qrv500::sim::HelpText().c_str(), stdout);
+    return 0;
+  }
+  if (settings.version) {
+    std::fputs(qrv500::sim::VersionText().c_str(), stdout);
+    return 0;
+  }
+  try {
     return Serve(settings);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "qrv500-sim: %s\n", error.what());

@@ -57,6 +57,14 @@ cases=(
   "qrv500-sim --la|--late-every --late-ms --latency"
   "qrv500-sim --rack |"
   "qrv500-sim --link ri|rig.521 rig.522 rig.json rigs"
+  "qrv500 rack |init program read scan verify"
+  "qrv500 rack --simulate v|verify"
+  "qrv500 rack init --|--address --force --help --jobs --json --line --log --output --quiet --sim-option --simulate"
+  "qrv500 rack init --line tcp|tcp://"
+  "qrv500 rack program --jobs 2 |rig.json rigs"
+  "qrv500 rack read cell.json -o |rigs"
+  "qrv500 rack init -o |rig.json rigs"
+  "qrv500 --simulate rack scan --o|--only"
 )
 for entry in "${cases[@]}"; do
   line=${entry%%|*} expected=${entry#*|}
@@ -64,9 +72,10 @@ for entry in "${cases[@]}"; do
   [[ $actual == "$expected" ]] || fail "'$line' completes to '$actual', not '$expected'"
 done
 
-# The long options that lines of a --help text start with ("  -o,--output FILE ..."), sorted.
+# The long options that lines of a --help text start with ("  -o,--output FILE ...",
+# "  -h, --help  ..."), sorted.
 long_options() {
-  sed -E 's/^ +//; s/ .*//' | tr ',' '\n' | grep -E '^--' | sort -u | tr '\n' ' ' | sed 's/ $//'
+  grep -oE '^ +(-[[:alnum:]], ?)?--[[:alnum:]-]+' | grep -oE -- '--[[:alnum:]-]+' | sort -u | tr '\n' ' ' | sed 's/ $//'
 }
 # Only the lines of the options' section: descriptions mention other programs' options.
 options_section() { sed -n '/^Options:/,/^$/p' | grep -E '^  +-'; }
@@ -78,13 +87,27 @@ actual=$(complete_line "qrv500 ")
 
 common=$("$tool" --help | options_section | long_options)
 for command in $commands; do
+  [[ $command == rack ]] && continue
   expected=$( ("$tool" --help | options_section; "$tool" "$command" --help | options_section) | long_options)
   actual=$(complete_line "qrv500 $command --")
   [[ $actual == "$expected" ]] || fail "qrv500 $command completes the options '$actual', --help lists '$expected'"
 done
 [[ -n $common ]] || fail "qrv500 --help lists no options"
 
-expected=$("$simulator" --help | sed -n '/^Options:/,/^$/p' | grep -E '^  --' | long_options)
+# The rack's own commands, as its --help lists them (the hidden one not), each with its
+# options and the common options that a rack command takes.
+rack_commands=$("$tool" rack --help | sed -n '/^Subcommands:/,/^$/p' | awk 'NR > 1 && NF { print $1 }' | sort | tr '\n' ' ' | sed 's/ $//')
+[[ -n $rack_commands ]] || fail "qrv500 rack --help lists no commands"
+actual=$(complete_line "qrv500 rack ")
+[[ $actual == "$rack_commands" ]] || fail "qrv500 rack completes the commands '$actual', --help lists '$rack_commands'"
+rack_common="--help --log --quiet --sim-option --simulate"
+for command in "" $rack_commands; do
+  expected=$( ("$tool" rack $command --help | options_section; printf '  %s\n' $rack_common) | long_options)
+  actual=$(complete_line "qrv500 rack ${command:+$command }--")
+  [[ $actual == "$expected" ]] || fail "qrv500 rack $command completes the options '$actual', --help lists '$expected'"
+done
+
+expected=$("$simulator" --help | sed -n '/^Options:/,/^$/p' | long_options)
 actual=$(complete_line "qrv500-sim --")
 [[ $actual == "$expected" ]] || fail "qrv500-sim completes '$actual', --help lists '$expected'"
 

@@ -190,17 +190,44 @@ TEST(SimProgram, LogsEveryRequestAndAnswer) {
 }
 
 TEST(SimProgram, HelpDocumentsTheOptionsAndTheChassis) {
-  SimProcess sim({"--help"});
-  const std::string help = sim.AllOutput();
-  EXPECT_EQ(sim.WaitExit(), 0);
-  EXPECT_NE(help.find("--rack RACK"), std::string::npos);
-  EXPECT_NE(help.find("The simulated chassis:"), std::string::npos);
+  for (const char* option : {"--help", "-h"}) {
+    SCOPED_TRACE(option);
+    SimProcess sim({option});
+    const std::string help = sim.AllOutput();
+    EXPECT_EQ(sim.WaitExit(), 0);
+    EXPECT_NE(help.find("  -h, --help "), std::string::npos) << help;
+    EXPECT_NE(help.find("--rack RACK"), std::string::npos);
+    EXPECT_NE(help.find("The simulated chassis:"), std::string::npos);
+  }
 }
 
-TEST(SimProgram, RefusesABadRackWithAMessage) {
-  SimProcess sim({"--rack", "0:0=999"});
+// A command line that is wrong ends with 2, as qrv500's does, and names what is wrong;
+// 1 stays for a failure while serving.
+TEST(SimProgram, RefusesAWrongCommandLineWithStatusTwoAndAMessage) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{"--rack", "0:0=999"}, "qrv500-sim: rack entry \"0:0=999\""},
+      {{"--bogus"}, "qrv500-sim: unknown option --bogus (see --help)"},
+      {{"-x"}, "qrv500-sim: unknown option -x (see --help)"},
+      {{"--baud"}, "qrv500-sim: --baud needs N"},
+      {{"--latency", "soon"}, "qrv500-sim: --latency: \"soon\" is not a number"},
+      {{"--auto-zero", "0:0:1=2"}, "qrv500-sim: --auto-zero: the rack has no strain gage module at 0:0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.front());
+    SimProcess sim(c.args);
+    EXPECT_EQ(sim.WaitExit(), 2);
+    EXPECT_NE(sim.Errors(1).find(c.message), std::string::npos);
+  }
+}
+
+TEST(SimProgram, ADeviceThatDoesNotOpenIsAFailureNotAUsageError) {
+  SimProcess sim({"--device", "/nonexistent/tty"});
   EXPECT_EQ(sim.WaitExit(), 1);
-  EXPECT_NE(sim.Errors(1).find("qrv500-sim: rack entry \"0:0=999\""), std::string::npos);
+  EXPECT_NE(sim.Errors(1).find("qrv500-sim: "), std::string::npos);
 }
 
 }  // namespace
