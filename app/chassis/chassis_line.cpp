@@ -1,22 +1,13 @@
 #include "chassis/chassis_line.h"
 
-#include <array>
 #include <cerrno>
 
+#include "chassis/line_loss.h"
 #include "port/port_messages.h"
 #include "qrv500_status.h"
 #include "qrv500wcom.h"
 
 namespace kelvo {
-
-namespace {
-
-// The serial port's own statuses; only these can mean that the device itself failed.
-constexpr int kFirstPortStatus = QRV500_STATUS_GENERAL_ERROR;
-constexpr int kLastPortStatus = -42;
-constexpr std::size_t kAnswerBufferSize = 100;
-
-}  // namespace
 
 ChassisLine::Opened ChassisLine::Open(int port, std::string device, std::function<void()> prepare) {
   port_ = port;
@@ -40,12 +31,8 @@ ChassisLine::Opened ChassisLine::OpenLink() {
   return {status, status == QRV500_STATUS_OK ? 0 : errno};
 }
 
-// A healthy line answers a poll with 0 or 1 whatever the command met; a device that
-// has gone fails every poll.
 bool ChassisLine::Broken(int status) const {
-  if (state_ != State::kOpen || status > kFirstPortStatus || status < kLastPortStatus) return false;
-  std::array<unsigned char, kAnswerBufferSize> answer{};
-  return GetQRV500Communication(answer.data()) < 0;
+  return state_ == State::kOpen && qrv500::documents::LineHasGone(status);
 }
 
 int ChassisLine::Run(const std::function<int()>& command, std::string& note) {

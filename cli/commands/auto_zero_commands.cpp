@@ -94,7 +94,7 @@ void RunAutoZero(const AutoZeroOptions& options, ToolContext& context) {
       zero.changed = ChangedChannels(results);
       journal.Record(zero, status, text + " [Channel " + std::to_string(channel) + "]");
       PrintResults(options, results, context);
-      throw OperationFailed(text + " [Channel " + std::to_string(channel) + "]");
+      throw OperationFailed(session.FailureText(status) + " [Channel " + std::to_string(channel) + "]");
     }
   }
   zero.changed = ChangedChannels(results);
@@ -117,7 +117,7 @@ void RunReset(const AutoZeroOptions& options, ToolContext& context) {
   reset.changed = Json{{"auto_zero_reset", all}};
   journal.Record(reset, status, text);
   PrintResults(options, Json::array({ResultJson(*document, std::nullopt, status, text)}), context);
-  if (status != documents::kStatusOk) throw OperationFailed(text);
+  if (status != documents::kStatusOk) throw OperationFailed(session.FailureText(status));
   if (!options.json) context.console.Result(text);
 }
 

@@ -18,6 +18,7 @@ void Console::Data(std::string_view bytes) {
   errno = 0;
   out_ << bytes;
   out_.flush();
+  wrote_results_ = true;
   NoteOutputState();
 }
 
@@ -48,7 +49,9 @@ void Console::WriteLine(std::ostream& stream, std::string_view line) {
   if (&stream == &out_) errno = 0;
   stream << line << '\n';
   stream.flush();
-  if (&stream == &out_) NoteOutputState();
+  if (&stream != &out_) return;
+  wrote_results_ = true;
+  NoteOutputState();
 }
 
 void Console::NoteOutputState() {

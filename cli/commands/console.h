@@ -32,6 +32,9 @@ class Console {
   // ("No space left on device"), so that a full disk never passes for a result.
   std::optional<std::string> OutputFailure();
 
+  // Whether anything has gone to standard output (Result or Data).
+  bool WroteResults() const { return wrote_results_; }
+
  private:
   void WriteLine(std::ostream& stream, std::string_view line);
   void ClearStep();  // with mutex_ held
@@ -43,6 +46,7 @@ class Console {
   bool quiet_ = false;
   bool step_shown_ = false;
   std::optional<int> out_error_;  // errno of the first failed write to out_
+  bool wrote_results_ = false;
   std::mutex mutex_;
 };
 

@@ -34,12 +34,13 @@ std::string Where(const documents::Document& document) {
          std::to_string(document.BoardNumber());
 }
 
-void Check(int status) {
-  if (status != documents::kStatusOk) throw OperationFailed(documents::StatusText(status));
+// While the session still holds the line, so that a line that has gone is told.
+void Check(int status, const ChassisSession& session) {
+  if (status != documents::kStatusOk) throw OperationFailed(session.FailureText(status));
 }
 
 // Reads the module the document addresses into the document, and records the read.
-int ReadInto(documents::Document& document, ToolContext& context, const std::string& document_path) {
+void ReadInto(documents::Document& document, ToolContext& context, const std::string& document_path) {
   const ToolJournal journal(context);
   journal.CheckBeforeModule();
   ChassisSession session(context.options, context.console);
@@ -50,7 +51,7 @@ int ReadInto(documents::Document& document, ToolContext& context, const std::str
   if (status == documents::kStatusOk) read.settings = DocumentToJson(document);
   journal.Record(read, status, status == documents::kStatusOk ? std::string(documents::kModuleReadSuccessfully)
                                                               : documents::StatusText(status));
-  return status;
+  Check(status, session);
 }
 
 void RunProgram(const ModuleOptions& options, ToolContext& context) {
@@ -64,7 +65,7 @@ void RunProgram(const ModuleOptions& options, ToolContext& context) {
   const int status = document->ProgramModule();
   program.settings = DocumentToJson(*document);
   journal.Record(program, status, documents::StatusText(status));
-  Check(status);
+  Check(status, session);
   context.console.Result(documents::StatusText(documents::kStatusOk));
 }
 
@@ -78,8 +79,8 @@ void RunRead(const ModuleOptions& options, ToolContext& context) {
   auto document = documents::NewDocument(options.model);
   ApplyAddressOptions(*document, context.options);
   std::error_code ignored;
-  Check(ReadInto(*document, context,
-                 to_stdout ? std::string() : std::filesystem::absolute(options.file, ignored).string()));
+  ReadInto(*document, context,
+           to_stdout ? std::string() : std::filesystem::absolute(options.file, ignored).string());
   if (!to_stdout) {
     SaveDocumentFile(*document, options.file);
     context.console.Result(documents::kModuleReadSuccessfully);
@@ -98,16 +99,19 @@ void RunVerify(const ModuleOptions& options, ToolContext& context) {
   module->SetModuleAddress(file->ChassisAddress(), file->BoardNumber());
   const ToolJournal journal(context);
   journal::Operation verify;
+  std::string failure;
   const int status = [&] {
     journal.CheckBeforeModule();
     ChassisSession session(context.options, context.console);
     context.console.Progress("reading the " + Where(*module));
     verify = journal.Begin(journal::kVerify, *file, session);
-    return module->ReadModule();
+    const int read = module->ReadModule();
+    if (read != documents::kStatusOk) failure = session.FailureText(read);
+    return read;
   }();
   if (status != documents::kStatusOk) {
     journal.Record(verify, status, documents::StatusText(status));
-    Check(status);
+    throw OperationFailed(failure);
   }
   const auto differences = documents::CompareWithModule(*file, *module);
   const std::string summary = documents::ComparisonSummary(differences.size(), options.file);

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <span>
 
 #include <nlohmann/json.hpp>
 
@@ -55,15 +56,37 @@ Json FindingJson(const BoardFinding& finding) {
   return json;
 }
 
-void PrintFindings(const std::vector<BoardFinding>& findings, bool as_json, Console& console) {
+Json FindingsJson(std::span<const BoardFinding> findings) {
+  Json all = Json::array();
+  for (const auto& finding : findings) all.push_back(FindingJson(finding));
+  return all;
+}
+
+void PrintFindings(std::span<const BoardFinding> findings, bool as_json, Console& console) {
   if (as_json) {
-    Json all = Json::array();
-    for (const auto& finding : findings) all.push_back(FindingJson(finding));
-    console.Result(all.dump(kJsonIndent));
+    console.Result(FindingsJson(findings).dump(kJsonIndent));
     return;
   }
   console.Result(Row("Board", "Model", "Module"));
   for (const auto& finding : findings) console.Result(FindingRow(finding));
+}
+
+// The boards found before the failing one stay on screen; with --json they come in the
+// object that names the failure.
+[[noreturn]] void ReportFailure(const documents::ChassisScan& scan, const ChassisSession& session,
+                                bool as_json, Console& console) {
+  const std::string text =
+      "board " + std::to_string(scan.failed_board) + ": " + session.FailureText(scan.failure);
+  const auto found = std::span(scan.findings).first(scan.findings.size() - 1);
+  if (as_json) {
+    Json report = Json::object();
+    report["error"] = text;
+    report["boards"] = FindingsJson(found);
+    console.Result(report.dump(kJsonIndent));
+  } else if (!found.empty()) {
+    PrintFindings(found, false, console);
+  }
+  throw OperationFailed(text);
 }
 
 void RunScan(const ScanOptions& options, ToolContext& context) {
@@ -80,11 +103,7 @@ void RunScan(const ScanOptions& options, ToolContext& context) {
   };
   const auto scan = documents::ScanChassis(chassis, first, last, documents::ReadOutputRegister,
                                            [&session] { return session.Resynchronize(); }, watch);
-  if (scan.failure != documents::kStatusOk) {
-    if (!session.OpenFailure().empty()) throw OperationFailed(session.OpenFailure());
-    throw OperationFailed("board " + std::to_string(scan.failed_board) + ": " +
-                          documents::StatusText(scan.failure));
-  }
+  if (scan.failure != documents::kStatusOk) ReportFailure(scan, session, options.json, console);
   PrintFindings(scan.findings, options.json, console);
 }
 

@@ -2,6 +2,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <span>
 #include <sstream>
@@ -9,6 +11,7 @@
 #include "commands/commands.h"
 #include "commands/nearest_word.h"
 #include "commands/tool_error.h"
+#include "document_io/document_json.h"
 #include "kelvo_version.h"
 
 namespace qrv500::cli {
@@ -75,16 +78,31 @@ int ReportExtras(const CLI::ExtrasError& error, const CLI::App& app, const std::
   return Exit(ExitStatus::kUsageOrFileError);
 }
 
+bool JsonAsked(const std::vector<Command>& commands) {
+  return std::any_of(commands.begin(), commands.end(), [](const Command& command) {
+    const CLI::Option* json = command.subcommand->get_option_no_throw("--json");
+    return command.subcommand->parsed() && json && json->count() > 0;
+  });
+}
+
+// A failure of a command asked for JSON, before it printed any: standard output still
+// gets JSON, so that a script's parser reads the failure.
+int Failed(ExitStatus status, const std::string& text, bool json_asked, Console& console) {
+  console.Failure(text);
+  if (json_asked && !console.WroteResults())
+    console.Result(Json{{"error", text}, {"exit_status", Exit(status)}}.dump(kJsonIndent));
+  return Exit(status);
+}
+
 int RunChosenCommand(const std::vector<Command>& commands, Console& console) {
   try {
     for (const Command& command : commands)
       if (command.subcommand->parsed()) command.run();
   } catch (const ToolError& error) {
-    console.Failure(error.what());
-    return Exit(error.Status());
+    return Failed(error.Status(), error.what(), JsonAsked(commands), console);
   } catch (const std::exception& error) {
-    console.Failure(std::string("qrv500: ") + error.what());
-    return Exit(ExitStatus::kOperationFailed);
+    return Failed(ExitStatus::kOperationFailed, std::string("qrv500: ") + error.what(), JsonAsked(commands),
+                  console);
   }
   return Exit(ExitStatus::kSuccess);
 }

@@ -4,12 +4,14 @@
 #include <cerrno>
 #include <string>
 
+#include "chassis/line_loss.h"
 #include "chassis/line_resync.h"
 #include "com_port_device.h"
 #include "line/line_choice.h"
 #include "port/port_messages.h"
 #include "qrv500wcom.h"
 #include "commands/shown_text.h"
+#include "status_messages.h"
 #include "commands/tool_error.h"
 
 namespace qrv500::cli {
@@ -74,7 +76,20 @@ int ChassisSession::Described(int status) {
   return status;
 }
 
-int ChassisSession::Resynchronize() { return Described(documents::ResynchronizeLink(port_)); }
+std::string ChassisSession::FailureText(int status) const {
+  // Once a reopen has failed, the link is closed and a poll tells nothing more.
+  const bool gone = lost_ || (open_failure_.empty() && documents::LineHasGone(status));
+  if (!gone) return open_failure_.empty() ? documents::StatusText(status) : open_failure_;
+  const std::string lost = documents::DescribeLostLine(line_device_) + "\n";
+  // Of a reopen that failed on the gone line, its reason; its status says no more.
+  if (!open_failure_.empty()) return lost + open_failure_.substr(0, open_failure_.find('\n'));
+  return lost + documents::StatusText(status);
+}
+
+int ChassisSession::Resynchronize() {
+  lost_ = lost_ || documents::LinePollFails();
+  return Described(documents::ResynchronizeLink(port_));
+}
 
 ChassisSession::~ChassisSession() { TerminateQRV500Communication(); }
 

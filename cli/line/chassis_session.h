@@ -33,6 +33,11 @@ class ChassisSession {
   int Port() const { return port_; }
   const std::string& Device() const { return line_device_; }
 
+  // What to tell of a command's failure status: its text, or what a failed reopen left,
+  // led by the news that the line itself has gone when it has ("The device /dev/ttyUSB0
+  // has gone.").
+  std::string FailureText(int status) const;
+
  private:
   int Open();
   // status, after setting open_failure_ from it and errno when it is not 0.
@@ -41,6 +46,7 @@ class ChassisSession {
   int port_;
   std::string line_device_;
   std::string open_failure_;
+  bool lost_ = false;  // a resync found the line failing
   std::unique_ptr<sim::SimulatorProcess> simulator_;
   std::optional<PtyRelay> monitor_;
 };

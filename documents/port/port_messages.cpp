@@ -58,9 +58,16 @@ constexpr std::array kStatusReasons{
     StatusReason{QRV500_STATUS_GENERAL_ERROR, "the device failed or refused the line settings"},
 };
 
+struct NetworkStandIn {
+  int status;
+  int shown;
+};
+
 // Status texts that name serial hardware, which a network line does not have: its
-// message gives the code instead.
-constexpr std::array kSerialHardwareStatuses{QRV500_STATUS_DEVICE_NOT_PRESENT};
+// message shows the text of what the status means there.
+constexpr std::array kNetworkStandIns{
+    NetworkStandIn{QRV500_STATUS_DEVICE_NOT_PRESENT, QRV500_STATUS_CONNECT_FAILURE},
+};
 
 bool Applies(LineKind kind, bool network) {
   return kind == LineKind::kAny || (kind == LineKind::kNetwork) == network;
@@ -101,9 +108,9 @@ std::string ReasonLine(const PortFailure& failure, bool network) {
 }
 
 std::string StatusLine(int status, bool network) {
-  const bool names_hardware = std::find(kSerialHardwareStatuses.begin(), kSerialHardwareStatuses.end(),
-                                        status) != kSerialHardwareStatuses.end();
-  if (network && names_hardware) return "Status " + std::to_string(status) + ".";
+  const auto* stand_in = std::find_if(kNetworkStandIns.begin(), kNetworkStandIns.end(),
+                                      [status](const NetworkStandIn& s) { return s.status == status; });
+  if (network && stand_in != kNetworkStandIns.end()) return StatusText(stand_in->shown);
   return StatusText(status);
 }
 
@@ -136,7 +143,7 @@ std::string PortFailureReason(const PortFailure& failure) {
 }
 
 std::string DescribeLostLine(std::string_view device) {
-  if (IsNetworkLine(device)) return "The connection to " + std::string(device) + " has closed.";
+  if (IsNetworkLine(device)) return "The far end of " + std::string(device) + " closed the connection.";
   return "The device " + std::string(device) + " has gone.";
 }
 

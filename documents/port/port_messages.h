@@ -31,7 +31,7 @@ std::string DescribePortFailure(const PortFailure& failure, const DeviceAccess& 
 std::string PortFailureReason(const PortFailure& failure);
 
 // One line for a command that found the line gone: "The device /dev/ttyUSB0 has gone.",
-// or for a network line "The connection to tcp://lab:4001 has closed.".
+// or for a network line "The far end of tcp://lab:4001 closed the connection.".
 std::string DescribeLostLine(std::string_view device);
 
 }  // namespace qrv500::documents

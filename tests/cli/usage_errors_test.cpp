@@ -292,7 +292,7 @@ TEST_F(CliFiles, PortThatCannotBeOpenedLeadsWithTheDeviceAndTheReason) {
   const Case cases[] = {
       {missing, "Cannot open COM1 (" + missing + "): no such device.\nSERIAL COMMUNICATION ERROR: No 8250", true},
       // The status of a network line that is not there names no serial hardware.
-      {refused, "Cannot open COM1 (" + refused + "): connection refused.\nStatus -14.", false},
+      {refused, "Cannot open COM1 (" + refused + "): connection refused.\nSERIAL COMMUNICATION ERROR: Connect Failure", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.device);

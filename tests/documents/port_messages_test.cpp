@@ -52,11 +52,12 @@ const FailureCase kFailureCases[] = {
      "Cannot open COM3 (/dev/ttyACM0): input/output error.\nSERIAL COMMUNICATION ERROR: General"},
     {"no memory", {0, "/dev/ttyS0", -5, 0}, {},
      "Cannot open COM1 (/dev/ttyS0): not enough memory.\nSERIAL COMMUNICATION ERROR: No Memory"},
-    // A network line never names the 8250 and never gets the group advice.
+    // A network line never names the 8250 (the text of what its status means there
+    // instead) and never gets the group advice.
     {"network line refused", {3, "tcp://lab:4001", -14, ECONNREFUSED}, kDialoutDevice,
-     "Cannot open COM4 (tcp://lab:4001): connection refused.\nStatus -14."},
+     "Cannot open COM4 (tcp://lab:4001): connection refused.\nSERIAL COMMUNICATION ERROR: Connect Failure"},
     {"network host not found", {0, "rfc2217://nowhere.invalid:2217", -14, ENXIO}, {},
-     "Cannot open COM1 (rfc2217://nowhere.invalid:2217): host not found.\nStatus -14."},
+     "Cannot open COM1 (rfc2217://nowhere.invalid:2217): host not found.\nSERIAL COMMUNICATION ERROR: Connect Failure"},
     {"network host not answering", {0, "tcp://10.0.0.9:4001", -10, ETIMEDOUT}, {},
      "Cannot open COM1 (tcp://10.0.0.9:4001): no answer in time.\nSERIAL COMMUNICATION ERROR: Timeout"},
     {"network line refused by a firewall", {0, "tcp://lab:4001", -1, EACCES}, kDialoutDevice,
@@ -75,10 +76,10 @@ const FailureCase kFailureCases[] = {
     // A malformed network line's name: the rule it breaks.
     {"network line without a port", {0, "tcp://lab", -14, EINVAL}, {},
      "Cannot open COM1 (tcp://lab): a network line names its port after the host: "
-     "tcp://HOST:PORT.\nStatus -14."},
+     "tcp://HOST:PORT.\nSERIAL COMMUNICATION ERROR: Connect Failure"},
     {"network port beyond 65535", {0, "tcp://lab:99999", -14, EINVAL}, {},
      "Cannot open COM1 (tcp://lab:99999): the port of a network line is a number from 1 to "
-     "65535.\nStatus -14."},
+     "65535.\nSERIAL COMMUNICATION ERROR: Connect Failure"},
 };
 
 TEST(PortMessages, AFailedOpenLeadsWithThePortTheDeviceAndTheReason) {
@@ -92,8 +93,8 @@ TEST(PortMessages, AFailedOpenLeadsWithThePortTheDeviceAndTheReason) {
 
 TEST(PortMessages, ALostLineNamesItsDevice) {
   EXPECT_EQ(DescribeLostLine("/dev/ttyUSB0"), "The device /dev/ttyUSB0 has gone.");
-  EXPECT_EQ(DescribeLostLine("tcp://lab:4001"), "The connection to tcp://lab:4001 has closed.");
-  EXPECT_EQ(DescribeLostLine("rfc2217://lab:2217"), "The connection to rfc2217://lab:2217 has closed.");
+  EXPECT_EQ(DescribeLostLine("tcp://lab:4001"), "The far end of tcp://lab:4001 closed the connection.");
+  EXPECT_EQ(DescribeLostLine("rfc2217://lab:2217"), "The far end of rfc2217://lab:2217 closed the connection.");
 }
 
 }  // namespace

@@ -1,0 +1,162 @@
+// A line that goes away while the tool uses it: the message says so in plain words and
+// what was already done stays on screen; a port that cannot be opened still gives a
+// script JSON when it asked for JSON.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "../link/loopback_listener.h"
+#include "child_process.h"
+#include "named_case.h"
+#include "simulator_process.h"
+#include "tool_fixture.h"
+
+namespace qrv500::cli::test {
+namespace {
+
+using namespace std::chrono_literals;
+using qrv500::test::operator<<;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+constexpr auto kToolTime = 20s;
+
+// A chassis slow enough to be taken away between two answers.
+class CliLostLine : public ToolFixture {
+ protected:
+  void StartChassis(const std::string& rack) {
+    std::string error;
+    simulator_ = sim::SimulatorProcess::Start(QRV500_SIM_PATH, {"--rack", rack, "--latency", "150"}, error);
+    ASSERT_TRUE(simulator_) << error;
+    device_ = simulator_->DevicePath();
+  }
+
+  // Runs the tool until its standard error shows `sign`, ends the chassis, and waits
+  // for the tool's end.
+  ProgramResult ToolLosingTheLineAt(const std::vector<std::string>& arguments, const std::string& sign) {
+    ChildProcess tool(ToolCommand(arguments));
+    EXPECT_TRUE(tool.WaitForErrorText(sign, kToolTime)) << sign;
+    simulator_.reset();
+    return tool.Finish();
+  }
+
+  std::unique_ptr<sim::SimulatorProcess> simulator_;
+};
+
+struct LostModuleCase {
+  const char* name;
+  const char* command;
+  const char* sign;  // what the tool says as it starts on the module
+};
+
+class CliLostModuleLine : public CliLostLine, public ::testing::WithParamInterface<LostModuleCase> {};
+
+TEST_P(CliLostModuleLine, SaysTheDeviceHasGone) {
+  StartChassis("0:0=521");
+  const std::string document = PathOf("rig.521");
+  ASSERT_EQ(Tool({"new", "521", "-o", document}).exit_code, 0);
+  const auto result = ToolLosingTheLineAt({GetParam().command, document}, GetParam().sign);
+  EXPECT_EQ(result.exit_code, 1) << Describe(result);
+  EXPECT_THAT(result.err, HasSubstr("The device " + device_ + " has gone.\n"));
+  EXPECT_THAT(result.err, Not(HasSubstr("Status ")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, CliLostModuleLine,
+                         ::testing::Values(LostModuleCase{"Program", "program", "programming the 521"},
+                                           LostModuleCase{"Verify", "verify", "reading the 521"}),
+                         qrv500::test::CaseName());
+
+TEST_F(CliLostLine, ScanKeepsTheBoardsFoundBeforeTheLoss) {
+  StartChassis("0:0=521,0:1=531");
+  const auto result = ToolLosingTheLineAt({"scan", "--last-board", "15"}, "asking board 3 of 15");
+  EXPECT_EQ(result.exit_code, 1) << Describe(result);
+  EXPECT_THAT(result.out, HasSubstr("Board  Model  Module\n"
+                                    "0      521    QRV-521 Multi-channel Low-pass Filter\n"
+                                    "1      531    QRV-531 Multi-channel Strain Gage Controller\n"
+                                    "2      -      empty\n"));
+  EXPECT_THAT(result.err, HasSubstr(": The device " + device_ + " has gone.\n"));
+}
+
+// A peer that sends the start of an answer and closes the connection.
+class HalfFramePeer {
+ public:
+  HalfFramePeer() : listener_(qrv500::test::ListenOnLoopback(port_)), thread_([this] { Serve(); }) {}
+  ~HalfFramePeer() {
+    thread_.join();
+    ::close(listener_);
+  }
+  std::string LineName() const { return "tcp://127.0.0.1:" + std::to_string(port_); }
+
+ private:
+  void Serve() {
+    pollfd waiting{listener_, POLLIN, 0};
+    if (::poll(&waiting, 1, static_cast<int>(std::chrono::milliseconds(kToolTime).count())) <= 0) return;
+    const int peer = ::accept(listener_, nullptr, nullptr);
+    std::array<unsigned char, 64> request{};
+    pollfd asked{peer, POLLIN, 0};
+    if (::poll(&asked, 1, static_cast<int>(std::chrono::milliseconds(kToolTime).count())) > 0 &&
+        ::read(peer, request.data(), request.size()) > 0) {
+      const std::array<unsigned char, 3> start{155, request[1], request[2]};
+      static_cast<void>(::write(peer, start.data(), start.size()));
+    }
+    ::close(peer);
+  }
+
+  std::uint16_t port_ = 0;
+  int listener_;
+  std::thread thread_;
+};
+
+TEST_F(CliLostLine, AFarEndThatClosesMidFrameIsNamed) {
+  const std::string document = PathOf("rig.521");
+  ASSERT_EQ(Tool({"new", "521", "-o", document}).exit_code, 0);
+  HalfFramePeer peer;
+  device_ = peer.LineName();
+  const auto result = Tool({"program", document});
+  EXPECT_EQ(result.exit_code, 1) << Describe(result);
+  EXPECT_THAT(result.err, HasSubstr("The far end of " + device_ + " closed the connection.\n"));
+  EXPECT_THAT(result.err, Not(HasSubstr("General")));
+}
+
+struct JsonFailureCase {
+  const char* name;
+  std::vector<std::string> arguments;  // "DOC" stands for a 521 document of the test
+  int exit_code;
+  const char* error;  // the start of the error's text
+};
+
+class CliJsonFailure : public ToolFixture, public ::testing::WithParamInterface<JsonFailureCase> {};
+
+TEST_P(CliJsonFailure, PrintsAnObjectWithTheError) {
+  const std::string document = PathOf("rig.521");
+  ASSERT_EQ(Tool({"new", "521", "-o", document}).exit_code, 0);
+  std::vector<std::string> arguments = GetParam().arguments;
+  for (std::string& argument : arguments)
+    if (argument == "DOC") argument = document;
+  const auto result = Tool(arguments);
+  EXPECT_EQ(result.exit_code, GetParam().exit_code) << Describe(result);
+  const Json json = Json::parse(result.out);
+  EXPECT_THAT(json.at("error").get<std::string>(), ::testing::StartsWith(GetParam().error));
+  EXPECT_EQ(json.at("exit_status"), GetParam().exit_code);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, CliJsonFailure,
+    ::testing::Values(
+        JsonFailureCase{"ScanOfAMissingDevice", {"scan", "--json", "--device", "/nonexistent/tty"}, 1,
+                        "Cannot open COM1 (/nonexistent/tty): no such device."},
+        JsonFailureCase{"VerifyOfAMissingDevice", {"verify", "DOC", "--json", "--device", "/nonexistent/tty"}, 1,
+                        "Cannot open COM1 (/nonexistent/tty): no such device."},
+        JsonFailureCase{"ShowOfAMissingFile", {"show", "--json", "/nonexistent/rig.521"}, 2, "Cannot open"}),
+    qrv500::test::CaseName());
+
+}  // namespace
+}  // namespace qrv500::cli::test
