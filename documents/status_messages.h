@@ -9,7 +9,6 @@
 
 namespace qrv500::documents {
 
-inline constexpr int kStatusOk = QRV500_STATUS_OK;
 inline constexpr int kStatusCouldNotZero = QRV500_STATUS_COULD_NOT_ZERO;
 inline constexpr int kStatusTimeExceededAbort = QRV500_STATUS_TIME_EXCEEDED_ABORT;
 inline constexpr int kStatusMacroZeroAbort = QRV500_STATUS_MACRO_ZERO_ABORT;

@@ -59,7 +59,7 @@ void ChassisScanJob::Start(const QList<int>& addresses, int port) {
         break;
       }
     }
-    return qd::kStatusOk;
+    return qrv500::kStatusOk;
   };
   worker_.Run(
       this, nullptr, tr("Scanning the chassis..."), job, [this](const QString&) { Deliver(); },

@@ -49,6 +49,10 @@ void ModuleForm::SetChassisBusy(bool busy) {
     if (control) control->setEnabled(!busy);
 }
 
+QString ModuleForm::Caption() const {
+  return QString::fromLatin1(owner_.Document().Identity().caption);
+}
+
 QSize ModuleForm::FormSize() const {
   return DialogUnits(font()).Size(width_units_, height_units_);
 }
@@ -220,7 +224,7 @@ void ModuleForm::OnGetParameters() {
       [copy](const ChassisWorker::Report&) { return copy->ReadModule(); }, {},
       [this, copy](int status) {
         // A read that failed part way leaves the document as it was.
-        if (status == docs::kStatusOk) {
+        if (status == qrv500::kStatusOk) {
           owner_.TakeFromJob(*copy);
           ShowStatus(QString::fromLatin1(docs::kModuleReadSuccessfully));
           owner_.PublishContentsChange(this);  // fills this form and the others

@@ -81,7 +81,7 @@ class ModuleForm : public DocumentView {
   enum class StatusFirst { kClear, kKeep };
 
   // The caption of the form's window: the model's title.
-  virtual QString Caption() const = 0;
+  virtual QString Caption() const;
   // The family's rules over what the controls show, after a fill and a Same command.
   virtual void FollowShownValues() {}
   // After the controls were taken into the document: what the form keeps of its own.

@@ -87,10 +87,10 @@ void RunAutoZero(const AutoZeroOptions& options, ToolContext& context) {
   for (int channel : channels) {
     context.console.Progress(Message(documents::kAutoZeroInProgressChannel0 + channel));
     const int status = document->AutoZeroChannel(channel);
-    const std::string text = status == documents::kStatusOk ? Message(documents::kAutoZeroComplete)
+    const std::string text = status == qrv500::kStatusOk ? Message(documents::kAutoZeroComplete)
                                                             : documents::StatusText(status);
     results.push_back(ResultJson(*document, channel, status, text));
-    if (status != documents::kStatusOk) {
+    if (status != qrv500::kStatusOk) {
       zero.changed = ChangedChannels(results);
       journal.Record(zero, status, text + " [Channel " + std::to_string(channel) + "]");
       PrintResults(options, results, context);
@@ -98,7 +98,7 @@ void RunAutoZero(const AutoZeroOptions& options, ToolContext& context) {
     }
   }
   zero.changed = ChangedChannels(results);
-  journal.Record(zero, documents::kStatusOk, Message(documents::kAutoZeroComplete));
+  journal.Record(zero, qrv500::kStatusOk, Message(documents::kAutoZeroComplete));
   PrintResults(options, results, context);
   if (!options.json) context.console.Result(Message(documents::kAutoZeroComplete));
 }
@@ -110,14 +110,14 @@ void RunReset(const AutoZeroOptions& options, ToolContext& context) {
   ChassisSession session(context.options, context.console);
   journal::Operation reset = journal.Begin(journal::kAutoZeroReset, *document, session);
   const int status = document->ResetAutoZero();
-  const std::string text = status == documents::kStatusOk ? Message(documents::kAutoZeroResetComplete)
+  const std::string text = status == qrv500::kStatusOk ? Message(documents::kAutoZeroResetComplete)
                                                           : documents::StatusText(status);
   Json all = Json::array();
   for (int channel = 0; channel < documents::kStrainGageChannels; ++channel) all.push_back(channel);
   reset.changed = Json{{"auto_zero_reset", all}};
   journal.Record(reset, status, text);
   PrintResults(options, Json::array({ResultJson(*document, std::nullopt, status, text)}), context);
-  if (status != documents::kStatusOk) throw OperationFailed(session.FailureText(status));
+  if (status != qrv500::kStatusOk) throw OperationFailed(session.FailureText(status));
   if (!options.json) context.console.Result(text);
 }
 

@@ -36,7 +36,7 @@ std::string Where(const documents::Document& document) {
 
 // While the session still holds the line, so that a line that has gone is told.
 void Check(int status, const ChassisSession& session) {
-  if (status != documents::kStatusOk) throw OperationFailed(session.FailureText(status));
+  if (status != qrv500::kStatusOk) throw OperationFailed(session.FailureText(status));
 }
 
 // Reads the module the document addresses into the document, and records the read.
@@ -48,8 +48,8 @@ void ReadInto(documents::Document& document, ToolContext& context, const std::st
   journal::Operation read = journal.Begin(journal::kRead, document, session);
   read.document = document_path;
   const int status = document.ReadModule();
-  if (status == documents::kStatusOk) read.settings = DocumentToJson(document);
-  journal.Record(read, status, status == documents::kStatusOk ? std::string(documents::kModuleReadSuccessfully)
+  if (status == qrv500::kStatusOk) read.settings = DocumentToJson(document);
+  journal.Record(read, status, status == qrv500::kStatusOk ? std::string(documents::kModuleReadSuccessfully)
                                                               : documents::StatusText(status));
   Check(status, session);
 }
@@ -66,7 +66,7 @@ void RunProgram(const ModuleOptions& options, ToolContext& context) {
   program.settings = DocumentToJson(*document);
   journal.Record(program, status, documents::StatusText(status));
   Check(status, session);
-  context.console.Result(documents::StatusText(documents::kStatusOk));
+  context.console.Result(documents::StatusText(qrv500::kStatusOk));
 }
 
 void RunRead(const ModuleOptions& options, ToolContext& context) {
@@ -106,10 +106,10 @@ void RunVerify(const ModuleOptions& options, ToolContext& context) {
     context.console.Progress("reading the " + Where(*module));
     verify = journal.Begin(journal::kVerify, *file, session);
     const int read = module->ReadModule();
-    if (read != documents::kStatusOk) failure = session.FailureText(read);
+    if (read != qrv500::kStatusOk) failure = session.FailureText(read);
     return read;
   }();
-  if (status != documents::kStatusOk) {
+  if (status != qrv500::kStatusOk) {
     journal.Record(verify, status, documents::StatusText(status));
     throw OperationFailed(failure);
   }

@@ -41,7 +41,7 @@ std::string FindingRow(const BoardFinding& finding) {
 
 // A module that answered was read, so its text is the read's rather than position 0's.
 std::string FindingStatusText(const BoardFinding& finding) {
-  if (finding.status == documents::kStatusOk) return std::string(documents::kModuleReadSuccessfully);
+  if (finding.status == qrv500::kStatusOk) return std::string(documents::kModuleReadSuccessfully);
   return documents::StatusText(finding.status);
 }
 
@@ -103,7 +103,7 @@ void RunScan(const ScanOptions& options, ToolContext& context) {
   };
   const auto scan = documents::ScanChassis(chassis, first, last, documents::ReadOutputRegister,
                                            [&session] { return session.Resynchronize(); }, watch);
-  if (scan.failure != documents::kStatusOk) ReportFailure(scan, session, options.json, console);
+  if (scan.failure != qrv500::kStatusOk) ReportFailure(scan, session, options.json, console);
   PrintFindings(scan.findings, options.json, console);
 }
 

@@ -57,7 +57,7 @@ class LineWork {
         report_(found);
         all.push_back(found);
       }
-      if (result.failure != documents::kStatusOk)
+      if (result.failure != qrv500::kStatusOk)
         throw LineLost(session_.OpenFailure().empty()
                            ? Place(scan.chassis, result.failed_board) + ": " + documents::StatusText(result.failure)
                            : session_.OpenFailure());
@@ -75,7 +75,7 @@ class LineWork {
     ModuleDone done{module.chassis, module.board, module.model, false, {}, {}, {}};
     report_(LineStep{StepName() + " " + Place(module.chassis, module.board) + " (" +
                      std::to_string(module.model) + ")"});
-    int status = documents::kStatusOk;
+    int status = qrv500::kStatusOk;
     try {
       status = Do(module, done);
     } catch (const ToolError& error) {
@@ -83,7 +83,7 @@ class LineWork {
     }
     report_(done);
     // A late answer still on its way would be taken for the next module's.
-    if (status != documents::kStatusOk && session_.Resynchronize() != 0) throw LineLost(session_.OpenFailure());
+    if (status != qrv500::kStatusOk && session_.Resynchronize() != 0) throw LineLost(session_.OpenFailure());
   }
 
   std::string StepName() const {
@@ -99,14 +99,14 @@ class LineWork {
     if (job_.operation == LineOperation::kProgram) {
       auto document = OpenDocumentFile(module.document, Corrections::kRefuse, console_);
       document->SetModuleAddress(module.chassis, module.board);
-      return Finish(document->ProgramModule(), done, documents::StatusText(documents::kStatusOk));
+      return Finish(document->ProgramModule(), done, documents::StatusText(qrv500::kStatusOk));
     }
     if (job_.operation == LineOperation::kVerify) {
       auto file = OpenDocumentFile(module.document, Corrections::kRefuse, console_);
       auto read = documents::NewDocument(file->Identity().model_number);
       read->SetModuleAddress(module.chassis, module.board);
       const int status = read->ReadModule();
-      if (status != documents::kStatusOk) return Finish(status, done, {});
+      if (status != qrv500::kStatusOk) return Finish(status, done, {});
       for (const auto& difference : documents::CompareWithModule(*file, *read))
         done.differences.push_back(documents::DifferenceLine(difference));
       done.ok = done.differences.empty();
@@ -117,14 +117,14 @@ class LineWork {
     auto document = documents::NewDocument(module.model);
     document->SetModuleAddress(module.chassis, module.board);
     const int status = document->ReadModule();
-    if (status != documents::kStatusOk) return Finish(status, done, {});
+    if (status != qrv500::kStatusOk) return Finish(status, done, {});
     SaveDocumentFile(*document, module.document);
     done.document = module.document;
     return Finish(status, done, std::string(documents::kModuleReadSuccessfully));
   }
 
   static int Finish(int status, ModuleDone& done, const std::string& success_text) {
-    done.ok = status == documents::kStatusOk;
+    done.ok = status == qrv500::kStatusOk;
     done.text = done.ok ? success_text : documents::StatusText(status);
     return status;
   }

@@ -1,6 +1,7 @@
 #include "filter/filter_document.h"
 
 #include "document/same_setting.h"
+#include "document/setting_words.h"
 #include "filter/filter_field_table.h"
 #include "module_arithmetic/clock_sources.h"
 #include "module_arithmetic/frequency_synthesis.h"
@@ -25,6 +26,17 @@ FilterFields NewFilterFields(const FilterModel& model) {
 }  // namespace
 
 const FamilyFieldTable& FilterDocument::FieldTable() const { return kFilterFieldTable; }
+
+int FilterDocument::ShownFilterType(int channel) const {
+  const int type = m_nFilterType[static_cast<std::size_t>(channel)];
+  const bool has_entry = type >= 0 && type < static_cast<int>(words::kFilterType.size());
+  return has_entry ? type : Model().default_filter_type;
+}
+
+void FilterDocument::KeepShownFilterTypes() {
+  for (int channel = 0; channel < kFilterChannels; ++channel)
+    m_nFilterType[static_cast<std::size_t>(channel)] = ShownFilterType(channel);
+}
 
 void FilterDocument::Serialize(Archive& archive) {
   archive.Exchange(m_nChassisAddress);

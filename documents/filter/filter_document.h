@@ -26,6 +26,12 @@ class FilterDocument : public FamilyDocument<FilterFields, kFilterModels> {
   void SetSameGain();
   void SetSameClockSource();
 
+  // Channel c's filter type as a fixed-response form shows and keeps it: an index
+  // without an entry is the model's "New" one, never one the drivers refuse.
+  int ShownFilterType(int channel) const;
+  // Every channel's filter type replaced by its shown one.
+  void KeepShownFilterTypes();
+
  protected:
   explicit FilterDocument(const FilterModel& model) : FamilyDocument(model) {}
 

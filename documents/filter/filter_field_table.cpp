@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "document/common_field_help.h"
+#include "document/common_fields.h"
 #include "document/setting_words.h"
 #include "filter/filter_document.h"
 #include "module_arithmetic/frequency_synthesis.h"
@@ -14,13 +14,7 @@ using D = FilterDocument;
 using K = SettingKind;
 
 // A channel's cut-off limits follow its filter type, so the filter type comes first.
-constexpr std::array kFields{
-    Field<D, &D::m_nChassisAddress>("m_nChassisAddress", "chassis_address", "Chassis Address", K::kAddress)
-        .NotReadBack()
-        .Explained(help::kChassisAddress),
-    Field<D, &D::m_nBoardNumber>("m_nBoardNumber", "board_number", "Board Number", K::kAddress)
-        .NotReadBack()
-        .Explained(help::kBoardNumber),
+constexpr auto kFields = JoinFields(AddressFields<D>(), std::array{
     Field<D, &D::m_nGain>("m_nGain", "gain", "Gain", K::kGain)
         .Explained("The gain of the channel's input amplifier. Same Gain (F3) copies channel 0's "
                    "gain to every channel."),
@@ -52,20 +46,7 @@ constexpr std::array kFields{
         .Explained("The reference voltage of channels 0 to 3."),
     Field<D, &D::m_nReferenceB>("m_nReferenceB", "reference_b", "Ref. Voltage 4-7", K::kReference)
         .Explained("The reference voltage of channels 4 to 7."),
-    Field<D, &D::m_nOutputMode>("m_nOutputMode", "output_mode", "Output Connector", K::kOutputMode)
-        .Explained(help::kOutputMode),
-    Field<D, &D::m_nOutputChannel>("m_nOutputChannel", "output_channel", "Output Channel", K::kOutputChannel)
-        .Explained(help::kOutputChannel),
-    Field<D, &D::m_nBiteEnable>("m_nBiteEnable", "bite_enable", "BITE Enable", K::kSwitch)
-        .NotReadBack()
-        .Explained(help::kBiteEnable),
-    Field<D, &D::m_nBiteSelector>("m_nBiteSelector", "bite_selector", "BITE Selector", K::kBiteSelector)
-        .NotReadBack()
-        .Explained(help::kBiteSelector),
-    Field<D, &D::m_nBiteChannel>("m_nBiteChannel", "bite_channel", "BITE Channel", K::kChannelNumber)
-        .NotReadBack()
-        .Explained(help::kBiteChannel),
-};
+}, OutputAndBiteFields<D>());
 
 CutoffRange FormCutoffRange(const Document& document, int channel) {
   const auto& filter = static_cast<const FilterDocument&>(document);

@@ -128,10 +128,8 @@ std::string PermissionAdvice(const std::string& device, const DeviceAccess& acce
 
 }  // namespace
 
-bool IsNetworkLine(std::string_view device) { return link::IsNetworkLine(device); }
-
 std::string DescribePortFailure(const PortFailure& failure, const DeviceAccess& access) {
-  const bool network = IsNetworkLine(failure.device);
+  const bool network = link::IsNetworkLine(failure.device);
   std::string text = ReasonLine(failure, network) + "\n" + StatusLine(failure.status, network);
   if (failure.port >= 0 && !network && IsRefusedPermission(failure.system_error))
     text += "\n" + PermissionAdvice(failure.device, access);
@@ -139,11 +137,11 @@ std::string DescribePortFailure(const PortFailure& failure, const DeviceAccess& 
 }
 
 std::string PortFailureReason(const PortFailure& failure) {
-  return ReasonLine(failure, IsNetworkLine(failure.device));
+  return ReasonLine(failure, link::IsNetworkLine(failure.device));
 }
 
 std::string DescribeLostLine(std::string_view device) {
-  if (IsNetworkLine(device)) return "The far end of " + std::string(device) + " closed the connection.";
+  if (link::IsNetworkLine(device)) return "The far end of " + std::string(device) + " closed the connection.";
   return "The device " + std::string(device) + " has gone.";
 }
 

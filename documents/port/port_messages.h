@@ -10,9 +10,6 @@
 
 namespace qrv500::documents {
 
-// True for the names that the link opens as network lines (tcp://, rfc2217://).
-bool IsNetworkLine(std::string_view device);
-
 // What a failed open left behind.
 struct PortFailure {
   int port;            // the COM index asked for; -1 for none

@@ -1,6 +1,6 @@
 #include "straingage/strain_gage_field_table.h"
 
-#include "document/common_field_help.h"
+#include "document/common_fields.h"
 #include "module_arithmetic/cutoff_code.h"
 #include "straingage/strain_gage_document.h"
 
@@ -10,13 +10,7 @@ namespace {
 using D = StrainGageDocument;
 using K = SettingKind;
 
-constexpr std::array kFields{
-    Field<D, &D::m_nChassisAddress>("m_nChassisAddress", "chassis_address", "Chassis Address", K::kAddress)
-        .NotReadBack()
-        .Explained(help::kChassisAddress),
-    Field<D, &D::m_nBoardNumber>("m_nBoardNumber", "board_number", "Board Number", K::kAddress)
-        .NotReadBack()
-        .Explained(help::kBoardNumber),
+constexpr auto kFields = JoinFields(AddressFields<D>(), std::array{
     Field<D, &D::m_nGain>("m_nGain", "gain", "Gain", K::kGain)
         .Explained("The gain of the channel's bridge amplifier. Same Gain (F3) copies channel 0's "
                    "gain to every channel."),
@@ -45,20 +39,7 @@ constexpr std::array kFields{
     Field<D, &D::m_nCoupling>("m_nCoupling", "coupling", "Coupling", K::kCoupling)
         .Explained("The input coupling of all four channels: DC passes the whole signal, AC "
                    "blocks its steady part."),
-    Field<D, &D::m_nOutputMode>("m_nOutputMode", "output_mode", "Output Connector", K::kOutputMode)
-        .Explained(help::kOutputMode),
-    Field<D, &D::m_nOutputChannel>("m_nOutputChannel", "output_channel", "Output Channel", K::kOutputChannel)
-        .Explained(help::kOutputChannel),
-    Field<D, &D::m_nBiteEnable>("m_nBiteEnable", "bite_enable", "BITE Enable", K::kSwitch)
-        .NotReadBack()
-        .Explained(help::kBiteEnable),
-    Field<D, &D::m_nBiteSelector>("m_nBiteSelector", "bite_selector", "BITE Selector", K::kBiteSelector)
-        .NotReadBack()
-        .Explained(help::kBiteSelector),
-    Field<D, &D::m_nBiteChannel>("m_nBiteChannel", "bite_channel", "BITE Channel", K::kChannelNumber)
-        .NotReadBack()
-        .Explained(help::kBiteChannel),
-};
+}, OutputAndBiteFields<D>());
 
 CutoffRange FormCutoffRange(const Document& document, int) {
   return static_cast<const StrainGageDocument&>(document).Model().cutoff_range;

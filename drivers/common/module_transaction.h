@@ -19,7 +19,6 @@ struct ModuleAddress {
   int module_type;
 };
 
-inline constexpr int kStatusOk = QRV500_STATUS_OK;
 inline constexpr int kStatusTimeout = QRV500_STATUS_NO_ANSWER;
 inline constexpr int kStatusImproperResponse = QRV500_STATUS_IMPROPER_ANSWER;
 inline constexpr int kStatusErrorAnswerBase = QRV500_STATUS_CHASSIS_ERROR_BASE;  // e: -54 - e

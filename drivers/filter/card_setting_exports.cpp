@@ -7,7 +7,7 @@
 #include "register_images.h"
 
 using namespace qrv500::filter;
-using qrv500::driver::kStatusOk;
+using qrv500::kStatusOk;
 using qrv500::driver::ModuleAddress;
 namespace output = qrv500::driver::output_register;
 

@@ -11,7 +11,7 @@
 
 using namespace qrv500::filter;
 using qrv500::driver::kStatusImproperResponse;
-using qrv500::driver::kStatusOk;
+using qrv500::kStatusOk;
 using qrv500::driver::ModuleAddress;
 
 namespace {

@@ -36,10 +36,10 @@ int Get53xAutoCalStatus(int chassis_address, int board_number, int module_type, 
                         int* result) {
   const int status =
       driver::ModuleCommand({chassis_address, board_number, module_type}, kAutoZeroStatus);
-  if (status != driver::kStatusOk) return status;
+  if (status != qrv500::kStatusOk) return status;
   *in_progress = driver::AnswerData()[kInProgressByte];
   *result = driver::AnswerData()[kResultByte];
-  return driver::kStatusOk;
+  return qrv500::kStatusOk;
 }
 
 int Program53xResetAutoCal(int chassis_address, int board_number, int module_type) {

@@ -30,8 +30,8 @@ int Get53xFilterFc(int chassis_address, int board_number, int module_type, int c
   if (!scale || !IsChannel(channel)) return QRV53X_INVALID_ARGUMENT;
   const int status = driver::ModuleCommand({chassis_address, board_number, module_type},
                                            kFcRegister.ReadCommand());
-  if (status != driver::kStatusOk) return status;
+  if (status != qrv500::kStatusOk) return status;
   const auto word = driver::AnswerData().subspan(kReadWordBytes * channel, kReadWordBytes);
   *cutoff_hz = CutoffOfReadWord(static_cast<std::uint16_t>(driver::FromLittleEndian(word)), *scale);
-  return driver::kStatusOk;
+  return qrv500::kStatusOk;
 }

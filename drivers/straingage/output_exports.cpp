@@ -26,10 +26,10 @@ int Program53xOutputMUX(int chassis_address, int board_number, int module_type, 
 int Get53xOutputMUX(int chassis_address, int board_number, int module_type, int* mode,
                     int* channel) {
   const int status = output_image.Refresh({chassis_address, board_number, module_type});
-  if (status != driver::kStatusOk) return status;
+  if (status != qrv500::kStatusOk) return status;
   *mode = output::DecodeMode(output_image.value);
   *channel = output::DecodeOutputChannel(output_image.value);
-  return driver::kStatusOk;
+  return qrv500::kStatusOk;
 }
 
 int Program53xBite(int chassis_address, int board_number, int module_type, int enable, int selector,
@@ -43,12 +43,12 @@ int Program53xBite(int chassis_address, int board_number, int module_type, int e
 int Get53xBite(int chassis_address, int board_number, int module_type, int* enable, int* selector,
                int* channel) {
   const int status = output_image.Refresh({chassis_address, board_number, module_type});
-  if (status != driver::kStatusOk) return status;
+  if (status != qrv500::kStatusOk) return status;
   const auto bite = output::DecodeBite(output_image.value);
   *enable = bite ? 1 : 0;
   if (bite) {
     *selector = bite->selector;
     *channel = bite->channel;
   }
-  return driver::kStatusOk;
+  return qrv500::kStatusOk;
 }

@@ -39,12 +39,12 @@ int GetSetting(const ModuleAddress& module, RegisterImage& image,
   if (!setting.IsChannel(channel)) return QRV53X_INVALID_ARGUMENT;
   std::uint64_t read = 0;
   const int status = driver::ReadModuleRegister(module, image.reg, read);
-  if (status != driver::kStatusOk) return status;
+  if (status != qrv500::kStatusOk) return status;
   const auto word = static_cast<std::uint32_t>(read);
   if (after == ImageAfterRead::kWholeWord) image.value = word;
   if (after == ImageAfterRead::kSettingBits) image.value = word & setting.Mask(channel);
   if (const auto decoded = setting.Decode(word, channel)) *index = *decoded;
-  return driver::kStatusOk;
+  return qrv500::kStatusOk;
 }
 
 }  // namespace qrv500::strain

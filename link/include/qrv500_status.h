@@ -49,4 +49,11 @@ enum {
 
 #define QRV500_STATUS_CHASSIS_ERROR(e) (QRV500_STATUS_CHASSIS_ERROR_BASE - (e))
 
+#ifdef __cplusplus
+namespace qrv500 {
+/* Success, by one name for the C++ code of every library and program. */
+inline constexpr int kStatusOk = QRV500_STATUS_OK;
+}  // namespace qrv500
+#endif
+
 #endif

@@ -91,7 +91,7 @@ int SetQRV500PortDevice(int port, const char* device) {
   return AtBoundary([port, device] {
     if (port < 0) return kStatusDeviceNotPresent;
     SetPortDevice(port, device == nullptr ? std::string() : std::string(device));
-    return kStatusOk;
+    return qrv500::kStatusOk;
   });
 }
 

@@ -5,7 +5,6 @@
 
 namespace qrv500::link {
 
-inline constexpr int kStatusOk = QRV500_STATUS_OK;
 inline constexpr int kStatusGeneralError = QRV500_STATUS_GENERAL_ERROR;
 inline constexpr int kStatusInUse = QRV500_STATUS_IN_USE;
 inline constexpr int kStatusInvalidBufferSize = QRV500_STATUS_INVALID_BUFFER_SIZE;

@@ -279,5 +279,19 @@ TEST(FilterDocumentSame, CopiesChannelZeroWithoutMarkingTheDocument) {
   EXPECT_FALSE(document.IsModified());
 }
 
+// A fixed-response model keeps the filter types that have an entry and shows its one
+// response for any other index.
+TEST(FilterDocumentFilterType, AnIndexWithoutAnEntryIsTheModelsNewOne) {
+  CQRV523Doc document;
+  document.OnNewDocument();
+  const int fallback = document.Model().default_filter_type;
+  document.m_nFilterType = {0, 1, -1, 2, 77, 0, 1, 1};
+  const std::array<int, 8> shown{0, 1, fallback, fallback, fallback, 0, 1, 1};
+  for (int channel = 0; channel < 8; ++channel)
+    EXPECT_EQ(document.ShownFilterType(channel), shown[static_cast<std::size_t>(channel)]) << channel;
+  document.KeepShownFilterTypes();
+  EXPECT_EQ(document.m_nFilterType, shown);
+}
+
 }  // namespace
 }  // namespace qrv500::documents

@@ -64,8 +64,6 @@ FilterForm::FilterForm(DocumentOwner& owner, ChassisWorker& worker, QWidget* par
 
 FilterDocument& FilterForm::Document() const { return Owner().DocumentAs<FilterDocument>(); }
 
-QString FilterForm::Caption() const { return QString::fromLatin1(model_.identity.caption); }
-
 bool FilterForm::HasFilterTypeLists() const { return model_.fixed_filter_text.empty(); }
 
 QComboBox& FilterForm::FilterTypeList(int channel) const {
@@ -96,17 +94,11 @@ void FilterForm::ConnectControls() {
   });
 }
 
-int FilterForm::DocumentFilterType(int channel) const {
-  const int type = Document().m_nFilterType[At(channel)];
-  const bool has_entry = type >= 0 && type < static_cast<int>(docs::words::kFilterType.size());
-  return has_entry ? type : model_.default_filter_type;
-}
-
 // The fill's one refresh sees every control filled.
 void FilterForm::FollowShownValues() {
   if (!HasFilterTypeLists())
     for (int channel = 0; channel < kChannels; ++channel)
-      m_nChannelFilterType[At(channel)] = DocumentFilterType(channel);
+      m_nChannelFilterType[At(channel)] = Document().ShownFilterType(channel);
   RefreshFcFields();
   ApplyPacerClockRule();
 }
@@ -114,9 +106,7 @@ void FilterForm::FollowShownValues() {
 // The fixed-response models keep the document's filter types, but never send one the
 // drivers refuse.
 void FilterForm::AfterTake() {
-  if (HasFilterTypeLists()) return;
-  for (int channel = 0; channel < kChannels; ++channel)
-    Document().m_nFilterType[At(channel)] = DocumentFilterType(channel);
+  if (!HasFilterTypeLists()) Document().KeepShownFilterTypes();
 }
 
 // --- the cut-off fields -------------------------------------------------------------
@@ -125,7 +115,7 @@ void FilterForm::AfterTake() {
 // disabled and shows the cut-off that the shared clock gives its own filter type. A
 // channel on an external clock has no field.
 void FilterForm::RefreshFcFields() {
-  m_bUpdating = true;
+  const OwnChange own(*this);
   std::array<int, kChannels> source{};
   for (int k = 0; k < kChannels; ++k) {
     source[At(k)] = ClockSourceList(k).currentIndex();
@@ -145,7 +135,6 @@ void FilterForm::RefreshFcFields() {
       break;
     }
   }
-  m_bUpdating = false;
 }
 
 // --- control actions ----------------------------------------------------------------

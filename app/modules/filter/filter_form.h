@@ -25,7 +25,6 @@ class FilterForm : public ModuleForm {
   QList<SameCommand> SameCommands() override;
 
  protected:
-  QString Caption() const override;
   void FollowShownValues() override;
   void AfterTake() override;
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -42,7 +41,7 @@ class FilterForm : public ModuleForm {
 
   // Control actions; they do nothing while the form changes its own controls or its
   // document is busy with an operation.
-  bool ActionsBlocked() const { return m_bUpdating || Filling() || DocumentBusy(); }
+  bool ActionsBlocked() const { return Filling() || DocumentBusy(); }
   void OnFilterTypeActivated(int channel);
   void OnClockSourceActivated(int channel);
   void OnFcTextChanged();
@@ -50,14 +49,10 @@ class FilterForm : public ModuleForm {
   void StepClockSource(int channel, int step);
 
   void RefreshFcFields();
-  // The document's filter type index of channel c, an index without an entry taken as
-  // the model's "New" one.
-  int DocumentFilterType(int channel) const;
 
   const qrv500::documents::FilterModel& model_;
   const SameCommandIds& same_ids_;
 
-  bool m_bUpdating = false;
   std::array<int, kChannels> m_nChannelFilterType{};
 };
 

@@ -46,8 +46,6 @@ docs::StrainGageDocument& StrainGageForm::Document() const {
   return Owner().DocumentAs<docs::StrainGageDocument>();
 }
 
-QString StrainGageForm::Caption() const { return QString::fromLatin1(Document().Identity().caption); }
-
 void StrainGageForm::ShowChannelAsItsBoxesSay(int channel) {
   const std::size_t c = At(channel);
   Control(id::kExcitationLists[c])->setVisible(ControlAs<QCheckBox>(id::kEnableBoxes[c])->isChecked());
@@ -84,16 +82,16 @@ void StrainGageForm::OnStartAutoZero() {
       [copy, channels, failed_channel](const ChassisWorker::Report& report) {
         for (const int c : channels) {
           report(StatusPositionText(docs::kAutoZeroInProgressChannel0 + c));
-          if (const int status = copy->AutoZeroChannel(c); status != docs::kStatusOk) {
+          if (const int status = copy->AutoZeroChannel(c); status != qrv500::kStatusOk) {
             *failed_channel = c;
             return status;
           }
         }
-        return docs::kStatusOk;
+        return qrv500::kStatusOk;
       },
       [this](const QString& progress) { ShowStatus(progress); },
       [this, failed_channel](int status) {
-        if (status == docs::kStatusOk)
+        if (status == qrv500::kStatusOk)
           ShowStatus(StatusPositionText(docs::kAutoZeroComplete));
         else
           ShowStatus(StatusText(status, Worker().LineNote()) +
@@ -108,7 +106,7 @@ void StrainGageForm::OnResetAutoZero() {
       tr("Resetting the automatic zero..."), StatusFirst::kKeep,
       [copy](const ChassisWorker::Report&) { return copy->ResetAutoZero(); }, {},
       [this](int status) {
-        ShowStatus(status == docs::kStatusOk ? StatusPositionText(docs::kAutoZeroResetComplete)
+        ShowStatus(status == qrv500::kStatusOk ? StatusPositionText(docs::kAutoZeroResetComplete)
                                              : StatusText(status, Worker().LineNote()));
       });
 }

@@ -27,7 +27,6 @@ class StrainGageForm : public ModuleForm {
   void OnResetAutoZero();
 
  protected:
-  QString Caption() const override;
   void FollowShownValues() override;
 
  private:

@@ -117,7 +117,7 @@ void BoardFileActions::VerifyFile(int chassis_address, int board_number,
   worker_.Run(
       this, nullptr, tr("Reading the module..."), [module] { return module->ReadModule(); },
       [this, board_number, path, file = file.document, module](int status) {
-        if (status != qd::kStatusOk) return Tell(board_number, TextOf(status));
+        if (status != qrv500::kStatusOk) return Tell(board_number, TextOf(status));
         const auto differences = qd::CompareWithModule(*file, *module);
         QStringList lines;
         for (const auto& difference : differences)
