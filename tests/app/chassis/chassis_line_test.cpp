@@ -9,6 +9,7 @@
 #include "chassis_at_fixed_path.h"
 #include "chassis/chassis_line.h"
 #include "qrv500_status.h"
+#include "qrv500wcom.h"
 #include "qrv540w.h"
 
 using namespace kelvo;
@@ -18,9 +19,23 @@ namespace {
 constexpr int kPort = 0;
 
 // What happens to the line between a first command that succeeds and the one looked at.
-enum class Meanwhile { kNothing, kChassisSilent, kDeviceGone, kDeviceGoneTwice, kDeviceBack, kClosed };
+enum class Meanwhile {
+  kNothing,
+  kChassisSilent,
+  kDeviceGone,
+  kDeviceGoneTwice,
+  kDeviceBack,
+  kDeviceBackAndGoneAgain,
+  kClosed
+};
 
 int Command() { return Program540DiagnosticMode(0); }
+
+// The link holds a port: a poll reaches one instead of finding none.
+bool LinkHoldsAPort() {
+  unsigned char answer[100];
+  return GetQRV500Communication(answer) != QRV500_STATUS_NOT_SUPPORTED;
+}
 
 }  // namespace
 
@@ -35,24 +50,33 @@ class ChassisLineTest : public QObject {
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("note");  // %1: the device
     QTest::addColumn<int>("opens");     // of the link, each prepared first
-    QTest::newRow("nothing") << Meanwhile::kNothing << 0 << QString() << 1;
+    // A line found gone lets go of the device at once: a pulled adapter that comes back
+    // gets its old name only once no one holds the old one open.
+    QTest::addColumn<bool>("held");
+    QTest::newRow("nothing") << Meanwhile::kNothing << 0 << QString() << 1 << true;
     // A chassis that does not answer is no reason to give up the line.
     QTest::newRow("chassis silent") << Meanwhile::kChassisSilent << int(QRV500_STATUS_NO_ANSWER)
-                                    << QString() << 1;
+                                    << QString() << 1 << true;
     QTest::newRow("device gone") << Meanwhile::kDeviceGone << int(QRV500_STATUS_GENERAL_ERROR)
-                                 << "The device %1 has gone." << 1;
+                                 << "The device %1 has gone." << 1 << false;
     QTest::newRow("device still gone") << Meanwhile::kDeviceGoneTwice
                                        << int(QRV500_STATUS_DEVICE_NOT_PRESENT)
-                                       << "Cannot open COM1 (%1): no such device." << 2;
-    QTest::newRow("device back") << Meanwhile::kDeviceBack << 0 << QString() << 2;
+                                       << "Cannot open COM1 (%1): no such device." << 2 << false;
+    QTest::newRow("device back") << Meanwhile::kDeviceBack << 0 << QString() << 2 << true;
+    // Back, the line is open as before: its next loss is found as the first was.
+    QTest::newRow("device back and gone again") << Meanwhile::kDeviceBackAndGoneAgain
+                                                << int(QRV500_STATUS_GENERAL_ERROR)
+                                                << "The device %1 has gone." << 2 << false;
     // Closed on purpose (Select Port): no command opens it behind the user's back.
-    QTest::newRow("closed") << Meanwhile::kClosed << int(QRV500_STATUS_NOT_SUPPORTED) << QString() << 1;
+    QTest::newRow("closed") << Meanwhile::kClosed << int(QRV500_STATUS_NOT_SUPPORTED) << QString() << 1
+                            << false;
   }
   void CommandAfter() {
     QFETCH(Meanwhile, meanwhile);
     QFETCH(int, status);
     QFETCH(QString, note);
     QFETCH(int, opens);
+    QFETCH(bool, held);
     QTemporaryDir folder;
     const std::string device = folder.filePath("ttyUSB0").toStdString();
     qrv500::test::ChassisAtFixedPath chassis(device, "0:1=521", kPort);
@@ -78,11 +102,24 @@ class ChassisLineTest : public QObject {
         QCOMPARE(line.Run(&Command, said), int(QRV500_STATUS_GENERAL_ERROR));
         chassis.Start();
         break;
+      case Meanwhile::kDeviceBackAndGoneAgain:
+        chassis.Stop();
+        QCOMPARE(line.Run(&Command, said), int(QRV500_STATUS_GENERAL_ERROR));
+        chassis.Start();
+        QCOMPARE(line.Run(&Command, said), 0);
+        chassis.Stop();
+        break;
       case Meanwhile::kClosed: line.Close(); break;
     }
     QCOMPARE(line.Run(&Command, said), status);
     QCOMPARE(QString::fromStdString(said), note.arg(QString::fromStdString(device)));
     QCOMPARE(prepared, opens);
+    QCOMPARE(LinkHoldsAPort(), held);
+    if (status == 0) {
+      // A line that works is used as it is, not opened again.
+      QCOMPARE(line.Run(&Command, said), 0);
+      QCOMPARE(prepared, opens);
+    }
     line.Close();
   }
 };
