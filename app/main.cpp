@@ -8,6 +8,7 @@
 #include "chassis/chassis_simulation.h"
 #include "chassis/chassis_worker.h"
 #include "chassis/port_devices.h"
+#include "docview/path_bytes.h"
 #include "modules/module_table.h"
 #include "shell/instance/single_instance.h"
 #include "shell/port/port_controller.h"
@@ -20,7 +21,9 @@ namespace {
 constexpr int kUsageError = 2;
 
 void Print(std::FILE* stream, const QString& text) {
-  std::fputs(qPrintable(text.endsWith(QLatin1Char('\n')) ? text : text + QLatin1Char('\n')), stream);
+  // File names as the system has them, whatever their bytes.
+  std::fputs(kelvo::PathBytes(text.endsWith(QLatin1Char('\n')) ? text : text + QLatin1Char('\n')).constData(),
+             stream);
 }
 
 bool OnlyPrints(kelvo::LaunchOptions::Action action) {
@@ -46,7 +49,7 @@ int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
   kelvo::SetApplicationIdentity();
 
-  const kelvo::LaunchOptions options = kelvo::ParseLaunchOptions(QApplication::arguments());
+  const kelvo::LaunchOptions options = kelvo::ParseLaunchOptions(kelvo::ArgumentsOf(argc, argv));
   switch (options.action) {
     case kelvo::LaunchOptions::Action::kShowHelp:
     case kelvo::LaunchOptions::Action::kShowVersion:

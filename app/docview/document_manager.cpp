@@ -14,6 +14,7 @@
 #include "chassis/chassis_worker.h"
 #include "docview/child_window.h"
 #include "docview/document_owner.h"
+#include "docview/path_bytes.h"
 #include "docview/document_template.h"
 #include "docview/document_view.h"
 #include "docview/new_document_dialog.h"
@@ -115,7 +116,7 @@ DocumentOwner* DocumentManager::OpenDocument(const QString& path, QString* failu
     return nullptr;
   }
   auto document = document_template->Type().make();
-  const auto result = document->OnOpenDocument(path.toStdString());
+  const auto result = document->OnOpenDocument(PathString(path));
   if (!result.ok()) {
     fail(QString::fromStdString(result.error));
     emit fileFailed(path);
@@ -173,7 +174,7 @@ void DocumentManager::RememberFolder(const QString& chosen_file) {
 }
 
 bool DocumentManager::WriteFile(DocumentOwner& owner, const QString& path) {
-  const auto result = owner.Document().OnSaveDocument(path.toStdString());
+  const auto result = owner.Document().OnSaveDocument(PathString(path));
   owner.PublishChange();
   emit documentsChanged();
   if (!result.ok()) {

@@ -4,6 +4,7 @@
 #include "document/field_table.h"
 #include "document_types.h"
 #include "docview/document_template.h"
+#include "docview/path_bytes.h"
 
 namespace kelvo {
 
@@ -21,7 +22,7 @@ DocumentOwner::~DocumentOwner() = default;
 QString DocumentOwner::Title() const { return QString::fromStdString(document_->Title()); }
 
 QString DocumentOwner::PathName() const {
-  return QString::fromStdString(document_->PathName().string());
+  return PathFromBytes(document_->PathName().string());
 }
 
 void DocumentOwner::SetModified(bool modified) {

@@ -1,7 +1,8 @@
 #include "shell/instance/hand_over_message.h"
 
-#include <QStringDecoder>
 #include <QtEndian>
+
+#include "docview/path_bytes.h"
 
 namespace kelvo::hand_over {
 
@@ -11,30 +12,36 @@ bool AcceptablePath(const QByteArray& path) {
   return path.startsWith('/') && path.size() <= kMaxPathBytes && !path.contains('\0');
 }
 
-std::optional<QString> DecodePath(QByteArrayView bytes) {
-  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  QString path = utf8.decode(bytes);
-  if (utf8.hasError()) return std::nullopt;
-  return path;
-}
-
-}  // namespace
-
-std::optional<QByteArray> Encode(const QStringList& files) {
-  if (files.size() > kMaxFiles) return std::nullopt;
-  QByteArray payload;
-  for (const QString& file : files) {
-    const QByteArray path = file.toUtf8();
-    if (!AcceptablePath(path)) return std::nullopt;
-    payload += path;
-    payload += '\0';
-  }
-  if (payload.size() > kMaxPayloadBytes) return std::nullopt;
+QByteArray Framed(const QByteArray& payload) {
   QByteArray message(kMagic, kMagicSize);
   char length[4];
   qToLittleEndian(static_cast<quint32>(payload.size()), length);
   message.append(length, sizeof length);
   return message + payload;
+}
+
+}  // namespace
+
+bool Carries(const QString& file) { return AcceptablePath(PathBytes(file)); }
+
+QList<QByteArray> EncodeAll(const QStringList& files) {
+  QList<QByteArray> messages;
+  QByteArray payload;
+  qsizetype count = 0;
+  for (const QString& file : files) {
+    const QByteArray path = PathBytes(file);
+    if (!AcceptablePath(path)) continue;
+    if (count == kMaxFiles || payload.size() + path.size() + 1 > kMaxPayloadBytes) {
+      messages << Framed(payload);
+      payload.clear();
+      count = 0;
+    }
+    payload += path;
+    payload += '\0';
+    ++count;
+  }
+  if (count > 0 || messages.isEmpty()) messages << Framed(payload);
+  return messages;
 }
 
 Parse ParseMessage(const QByteArray& received, QStringList* files) {
@@ -54,9 +61,8 @@ Parse ParseMessage(const QByteArray& received, QStringList* files) {
   for (qsizetype start = 0; start < payload.size();) {
     const qsizetype end = payload.indexOf('\0', start);
     const QByteArray path = payload.sliced(start, end - start);
-    const auto decoded = DecodePath(path);
-    if (!AcceptablePath(path) || !decoded || paths.size() == kMaxFiles) return Parse::kCorrupt;
-    paths << *decoded;
+    if (!AcceptablePath(path) || paths.size() == kMaxFiles) return Parse::kCorrupt;
+    paths << PathFromBytes(path);
     start = end + 1;
   }
   *files = paths;

@@ -1,13 +1,12 @@
 // The message a later start sends the running kelvo500, and the one-byte reply. Bytes:
 // the magic, the payload's length (4 bytes, least significant first), then the payload,
-// each file's absolute path in UTF-8 followed by a zero byte. Nothing else is said, so
+// each file's absolute path as the system's bytes (PathBytes) followed by a zero byte. Nothing else is said, so
 // a message can ask for nothing but files to open.
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QStringList>
-
-#include <optional>
 
 namespace kelvo::hand_over {
 
@@ -23,8 +22,10 @@ inline constexpr qsizetype kMaxPathBytes = 4096;
 inline constexpr char kQueued = 'Q';
 inline constexpr char kBusy = 'B';
 
-// nullopt: too many files, a path too long or not absolute.
-std::optional<QByteArray> Encode(const QStringList& files);
+// A message can carry the file: an absolute path of at most kMaxPathBytes bytes.
+bool Carries(const QString& file);
+// The files in as few messages as carry them; those no message carries are left out.
+QList<QByteArray> EncodeAll(const QStringList& files);
 
 enum class Parse { kIncomplete, kComplete, kCorrupt };
 

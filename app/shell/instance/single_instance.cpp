@@ -44,12 +44,15 @@ SingleInstance::Start SingleInstance::HandToRunning(const QStringList& files) {
     lock_.reset();
     return {Outcome::kRun, QStringLiteral("kelvo500: cannot lock %1; running on its own").arg(place_->lock)};
   }
-  const std::optional<QByteArray> message = hand_over::Encode(files);
-  if (!message)
-    return {Outcome::kFailed,
-            QStringLiteral("kelvo500: too many files or too long a name to hand to the running kelvo500 "
-                           "(at most %1 files); the files were not handed to it").arg(hand_over::kMaxFiles)};
-  return Send(*message);
+  QStringList refused;
+  for (const QString& file : files)
+    if (!hand_over::Carries(file))
+      refused << QStringLiteral("kelvo500: not opening %1: not an absolute name of at most %2 bytes")
+                     .arg(file)
+                     .arg(hand_over::kMaxPathBytes);
+  Start sent = Send(hand_over::EncodeAll(files));
+  if (!refused.isEmpty()) sent.message = (refused << sent.message).join(QLatin1Char('\n'));
+  return sent;
 }
 
 std::optional<int> SingleInstance::EndingStatus(const Start& start) {
@@ -74,12 +77,18 @@ SingleInstance::Start SingleInstance::Listen() {
   return {};
 }
 
-SingleInstance::Start SingleInstance::Send(const QByteArray& message) {
+SingleInstance::Start SingleInstance::Send(const QList<QByteArray>& messages) {
   qint64 holder = 0;
   QString host, application;
   lock_->getLockInfo(&holder, &host, &application);
   lock_.reset();
+  Start sent;
+  for (const QByteArray& message : messages)
+    if ((sent = SendOne(message, holder)).outcome != Outcome::kHandedOver) break;
+  return sent;
+}
 
+SingleInstance::Start SingleInstance::SendOne(const QByteArray& message, qint64 holder) {
   const QDeadlineTimer deadline(kReplyTimeoutMs);
   QLocalSocket socket;
   for (;;) {

@@ -48,7 +48,9 @@ class SingleInstance : public QObject {
 
  private:
   Start Listen();
-  Start Send(const QByteArray& message);
+  // Each message on a connection of its own, until one is not taken.
+  Start Send(const QList<QByteArray>& messages);
+  Start SendOne(const QByteArray& message, qint64 holder);
   void Accept();
 
   std::optional<InstancePlace> place_;

@@ -17,6 +17,7 @@
 #include "document/module_comparison.h"
 #include "chassis/chassis_worker.h"
 #include "docview/document_template.h"
+#include "docview/path_bytes.h"
 #include "status_messages.h"
 
 namespace kelvo {
@@ -36,7 +37,7 @@ struct LoadedFile {
 
 LoadedFile Load(const DocumentTemplate& model, const QString& path) {
   std::shared_ptr<qd::Document> document = model.Type().make();
-  const auto result = document->OnOpenDocument(path.toStdString());
+  const auto result = document->OnOpenDocument(PathString(path));
   if (!result.ok()) return {nullptr, QString::fromStdString(result.error)};
   if (!result.corrections.empty()) {
     QStringList lines{QObject::tr("%1 holds values that the module cannot take; open it, "

@@ -1,11 +1,21 @@
 #include "shell/window/launch_options.h"
 
 #include <QCommandLineParser>
-#include <QFileInfo>
+#include <QDir>
 
 #include "kelvo_version.h"
 
 namespace kelvo {
+
+namespace {
+
+// By the names alone: QFileInfo would take the name through the locale's encoding and
+// lose the bytes of a name that is not UTF-8.
+QString AbsoluteName(const QString& name) {
+  return QDir::cleanPath(QDir::isAbsolutePath(name) ? name : QDir::currentPath() + QLatin1Char('/') + name);
+}
+
+}  // namespace
 
 LaunchOptions ParseLaunchOptions(const QStringList& arguments) {
   QCommandLineParser parser;
@@ -55,7 +65,11 @@ LaunchOptions ParseLaunchOptions(const QStringList& arguments) {
   options.rack = parser.value(rack);
   const QStringList names = parser.positionalArguments();
   if (parser.isSet(open)) {
-    for (const QString& name : names) options.files << QFileInfo(name).absoluteFilePath();
+    // An empty name is no file anywhere: said, and the others opened.
+    for (const QString& name : names)
+      if (!name.isEmpty()) options.files << AbsoluteName(name);
+    if (names.contains(QString()))
+      options.message = QStringLiteral("kelvo500: not opening '': an empty file name");
   } else if (!names.isEmpty()) {
     options.message = QStringLiteral("kelvo500: not opening %1: a file name alone opens nothing; use --open FILE...")
                           .arg(names.join(QLatin1Char(' ')));

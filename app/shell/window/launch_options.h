@@ -20,11 +20,13 @@ struct LaunchOptions {
   bool simulate = false;
   QString rack;       // the simulated rack, as qrv500-sim --rack takes it; empty: its default
   QStringList files;  // --open's files, absolute
-  // kRun: a notice for standard error (file names given without --open), else empty.
+  // kRun: a notice for standard error (file names given without --open, an empty name),
+  // else empty.
   QString message;
 };
 
-// arguments: as QCoreApplication::arguments() gives them, the program first.
+// arguments: the program first, each as ArgumentsOf keeps it (a file name that is not
+// UTF-8 keeps its bytes).
 LaunchOptions ParseLaunchOptions(const QStringList& arguments);
 
 }  // namespace kelvo

@@ -10,10 +10,15 @@
 #include <QSettings>
 #include <QTest>
 
+#include <dirent.h>
+
+#include <cstring>
+
 #include "docview/child_window.h"
 #include "docview/document_manager.h"
 #include "modules/module_table.h"
 #include "docview/new_document_dialog.h"
+#include "docview/path_bytes.h"
 #include "document_types.h"
 #include "filter/filter_document.h"
 #include "dialog_steps.h"
@@ -40,6 +45,17 @@ QByteArray RecordOf(int model, int chassis_address, int board_number) {
 void TypeInto(QLineEdit& field, const QString& text) {
   field.selectAll();
   QTest::keyClicks(&field, text);
+}
+
+// A folder's names as the system has them (Qt leaves out those that are not UTF-8).
+QList<QByteArray> EntriesIn(const QByteArray& folder) {
+  QList<QByteArray> names;
+  if (DIR* listing = ::opendir(folder.constData())) {
+    while (const dirent* entry = ::readdir(listing))
+      if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) names << entry->d_name;
+    ::closedir(listing);
+  }
+  return names;
 }
 
 enum class Ending { kCloseDocument, kCloseWindow, kExit };
@@ -153,6 +169,25 @@ class DocumentManagerTest : public QObject {
     QVERIFY(shell.Window().Documents().Documents().isEmpty());
     // A file that no longer opens leaves the list.
     QVERIFY(shell.Window().RecentFiles().Paths().isEmpty());
+  }
+
+  // The system's names are bytes: one that is not UTF-8 opens, and saves back to the
+  // same file, not to one whose name lost its bytes.
+  void AFileWhoseNameIsNotUtf8OpensAndSavesUnderItsOwnName() {
+    ShellFixture shell;
+    const QString path = shell.WriteDocument(PathFromBytes("rig-\xff\xfe.521"), 521, 1, 2);
+    QVERIFY(PathBytes(path).endsWith("/rig-\xff\xfe.521"));
+    DocumentManager& documents = shell.Window().Documents();
+    DocumentOwner* owner = documents.OpenDocument(path);
+    QVERIFY(owner);
+    QCOMPARE(PathBytes(owner->PathName()), PathBytes(path));
+    QCOMPARE(owner->Document().BoardNumber(), 2);
+    owner->Document().SetModuleAddress(3, 4);
+    QVERIFY(documents.Save(*owner));
+    auto saved = qrv500::documents::NewDocument(521);
+    QVERIFY(saved->OnOpenDocument(PathString(path)).ok());
+    QCOMPARE(saved->ChassisAddress(), 3);
+    QCOMPARE(EntriesIn(PathBytes(QFileInfo(path).absolutePath())), QList<QByteArray>{"rig-\xff\xfe.521"});
   }
 
   void CorrectionsOnLoadAreListedInOneMessageBeforeTheFormOpens() {

@@ -6,6 +6,7 @@
 
 #include "docview/child_window.h"
 #include "docview/document_manager.h"
+#include "docview/path_bytes.h"
 #include "document_types.h"
 #include "modules/module_table.h"
 #include "shell/window/application_identity.h"
@@ -60,7 +61,7 @@ QString ShellFixture::WriteDocument(const QString& name, int model, int chassis_
   auto document = qrv500::documents::NewDocument(model);
   document->SetModuleAddress(chassis_address, board_number);
   const QString path = FilePath(name);
-  const auto result = document->OnSaveDocument(path.toStdString());
+  const auto result = document->OnSaveDocument(PathString(path));
   if (!result.ok()) qWarning("%s", result.error.c_str());
   return path;
 }

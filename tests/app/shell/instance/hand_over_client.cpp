@@ -6,12 +6,14 @@
 
 #include <cstdio>
 
+#include "docview/path_bytes.h"
 #include "shell/window/launch_options.h"
 #include "shell/instance/single_instance.h"
 
 int main(int argc, char** argv) {
   QCoreApplication application(argc, argv);
-  const kelvo::LaunchOptions options = kelvo::ParseLaunchOptions(application.arguments());
+  const kelvo::LaunchOptions options = kelvo::ParseLaunchOptions(kelvo::ArgumentsOf(argc, argv));
+  if (!options.message.isEmpty()) std::fprintf(stderr, "%s\n", qPrintable(options.message));
   kelvo::SingleInstance instance;
   const kelvo::SingleInstance::Start start = instance.HandToRunning(options.files);
   if (!start.message.isEmpty()) std::fprintf(stderr, "%s\n", qPrintable(start.message));

@@ -108,7 +108,7 @@ class LaterStarts : public QObject {
     ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
     const sockaddr_un address = LocalAddress(socket_);
     char reply = 0;
-    const QByteArray message = hand_over::Encode(files).value_or(QByteArray());
+    const QByteArray message = hand_over::EncodeAll(files).front();
     if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
         ::write(fd, message.constData(), static_cast<std::size_t>(message.size())) == message.size())
       (void)::read(fd, &reply, 1);

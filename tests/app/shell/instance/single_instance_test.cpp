@@ -19,6 +19,7 @@
 #include <memory>
 #include <thread>
 
+#include "docview/path_bytes.h"
 #include "local_address.h"
 #include "shell/instance/hand_over_message.h"
 #include "shell/instance/instance_place.h"
@@ -32,13 +33,31 @@ namespace {
 
 constexpr char kHandedOverLine[] = "kelvo500 is already running on this display; the files were handed to it";
 
-QByteArray Message(const QStringList& files) { return hand_over::Encode(files).value_or(QByteArray()); }
+QByteArray Message(const QStringList& files) { return hand_over::EncodeAll(files).front(); }
 
 QByteArray Header(quint32 length) {
   QByteArray header(hand_over::kMagic, hand_over::kMagicSize);
   for (int shift = 0; shift < 32; shift += 8) header += static_cast<char>((length >> shift) & 0xff);
   return header;
 }
+
+// The running program, which takes every file handed to it and keeps the lists.
+class RunningInstance {
+ public:
+  RunningInstance() : runs_(instance_.HandToRunning({}).outcome == SingleInstance::Outcome::kRun) {
+    instance_.SetTaker([this](const QStringList& files) {
+      taken_ << files;
+      return true;
+    });
+  }
+  bool Runs() const { return runs_; }
+  const QList<QStringList>& Taken() const { return taken_; }
+
+ private:
+  SingleInstance instance_;
+  bool runs_;
+  QList<QStringList> taken_;
+};
 
 // A listener at the socket that plays a misbehaving running program on a thread of its
 // own (the start under test blocks this one): it takes one connection, reads, and then
@@ -101,13 +120,9 @@ class SingleInstanceTest : public QObject {
 
   // Another process, as a later start of the program is.
   void ALaterStartHandsItsFilesOverAsAbsolutePathsAndSaysSo() {
-    SingleInstance running;
-    QCOMPARE(running.HandToRunning({}).outcome, SingleInstance::Outcome::kRun);
-    QList<QStringList> taken;
-    running.SetTaker([&taken](const QStringList& files) {
-      taken << files;
-      return true;
-    });
+    RunningInstance running;
+    QVERIFY(running.Runs());
+    const QList<QStringList>& taken = running.Taken();
 
     QTemporaryDir folder;
     for (const QStringList& arguments : {QStringList{"--open", "rig.521", "/data/gage.531"}, QStringList{}}) {
@@ -303,7 +318,9 @@ class SingleInstanceTest : public QObject {
     QTest::newRow("a name after the message") << two + QByteArray("/data/x.521\0", 12) << false << QStringList{};
     QTest::newRow("a relative name") << Header(8) + QByteArray("rig.521\0", 8) << false << QStringList{};
     QTest::newRow("an empty name") << Header(3) + QByteArray("/\0\0", 3) << false << QStringList{};
-    QTest::newRow("a name not in UTF-8") << Header(4) + QByteArray("/\xff\xfe\0", 4) << false << QStringList{};
+    // Names are the system's bytes, UTF-8 or not.
+    QTest::newRow("a name not in UTF-8") << Header(4) + QByteArray("/\xff\xfe\0", 4) << true
+                                         << QStringList{PathFromBytes("/\xff\xfe")};
     QTest::newRow("a name without its end") << Header(4) + QByteArray("/abc", 4) << false << QStringList{};
     QTest::newRow("only part of the header") << two.left(10) << false << QStringList{};
     QTest::newRow("only part of the names") << two.chopped(5) << false << QStringList{};
@@ -312,13 +329,9 @@ class SingleInstanceTest : public QObject {
     QFETCH(QByteArray, sent);
     QFETCH(bool, accepted);
     QFETCH(QStringList, files);
-    SingleInstance running;
-    QCOMPARE(running.HandToRunning({}).outcome, SingleInstance::Outcome::kRun);
-    QList<QStringList> taken;
-    running.SetTaker([&taken](const QStringList& handed) {
-      taken << handed;
-      return true;
-    });
+    RunningInstance running;
+    QVERIFY(running.Runs());
+    const QList<QStringList>& taken = running.Taken();
 
     QLocalSocket client;
     client.connectToServer(place_->socket);
@@ -342,26 +355,64 @@ class SingleInstanceTest : public QObject {
     QCOMPARE(client.readAll(), QByteArray(1, hand_over::kBusy));
   }
 
-  void OnlyWhatFitsAMessageIsSent_data() {
+  // Every file that a message can carry is sent, in as many messages as it takes.
+  void EveryFileThatFitsIsSent_data() {
     QTest::addColumn<QStringList>("files");
-    QTest::addColumn<bool>("sent");
+    QTest::addColumn<qsizetype>("messages");
+    QTest::addColumn<QStringList>("sent");
     QStringList most;
     for (int n = 0; n < hand_over::kMaxFiles; ++n) most << QStringLiteral("/data/rig%1.521").arg(n);
-    QTest::newRow("the most files") << most << true;
-    QTest::newRow("one file too many") << (most + QStringList{"/data/one-more.521"}) << false;
-    QTest::newRow("a relative name") << QStringList{"rig.521"} << false;
-    QTest::newRow("the longest name") << QStringList{'/' + QString(hand_over::kMaxPathBytes - 1, 'a')} << true;
-    QTest::newRow("a name too long") << QStringList{'/' + QString(hand_over::kMaxPathBytes, 'a')} << false;
+    const QString longest = '/' + QString(hand_over::kMaxPathBytes - 1, 'a');
+    const QString not_utf8 = PathFromBytes("/data/\xff\xfe.521");
+    QTest::newRow("the most files") << most << qsizetype{1} << most;
+    QTest::newRow("one file too many") << (most + QStringList{"/data/one-more.521"}) << qsizetype{2}
+                                       << (most + QStringList{"/data/one-more.521"});
+    QTest::newRow("a relative name") << QStringList{"rig.521", "/data/gage.531"} << qsizetype{1}
+                                     << QStringList{"/data/gage.531"};
+    QTest::newRow("the longest name") << QStringList{longest} << qsizetype{1} << QStringList{longest};
+    QTest::newRow("a name too long") << QStringList{longest + 'a', "/data/gage.531"} << qsizetype{1}
+                                     << QStringList{"/data/gage.531"};
+    QTest::newRow("no files") << QStringList{} << qsizetype{1} << QStringList{};
+    QTest::newRow("a name not in UTF-8") << QStringList{not_utf8} << qsizetype{1} << QStringList{not_utf8};
   }
-  void OnlyWhatFitsAMessageIsSent() {
+  void EveryFileThatFitsIsSent() {
     QFETCH(QStringList, files);
-    QFETCH(bool, sent);
-    const std::optional<QByteArray> message = hand_over::Encode(files);
-    QCOMPARE(message.has_value(), sent);
-    if (!sent) return;
+    QFETCH(qsizetype, messages);
+    QFETCH(QStringList, sent);
+    const QList<QByteArray> encoded = hand_over::EncodeAll(files);
+    QCOMPARE(encoded.size(), messages);
     QStringList parsed;
-    QCOMPARE(hand_over::ParseMessage(*message, &parsed), hand_over::Parse::kComplete);
-    QCOMPARE(parsed, files);
+    for (const QByteArray& message : encoded) {
+      QVERIFY(message.size() <= hand_over::kMaxMessageBytes);
+      QStringList part;
+      QCOMPARE(hand_over::ParseMessage(message, &part), hand_over::Parse::kComplete);
+      parsed << part;
+    }
+    QCOMPARE(parsed, sent);
+  }
+
+  // A later start with names it cannot hand over says which, and hands over the others;
+  // a name that is not UTF-8 arrives as its bytes.
+  void ALaterStartNamesWhatItCannotHandOverAndHandsOverTheRest() {
+    RunningInstance running;
+    QVERIFY(running.Runs());
+    const QList<QStringList>& taken = running.Taken();
+    QTemporaryDir folder;
+    QProcess later;
+    later.setWorkingDirectory(folder.path());
+    const QString too_long = '/' + QString(hand_over::kMaxPathBytes, 'a');
+    // Through the shell, so that the name's bytes reach the start as they are.
+    later.start("/bin/sh", {"-c", "exec \"$0\" --open rig.521 '' \"$(printf '\\377\\376.521')\" \"$1\" /data/gage.531",
+                            HAND_OVER_CLIENT, too_long});
+    QTRY_COMPARE(later.state(), QProcess::NotRunning);
+    const QString said = QString::fromLocal8Bit(later.readAllStandardError());
+    QCOMPARE(later.exitCode(), 0);
+    QVERIFY2(said.contains("not opening '': an empty file name"), qPrintable(said));
+    QVERIFY2(said.contains("not opening " + too_long + ": "), qPrintable(said));
+    QVERIFY2(said.contains(kHandedOverLine), qPrintable(said));
+    const QString not_utf8 = PathFromBytes(QFile::encodeName(folder.path()) + "/\xff\xfe.521");
+    QCOMPARE(taken, (QList<QStringList>{{folder.filePath("rig.521"), not_utf8, "/data/gage.531"}}));
+    QCOMPARE(PathBytes(taken.front()[1]), QFile::encodeName(folder.path()) + "/\xff\xfe.521");
   }
 
  private:

@@ -28,6 +28,11 @@ class LaunchOptionsTest : public QObject {
         << "0:2=533" << QStringList{} << QString();
     QTest::newRow("open files, made absolute") << QStringList{"--open", "rig.521", "/data/gage.531"} << Action::kRun
         << false << QString() << QStringList{here + "rig.521", "/data/gage.531"} << QString();
+    QTest::newRow("an empty name among files") << QStringList{"--open", "rig.521", "", "/data/gage.531"}
+        << Action::kRun << false << QString() << QStringList{here + "rig.521", "/data/gage.531"}
+        << "not opening '': an empty file name";
+    QTest::newRow("names made absolute by their text") << QStringList{"--open", "./a/../rig.521", "/data//gage.531"}
+        << Action::kRun << false << QString() << QStringList{here + "rig.521", "/data/gage.531"} << QString();
     QTest::newRow("open with no files") << QStringList{"--open"} << Action::kRun << false << QString() << QStringList{}
         << QString();
     QTest::newRow("a bare file name opens nothing") << QStringList{"rig.521"} << Action::kRun << false << QString()

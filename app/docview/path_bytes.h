@@ -1,0 +1,22 @@
+// File names as the system has them: bytes, which need not be UTF-8. A name that is
+// not keeps each byte that UTF-8 cannot read as one character U+DC80 to U+DCFF (as
+// Python's file system names do), so that the name opens the same file again.
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringList>
+
+#include <string>
+
+namespace kelvo {
+
+QString PathFromBytes(QByteArrayView bytes);
+QByteArray PathBytes(const QString& path);
+inline std::string PathString(const QString& path) { return PathBytes(path).toStdString(); }
+
+// The command line, each argument kept as PathFromBytes keeps it.
+QStringList ArgumentsOf(int argc, const char* const* argv);
+
+}  // namespace kelvo
