@@ -5,6 +5,8 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <optional>
+#include <string_view>
 #include <span>
 #include <sstream>
 
@@ -26,6 +28,8 @@ constexpr const char* kFooter =
     "Exit status: 0 success, 1 the operation failed (its status text on standard error), "
     "2 a usage or file error. Results go to standard output, progress to standard error.";
 
+constexpr const char* kHelpCommand = "help";
+
 int Exit(ExitStatus status) { return static_cast<int>(status); }
 
 std::string WithoutFinalNewline(std::string text) {
@@ -43,8 +47,8 @@ int ReportParseError(const CLI::App& app, const CLI::ParseError& error, Console&
   return code == 0 ? Exit(ExitStatus::kSuccess) : Exit(ExitStatus::kUsageOrFileError);
 }
 
-// A first argument that is no command: the command it most likely meant, else the list.
-int ReportUnknownCommand(const std::string& word, const CLI::App& app, Console& console) {
+// A word that is no command of app: the command it most likely meant, else the list.
+std::string UnknownCommandText(const std::string& word, const CLI::App& app) {
   std::vector<std::string> names;
   for (const CLI::App* subcommand : app.get_subcommands({})) names.push_back(subcommand->get_name());
   std::string text = "unknown command '" + word + "'";
@@ -54,8 +58,36 @@ int ReportUnknownCommand(const std::string& word, const CLI::App& app, Console& 
     text += "; the commands are";
     for (const std::string& name : names) text += (name == names.front() ? " " : ", ") + name;
   }
-  console.Failure(text + "\nRun with --help for more information.");
+  return text + "\nRun with --help for more information.";
+}
+
+int ReportUnknownCommand(const std::string& word, const CLI::App& app, Console& console) {
+  console.Failure(UnknownCommandText(word, app));
   return Exit(ExitStatus::kUsageOrFileError);
+}
+
+// "help [COMMAND...]" as the command line "COMMAND... --help", so that it prints what
+// that does ("help rack init" as "rack init --help"); every word must name a command.
+// nullopt, after the message, for a word that does not.
+std::optional<std::vector<std::string>> AsHelpRequest(std::span<const char* const> arguments, CLI::App& app,
+                                                      Console& console) {
+  std::vector<std::string> rewritten(arguments.begin(), arguments.end());
+  if (arguments.size() < 2 || std::string_view(arguments[1]) != kHelpCommand) return rewritten;
+  rewritten.erase(rewritten.begin() + 1);
+  const CLI::App* chosen = &app;
+  for (auto word = rewritten.begin() + 1; word != rewritten.end(); ++word) {
+    if (word->starts_with('-')) continue;  // "help show --json": its options change no help
+    const auto subcommands = chosen->get_subcommands({});
+    const auto next = std::find_if(subcommands.begin(), subcommands.end(),
+                                   [&word](const CLI::App* sub) { return sub->check_name(*word); });
+    if (next == subcommands.end()) {
+      ReportUnknownCommand(*word, *chosen, console);
+      return std::nullopt;
+    }
+    chosen = *next;
+  }
+  rewritten.push_back("--help");
+  return rewritten;
 }
 
 // The parser's own message for an argument that nothing took, with the chosen
@@ -120,11 +152,23 @@ int ParseAndRun(int argc, const char* const* argv, Console& console) {
   for (auto add : {AddDocumentCommands, AddModuleCommands, AddAutoZeroCommands, AddScanCommand,
                     AddRackCommands, AddJournalCommands})
     for (auto& command : add(app, context)) commands.push_back(std::move(command));
+  // A command line that starts with it is rewritten first; after global options it
+  // shows the tool's own help.
+  auto* help = app.add_subcommand(kHelpCommand, "show the help of a command: help [COMMAND], as COMMAND --help");
+  commands.push_back({help, [&app, &console] {
+                        const auto& formatter = *app.get_formatter();
+                        console.Result(WithoutFinalNewline(
+                            formatter.make_help(&app, app.get_name(), CLI::AppFormatMode::Normal)));
+                      }});
 
+  const auto arguments = AsHelpRequest(std::span(argv, argv + argc), app, console);
+  if (!arguments) return Exit(ExitStatus::kUsageOrFileError);
+  std::vector<const char*> words;
+  for (const std::string& argument : *arguments) words.push_back(argument.c_str());
   try {
-    app.parse(argc, argv);
+    app.parse(static_cast<int>(words.size()), words.data());
   } catch (const CLI::ExtrasError& error) {
-    return ReportExtras(error, app, commands, std::span(argv + 1, argv + argc), console);
+    return ReportExtras(error, app, commands, std::span(words).subspan(1), console);
   } catch (const CLI::ParseError& error) {
     return ReportParseError(app, error, console);
   }

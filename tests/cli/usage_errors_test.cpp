@@ -134,6 +134,9 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"MistypedCommandAfterOptions", {"--port", "1", "verfy", "@filter.521"},
                   "unknown command 'verfy' (did you mean 'verify'?)", ""},
         UsageCase{"NoCommandNear", {"xyzzy"}, "unknown command 'xyzzy'; the commands are new, show,", ""},
+        UsageCase{"HelpOfAMistypedCommand", {"help", "shwo"}, "unknown command 'shwo' (did you mean 'show'?)", ""},
+        UsageCase{"HelpOfAMistypedRackCommand", {"help", "rack", "nit"},
+                  "unknown command 'nit' (did you mean 'init'?)", ""},
         UsageCase{"AutoZeroWithNoChannelChosen", {"autozero", "@gage.531"},
                   "gage.531: no channel to calibrate: the document checks no \"Calibrate Channel\" box", ""},
         UsageCase{"PortNameBeyondCom4", {"program", "@filter.521", "--port", "COM5"}, "--port", ""},
@@ -215,6 +218,26 @@ TEST_F(CliFiles, ShowAndProgramReportBytesAfterTheRecord) {
     const auto result = Tool(arguments);
     EXPECT_EQ(result.exit_code, 0) << Describe(result);
     EXPECT_THAT(result.err, HasSubstr("long.521: 3 bytes after the 204-byte record; left out\n"));
+  }
+}
+
+// As in git: "help COMMAND" is what "COMMAND --help" prints.
+TEST_F(CliFiles, HelpOfACommandIsThatCommandsHelp) {
+  const struct {
+    std::vector<std::string> help;
+    std::vector<std::string> same_as;
+    const char* usage;
+  } cases[] = {
+      {{"help"}, {"--help"}, "Usage: qrv500 [OPTIONS] [SUBCOMMAND]"},
+      {{"help", "show"}, {"show", "--help"}, "Usage: qrv500 show [OPTIONS] FILE"},
+      {{"help", "rack", "init"}, {"rack", "init", "--help"}, "Usage: qrv500 rack init"},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.usage);
+    const auto help = Tool(test.help);
+    EXPECT_EQ(help.exit_code, 0) << Describe(help);
+    EXPECT_THAT(help.out, HasSubstr(test.usage));
+    EXPECT_EQ(help.out, Tool(test.same_as).out);
   }
 }
 
