@@ -226,6 +226,14 @@ INSTANTIATE_TEST_SUITE_P(
                           "Board  Model  Module\n"
                           "0      521    QRV-521 Multi-channel Low-pass Filter\n"
                           "1      -      empty\n"},
+        // Error number 0 to the output register's read (58) is the module's answer.
+        SimulatedScanCase{"ErrorAnswerNumberZero",
+                          {"scan", "--simulate", "--rack", "0:0=521,0:2=531", "--last-board", "2",
+                           "--sim-option", "error=58:0"},
+                          "Board  Model  Module\n"
+                          "0      ?      FATAL ERROR: Register 0 Write Failure\n"
+                          "1      -      empty\n"
+                          "2      ?      FATAL ERROR: Register 0 Write Failure\n"},
         SimulatedScanCase{"AsJson",
                           {"scan", "--simulate", "--rack", "3:0=531", "--chassis", "3",
                            "--last-board", "1", "--json"},

@@ -303,6 +303,33 @@ TEST_F(CliFiles, ForceReplacesAnExistingFile) {
   EXPECT_EQ(file.get(), 0) << "the old file was not replaced";
 }
 
+// A link whose target is missing is still a name in use: writing through it would make
+// a file wherever it points.
+TEST_F(CliFiles, ADanglingLinkAtTheOutputCountsAsExisting) {
+  ASSERT_EQ(Tool({"new", "521", "-o", PathOf("filter.521")}).exit_code, 0);
+  ASSERT_EQ(Tool({"export", PathOf("filter.521"), "-o", PathOf("filter.json")}).exit_code, 0);
+  const struct {
+    std::vector<std::string> arguments;  // the output last
+    const char* link;
+  } cases[] = {
+      {{"new", "521", "-o"}, "new.521"},
+      {{"read", "521", "--simulate", "-o"}, "read.521"},
+      {{"export", PathOf("filter.521"), "-o"}, "export.json"},
+      {{"import", PathOf("filter.json"), "-o"}, "import.521"},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.link);
+    const std::string target = PathOf(std::string("elsewhere-") + test.link);
+    std::filesystem::create_symlink(target, PathOf(test.link));
+    std::vector<std::string> arguments = test.arguments;
+    arguments.push_back(PathOf(test.link));
+    const auto result = Tool(arguments);
+    EXPECT_EQ(result.exit_code, 2) << Describe(result);
+    EXPECT_THAT(result.err, HasSubstr(std::string(test.link) + ": already exists (use --force to replace it)"));
+    EXPECT_FALSE(std::filesystem::exists(target));
+  }
+}
+
 TEST_F(CliFiles, PortThatCannotBeOpenedLeadsWithTheDeviceAndTheReason) {
   ASSERT_EQ(Tool({"new", "521", "-o", PathOf("filter.521")}).exit_code, 0);
   struct Case {

@@ -194,6 +194,22 @@ TEST(ModuleScan, ChassisAnswersNeedNoResync) {
   EXPECT_EQ(chassis.Resyncs(), 0);
 }
 
+// Error number 0 is the edge of the chassis's answers: taken for a lost line, it would
+// end the scan or make it ask again on a line that is in step.
+TEST(ModuleScan, EveryErrorNumberIsAnAnswer) {
+  for (const int error_number : {0, 1, 39, 255}) {
+    SCOPED_TRACE(error_number);
+    const int refusal = QRV500_STATUS_CHASSIS_ERROR(error_number);
+    FakeChassis chassis(Boards{{0, refusal}, {1, 531}});
+    const auto scan = chassis.Scan(0, 1);
+    EXPECT_EQ(scan.failure, 0);
+    EXPECT_EQ(chassis.Resyncs(), 0);
+    ASSERT_EQ(scan.findings.size(), 2u);
+    EXPECT_EQ(scan.findings[0].status, refusal);
+    EXPECT_EQ(ModelAt(scan.findings[1]), 531);
+  }
+}
+
 TEST(ModuleScan, TellsEachBoardBeforeAskingIt) {
   FakeChassis chassis(Boards{{3, 521}});
   std::vector<std::string> told;
