@@ -40,9 +40,9 @@ CalendarClock& AnswerWaitClock();
 // Returns 0 (the frame is in ModuleAnswerBuffer), -43 once the whole-second calendar
 // clock has moved on by more than AnswerTimeout (more than 1 and at most 2 s),
 // -54 - e for an error answer with error number e (0 to 255), or the link's own
-// negative status at once (-24 when no port is open). The link sleeps in each poll
-// that finds no byte, until one comes, so waiting costs almost no processor time and
-// an answer is taken as fast as the line brings it.
+// negative status at once (-24 when no port is open). The link sleeps in a poll until
+// the answer's bytes can be there (or the calendar second changes), so waiting costs
+// almost no processor time and an answer is taken as soon as the line brings it.
 int WaitForModuleAnswer();
 
 // Sends command with data (0 to 255 bytes) to the module and waits for its answer.

@@ -4,8 +4,8 @@
  * Owns the one serial port of the process and the frame protocol: start byte 155,
  * chassis address, board number, module type, command byte, length N, N data bytes,
  * CRC-16/X-25 low byte then high byte. Every status is 0 for success or a negative
- * code of the system's status numbering. Only GetQRV500Communication waits, and only
- * briefly (below). The state is process-wide and unlocked: one call at a time, from one
+ * code of the system's status numbering. Only GetQRV500Communication waits, and at
+ * most until the calendar second changes (below). The state is process-wide and unlocked: one call at a time, from one
  * thread.
  *
  * Port index i opens the device set for it by SetQRV500PortDevice (below), else the
@@ -53,9 +53,13 @@ QRV500_API int InitializeQRV500Communication(int port);
 QRV500_API int TerminateQRV500Communication(void);
 
 /* Ordinal 3. Takes at most one received byte and steps the frame receiver with it.
- * When no byte has arrived it waits for one, at most 10 ms, and returns 0 if none
- * came; a byte that has arrived is taken at once. A caller polling for an answer in a
- * loop therefore sleeps until the bytes come, without a pause of its own.
+ * A byte that has been read ahead is taken at once. Otherwise it waits until the bytes
+ * that can complete the frame in progress can be there (after a request: until the
+ * request has left and the shortest answer can have come; once the header is in: the rest
+ * it announces), takes what has come with one read, and returns 0 if nothing came before
+ * the calendar second changed, the only moment at which a whole-second time-out can end.
+ * A caller polling for an answer in a loop therefore sleeps until its answer is there,
+ * without a pause of its own, and wakes a few times per answer, not per byte.
  * buffer: must not be NULL and must hold 100 bytes; when a frame completes it receives
  * offsets 0 to 5+N of the frame (start byte, header, length at offset 5, data from
  * offset 6; no CRC). The bytes behind those are not touched.

@@ -7,6 +7,7 @@
 
 #include "comm_port.h"
 #include "comm_port_device.h"
+#include "input_wait.h"
 #include "link_status.h"
 #include "system_calls.h"
 
@@ -24,14 +25,12 @@ int ReadBufferedBlock(CommPort& port, std::uint8_t* buffer, std::size_t capacity
   return kStatusOk;
 }
 
-// Waits up to kInputWaitMs on the device when nothing is buffered.
-template <FillInputFunction Fill>
+// Waits on the device when nothing is buffered (input_wait.h).
+template <const WaitingDevice& Device>
 int ReadBufferedByte(CommPort& port) {
   CommPortDevice& device = *port.device;
-  if (device.input.empty()) {
-    if (!AwaitInput(device.fd, kInputWaitMs)) return kStatusBufferEmpty;
-    if (const int status = Fill(port); status != kStatusOk) return status;
-  }
+  if (device.input.empty())
+    if (const int status = WaitForInput(port, Device); status != kStatusOk) return status;
   return device.input.Take();
 }
 

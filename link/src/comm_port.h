@@ -15,16 +15,13 @@ struct CommPortDevice;
 // Receives one line of text (no line end) from Dump.
 using PrintRoutine = void (*)(const char* line);
 
-// How long ReadByte waits for a byte when none has arrived. A caller that polls for an
-// answer then sleeps in the system until a byte comes instead of spinning, and is never
-// held back once one has.
-inline constexpr int kInputWaitMs = 10;
-
 // The 24 slots, in the driver's fixed order. Every operation takes the port first and
 // returns a status (0 or negative) unless it says otherwise.
 struct CommOperations {
-  // 0 to 255, or -8 when no byte has come within kInputWaitMs. The only operation that
-  // waits.
+  // 0 to 255, or -8 when none has come. The only operation that waits: when nothing is
+  // buffered, until the port's awaited bytes can be in, at most until the calendar second
+  // changes (input_wait.h). A caller that polls for an answer thus sleeps until the bytes
+  // it needs are there, and is never held back once they are.
   int (*ReadByte)(CommPort& port);
   int (*Reserved1)(CommPort& port);
   int (*WriteByte)(CommPort& port, int byte);
@@ -64,6 +61,7 @@ struct CommPort {
   int port_index = 0;                      // 0 is COM1; -1 in the no-memory record
   int status = 0;                          // last status an operation recorded
   std::size_t transfer_count = 0;          // bytes moved by the last ReadBlock or WriteBlock
+  std::size_t awaited = 1;                 // bytes the reader needs before it can use any
   CommOperations operations{};
   CommDefaults* defaults = nullptr;
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "input_buffer.h"
+#include "input_wait.h"
 #include "network_session.h"
 
 namespace qrv500::link {
@@ -34,7 +35,13 @@ struct CommPortDevice {
   std::uint32_t line_errors = 0;  // OR of every LineError seen since the open; only grows
   LineErrorCounts error_counts;   // the counters as last seen
   int fd = -1;                    // the terminal, or the socket of a network line
+  long line_rate = 0;             // baud, as SetLineParameters last set it
+  // Which counts a terminal answers, learned at the open; one that does not is not asked.
+  bool counts_errors = false;     // TIOCGICOUNT (not a pty)
+  bool counts_input = true;       // FIONREAD
+  bool counts_output = true;      // TIOCOUTQ
   InputBuffer input;  // read from the device, not yet taken: part of the input queue
+  InputWait wait;
   NetworkSession network;         // network lines only
 };
 

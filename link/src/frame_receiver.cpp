@@ -75,4 +75,26 @@ bool FrameReceiver::TakeCrcHigh(std::uint8_t byte, std::uint8_t* out, InputDisca
   return true;
 }
 
+
+std::size_t FrameReceiver::BytesToComplete() const {
+  constexpr std::size_t kShortestFrame = kFrameHeaderSize + kFrameCrcSize;
+  switch (state_) {
+    case ReceiverState::AwaitStart:
+      return kShortestFrame;
+    case ReceiverState::AwaitAddress:
+    case ReceiverState::AwaitBoard:
+    case ReceiverState::AwaitModuleType:
+    case ReceiverState::AwaitCommand:
+    case ReceiverState::AwaitLength:
+      return kShortestFrame - position_;
+    case ReceiverState::AwaitData:
+      return remaining_ + kFrameCrcSize;
+    case ReceiverState::AwaitCrcLow:
+      return kFrameCrcSize;
+    case ReceiverState::AwaitCrcHigh:
+      return 1;
+  }
+  return 1;
+}
+
 }  // namespace qrv500::link

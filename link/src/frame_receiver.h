@@ -46,6 +46,11 @@ class FrameReceiver {
 
   ReceiverState state() const { return state_; }
 
+  // The fewest bytes that can complete a frame from here: the shortest frame while
+  // waiting for a start byte, the header's rest and the CRC before the length is known,
+  // then exactly what the length announced. A reader need not look before they can be in.
+  std::size_t BytesToComplete() const;
+
  private:
   void Store(std::uint8_t byte) { buffer_[position_++] = byte; }
   void TakeLength(std::uint8_t byte);

@@ -104,11 +104,13 @@ int GetQRV500Communication(unsigned char* buffer) {
     CommPort* port = ActivePort();
     if (port == nullptr) return kStatusNotSupported;
     if (buffer == nullptr) return kStatusInvalidBufferSize;
+    LinkState& link = Link();
+    port->awaited = link.receiver.BytesToComplete();
     const int byte = port->operations.ReadByte(*port);
     if (byte == kStatusBufferEmpty) return 0;
     if (byte < 0) return byte;
     PortInputDiscard input(*port);
-    return Link().receiver.Step(static_cast<std::uint8_t>(byte), buffer, input) ? 1 : 0;
+    return link.receiver.Step(static_cast<std::uint8_t>(byte), buffer, input) ? 1 : 0;
   });
 }
 

@@ -261,12 +261,21 @@ int Rfc2217::Start(CommPort& port, Clock::time_point deadline) {
   return kStatusNotSetup;
 }
 
+// The wait for input wakes the reader once count bytes have come; over Telnet a data
+// byte takes one byte or more, so the count is never too high.
+bool SetReceiveMinimum(CommPort& port, int count) {
+  return System().setsockopt(port.device->fd, SOL_SOCKET, SO_RCVLOWAT, &count, sizeof count) == 0;
+}
+
+template <class Protocol>
+constexpr WaitingDevice kSocketWait{&FillInput<Protocol>, &SetReceiveMinimum};
+
 // Requests still waiting for the socket go out before the line is waited on.
 template <class Protocol>
 int ReadByte(CommPort& port) {
   if (port.device->input.empty())
     if (const int status = SendUnsent(port); status != kStatusOk) return status;
-  return ReadBufferedByte<&FillInput<Protocol>>(port);
+  return ReadBufferedByte<kSocketWait<Protocol>>(port);
 }
 
 int SocketCount(CommPort& port, unsigned long request, std::size_t& count) {
@@ -298,6 +307,7 @@ int WriteBlock(CommPort& port, const std::uint8_t* bytes, std::size_t count) {
   Protocol::PutData(session, std::span(bytes, taken));
   if (const int status = SendUnsent(port); status != kStatusOk) return status;
   port.transfer_count = taken;
+  RequestWritten(port.device->wait, queued, taken);
   if (taken >= count) return kStatusOk;
   return Fail(port, kStatusBufferFull);
 }
@@ -310,6 +320,8 @@ int SetLineParameters(CommPort& port, long baud, char parity, int data_bits, int
   port.status = ComposeLineSettings(settings, line);
   if (port.status != kStatusOk) return port.status;
   device.line_settings = settings;
+  device.line_rate = baud;
+  device.wait.character = CharacterTime(baud, parity, data_bits, stop_bits);
   return Fail(port, Protocol::SetFarLine(port, line));
 }
 

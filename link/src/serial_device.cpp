@@ -45,9 +45,11 @@ struct QueueCounts {
   std::size_t output = 0;
 };
 
-// Devices without error counters (a pty) report none; that is not a failure.
+// Devices without error counters (a pty) report none; that is not a failure, and they
+// are not asked again.
 void GatherLineErrors(CommPortDevice& device) {
   serial_icounter_struct reported{};
+  if (!device.counts_errors) return;
   if (System().ioctl(device.fd, TIOCGICOUNT, &reported) != 0) return;
   for (const LineErrorCounter& counter : kLineErrorCounters) {
     if (reported.*counter.reported != device.error_counts.*counter.seen)
@@ -56,21 +58,35 @@ void GatherLineErrors(CommPortDevice& device) {
   }
 }
 
-int QueueCount(int fd, unsigned long request, std::size_t& count) {
+// A count the device does not answer is taken as 0.
+int QueueCount(int fd, unsigned long request, bool answered, std::size_t& count) {
   int bytes = 0;
-  if (System().ioctl(fd, request, &bytes) != 0) return MapSystemError();
+  if (answered && System().ioctl(fd, request, &bytes) != 0) return MapSystemError();
   count = static_cast<std::size_t>(std::max(bytes, 0));
   return kStatusOk;
 }
 
 // A device that has gone away (hang-up, unplugged adapter) fails here with EIO.
-int QueryDevice(CommPort& port, QueueCounts& counts) {
+int QueryDevice(CommPort& port, QueueCounts& counts, bool output) {
   CommPortDevice& device = *port.device;
   GatherLineErrors(device);
-  int status = QueueCount(device.fd, FIONREAD, counts.input);
-  if (status == kStatusOk) status = QueueCount(device.fd, TIOCOUTQ, counts.output);
+  int status = QueueCount(device.fd, FIONREAD, device.counts_input, counts.input);
+  if (status == kStatusOk && output)
+    status = QueueCount(device.fd, TIOCOUTQ, device.counts_output, counts.output);
   if (status != kStatusOk) port.status = status;
   return status;
+}
+
+// Which of the counts the device answers at all; one that does not, never will.
+void LearnCounts(CommPortDevice& device) {
+  const auto answers = [&device](unsigned long request, void* argument) {
+    return System().ioctl(device.fd, request, argument) == 0 || (errno != ENOTTY && errno != EINVAL);
+  };
+  serial_icounter_struct counters{};
+  int count = 0;
+  device.counts_errors = System().ioctl(device.fd, TIOCGICOUNT, &counters) == 0;
+  device.counts_input = answers(FIONREAD, &count);
+  device.counts_output = answers(TIOCOUTQ, &count);
 }
 
 // Devices without modem lines (a pty) refuse this; that is not a failure.
@@ -93,6 +109,20 @@ int FillInput(CommPort& port) {
   return port.status;
 }
 
+int ApplyLineSettings(int fd, const termios& settings, long baud);
+
+// The wait for input wakes the reader at count bytes.
+bool SetReadMinimum(CommPort& port, int count) {
+  CommPortDevice& device = *port.device;
+  termios settings = device.line_settings;
+  settings.c_cc[VMIN] = static_cast<cc_t>(count);
+  if (ApplyLineSettings(device.fd, settings, device.line_rate) != kStatusOk) return false;
+  device.line_settings = settings;
+  return true;
+}
+
+constexpr WaitingDevice kTerminalWait{&FillInput, &SetReadMinimum};
+
 int ReadBlock(CommPort& port, std::uint8_t* buffer, std::size_t capacity) {
   GatherLineErrors(*port.device);
   return ReadBufferedBlock<&FillInput>(port, buffer, capacity);
@@ -101,7 +131,7 @@ int ReadBlock(CommPort& port, std::uint8_t* buffer, std::size_t capacity) {
 int WriteBlock(CommPort& port, const std::uint8_t* bytes, std::size_t count) {
   port.transfer_count = 0;
   QueueCounts counts;
-  if (const int status = QueryDevice(port, counts); status != kStatusOk) return status;
+  if (const int status = QueryDevice(port, counts, true); status != kStatusOk) return status;
   const std::size_t queue_size = port.device->output_queue_size;
   const std::size_t room = queue_size > counts.output ? queue_size - counts.output : 0;
   const std::size_t queued = std::min(count, room);
@@ -109,6 +139,7 @@ int WriteBlock(CommPort& port, const std::uint8_t* bytes, std::size_t count) {
     const ssize_t sent = System().write(port.device->fd, bytes, queued);
     if (sent > 0) port.transfer_count = static_cast<std::size_t>(sent);
   }
+  RequestWritten(port.device->wait, counts.output, port.transfer_count);
   if (port.transfer_count >= count) return kStatusOk;
   port.status = kStatusBufferFull;
   return port.status;
@@ -116,13 +147,13 @@ int WriteBlock(CommPort& port, const std::uint8_t* bytes, std::size_t count) {
 
 int ReceiveCount(CommPort& port) {
   QueueCounts counts;
-  if (const int status = QueryDevice(port, counts); status != kStatusOk) return status;
+  if (const int status = QueryDevice(port, counts, false); status != kStatusOk) return status;
   return static_cast<int>(port.device->input.size() + counts.input);
 }
 
-int ApplyLineSettings(const CommPortDevice& device, long baud) {
-  if (System().tcsetattr(device.fd, TCSANOW, &device.line_settings) != 0) return MapSystemError();
-  if (IsCustomRate(baud) && SetCustomLineSpeed(device.fd, baud) != 0) return MapSystemError();
+int ApplyLineSettings(int fd, const termios& settings, long baud) {
+  if (System().tcsetattr(fd, TCSANOW, &settings) != 0) return MapSystemError();
+  if (IsCustomRate(baud) && SetCustomLineSpeed(fd, baud) != 0) return MapSystemError();
   return kStatusOk;
 }
 
@@ -132,7 +163,9 @@ int SetLineParameters(CommPort& port, long baud, char parity, int data_bits, int
   port.status = ComposeLineSettings(settings, {baud, parity, data_bits, stop_bits});
   if (port.status != kStatusOk) return port.status;
   device.line_settings = settings;
-  port.status = ApplyLineSettings(device, baud);
+  port.status = ApplyLineSettings(device.fd, device.line_settings, baud);
+  device.line_rate = baud;
+  device.wait.character = CharacterTime(baud, parity, data_bits, stop_bits);
   return port.status;
 }
 
@@ -156,7 +189,7 @@ int TakeDevice(int fd, termios& settings) {
 }
 
 constexpr CommOperations WithSerialDevice(CommOperations operations) {
-  operations.ReadByte = &ReadBufferedByte<&FillInput>;
+  operations.ReadByte = &ReadBufferedByte<kTerminalWait>;
   operations.ClosePort = &CloseDevice;
   operations.SetLineParameters = &SetLineParameters;
   operations.ReceiveCount = &ReceiveCount;
@@ -181,6 +214,7 @@ int OpenSerialDevice(CommPort& port, const std::string& path) {
   device.fd = fd;
   MakeRawLine(device.line_settings);
   SetModemLine(fd, TIOCMBIS, TIOCM_DTR | TIOCM_RTS);
+  LearnCounts(device);
   // Errors counted before the open are not this port's.
   GatherLineErrors(device);
   device.line_errors = 0;

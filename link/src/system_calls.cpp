@@ -21,6 +21,7 @@ const SystemCalls kRealSystemCalls{
     ::tcsetattr,
     ::flock,
     ::poll,
+    ::ppoll,
     ::socket,
     ::connect,
     ::send,

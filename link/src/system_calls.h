@@ -23,6 +23,7 @@ struct SystemCalls {
   int (*tcsetattr)(int fd, int when, const termios* settings);
   int (*flock)(int fd, int operation);
   int (*poll)(pollfd* fds, nfds_t count, int timeout_ms);
+  int (*ppoll)(pollfd* fds, nfds_t count, const timespec* timeout, const sigset_t* mask);
   int (*socket)(int domain, int type, int protocol);
   int (*connect)(int fd, const sockaddr* address, socklen_t size);
   ssize_t (*send)(int fd, const void* buffer, std::size_t size, int flags);

@@ -77,6 +77,7 @@ int FakeQueueCount(int fd, unsigned long request, void* argument, int error,
 
 int FakeIoctl(int fd, unsigned long request, void* argument) {
   SystemFaults& f = current_faults;
+  f.ioctl_requests.push_back(request);
   switch (request) {
     case FIONREAD:
       return FakeQueueCount(fd, request, argument, f.input_count_error, std::nullopt);
@@ -126,6 +127,19 @@ const link::SystemCalls kFaultySystemCalls{
     [](pollfd* fds, nfds_t count, int timeout_ms) {
       if (!current_faults.read_end_of_file && current_faults.read_error == 0)
         return kRealSystemCalls.poll(fds, count, timeout_ms);
+      for (nfds_t i = 0; i < count; ++i) fds[i].revents = POLLIN | POLLERR;
+      return static_cast<int>(count);
+    },
+    [](pollfd* fds, nfds_t count, const timespec* timeout, const sigset_t* mask) {
+      SystemFaults& f = current_faults;
+      if (count > 0) {
+        ++f.watch_calls;
+        if (f.before_watch) f.before_watch();
+      } else {
+        ++f.sleep_calls;
+      }
+      if (count == 0 || (!f.read_end_of_file && f.read_error == 0))
+        return kRealSystemCalls.ppoll(fds, count, timeout, mask);
       for (nfds_t i = 0; i < count; ++i) fds[i].revents = POLLIN | POLLERR;
       return static_cast<int>(count);
     },

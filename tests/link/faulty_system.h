@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -36,6 +37,10 @@ struct SystemFaults {
   std::vector<ModemLineRequest> modem_requests;          // every modem-line change, in order
   int modem_error = ENOTTY;  // errno of the modem-line ioctls; 0 lets them succeed
   int read_calls = 0;
+  int watch_calls = 0;  // ppoll() on the device: a wait for its bytes
+  int sleep_calls = 0;  // ppoll() without a device: a sleep until bytes can be in
+  std::vector<unsigned long> ioctl_requests;  // every ioctl, in order
+  std::function<void()> before_watch;          // runs as the link is about to wait on the device
   std::optional<termios> applied;  // the line settings last given to tcsetattr
   std::optional<std::size_t> send_limit;  // the most that one send() takes
   bool send_blocked = false;               // send() takes nothing (EAGAIN): a peer that never reads

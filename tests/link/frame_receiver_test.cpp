@@ -170,6 +170,35 @@ TEST(LinkFrameReceiverStates, EachByteMovesAsTheTableSays) {
   }
 }
 
+// Before each byte, what can complete the frame: the shortest frame's rest until the
+// length is in, then exactly the frame's rest; never more than is left.
+TEST(LinkFrameReceiverStates, CountsTheBytesThatCanCompleteTheFrame) {
+  struct CountCase {
+    const char* name;
+    Bytes bytes;
+    std::vector<std::size_t> before_each;
+  };
+  const CountCase cases[] = {
+      {"ThreeDataBytes", Frame(1, 2, 3, 4, {9, 8, 7}), {8, 7, 6, 5, 4, 3, 5, 4, 3, 2, 1}},
+      {"NoData", Frame(1, 2, 3, 4), {8, 7, 6, 5, 4, 3, 2, 1}},
+      {"GarbageFirst", {0x00, 0x42}, {8, 8}},
+      {"ALengthBeyondTheBuffer", {kFrameStartByte, 1, 2, 3, 4, 93, 0}, {8, 7, 6, 5, 4, 3, 8}},
+  };
+  for (const CountCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    FrameReceiver receiver;
+    CountingDiscard discard;
+    std::array<std::uint8_t, kReceiveBufferSize> out{};
+    std::vector<std::size_t> counts;
+    for (std::uint8_t byte : c.bytes) {
+      counts.push_back(receiver.BytesToComplete());
+      (void)receiver.Step(byte, out.data(), discard);
+    }
+    EXPECT_EQ(counts, c.before_each);
+    EXPECT_EQ(receiver.BytesToComplete(), 8u);
+  }
+}
+
 TEST(LinkFrameReceiverReset, AbandonsAFrameInProgress) {
   FrameReceiver receiver;
   CountingDiscard discard;

@@ -15,6 +15,13 @@ PtyPair::PtyPair(int port_index) : pty_(port_index) {}
 
 void PtyPair::Send(const Bytes& bytes) {
   const int before = InputWaiting();
+  Put(bytes);
+  const int expected = before + static_cast<int>(bytes.size());
+  if (!PollUntil([&] { return InputWaiting() >= expected; }))
+    throw std::runtime_error("bytes never reached the terminal");
+}
+
+void PtyPair::Put(const Bytes& bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t n = write(pty_.MasterFd(), bytes.data() + done, bytes.size() - done);
@@ -25,9 +32,6 @@ void PtyPair::Send(const Bytes& bytes) {
     else
       WaitBriefly();
   }
-  const int expected = before + static_cast<int>(bytes.size());
-  if (!PollUntil([&] { return InputWaiting() >= expected; }))
-    throw std::runtime_error("bytes never reached the terminal");
 }
 
 Bytes PtyPair::Receive(std::size_t count, std::chrono::milliseconds limit) {

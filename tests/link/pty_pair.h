@@ -26,6 +26,8 @@ class PtyPair {
 
   // Writes bytes into the terminal's input and waits until all of them can be read there.
   void Send(const Bytes& bytes);
+  // Writes bytes into the terminal's input, for a reader that takes them meanwhile.
+  void Put(const Bytes& bytes);
   // The bytes the link wrote, collected until count have come or the time is up.
   Bytes Receive(std::size_t count, std::chrono::milliseconds limit = std::chrono::seconds(5));
   // Bytes waiting in the terminal's input queue.

@@ -1,0 +1,49 @@
+// How a port waits for what its reader needs. The frame tells how many bytes can complete
+// it, and a paced line's rate tells when they can be in: the port sleeps until then
+// without looking, takes what has come with one read, and for what is still missing asks
+// the device to wake it once that many bytes are there (VMIN, SO_RCVLOWAT). A wait that
+// sees nothing ends where the calendar second changes, the only moment at which the answer
+// wait's whole-second clock can time out.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+
+namespace qrv500::link {
+
+struct CommPort;
+
+using WaitClock = std::chrono::steady_clock;
+
+// The device's side of the wait.
+struct WaitingDevice {
+  int (*fill)(CommPort& port);  // one read into the input: 0 with bytes, -8 without, or a failure
+  bool (*set_threshold)(CommPort& port, int count);  // wake the reader at count bytes; false if refused
+};
+
+struct InputWait {
+  WaitClock::duration character{};  // one character at the line's rate; zero while unknown
+  // Learned per open: answers have come no faster than the rate (a line that paces its
+  // bytes), or one came faster (a pty or a network line whose far side runs faster), after
+  // which the rate says nothing about when bytes come.
+  bool paced = false;
+  bool faster = false;
+  int threshold = 1;  // the count the device wakes the reader at now
+  bool threshold_refused = false;
+  WaitClock::time_point request_left{};  // when the last request's last byte will have left
+  std::size_t since_request = 0;          // bytes taken in since it was written
+};
+
+// One character of a start bit, data_bits, a parity bit unless the parity is none, and
+// stop_bits, at baud.
+WaitClock::duration CharacterTime(long baud, char parity, int data_bits, int stop_bits);
+
+// count request bytes went to the device behind queued bytes that had not left yet.
+void RequestWritten(InputWait& wait, std::size_t queued, std::size_t count);
+
+// Fills the port's empty input with what its reader needs (port.awaited bytes), as far as
+// they come before the calendar second changes: 0 with bytes in the input, -8 with none,
+// or the device's failure.
+int WaitForInput(CommPort& port, const WaitingDevice& device);
+
+}  // namespace qrv500::link
