@@ -4,6 +4,10 @@
 // through ser2net beside the same on the pty; and a wait for an answer that never comes.
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <ctime>
 #include <cstdlib>
 #include <memory>
@@ -116,6 +120,84 @@ void SequenceAtRate(benchmark::State& state, const Sequence& sequence, unsigned 
   state.counters["process_cpu_share"] = project.process_cpu / project.wall;
 }
 
+// What one client process costs: wall time from the fork to its end, processor time
+// (user and system) and context switches, which count its wake-ups.
+struct ProcessCost {
+  double wall = 0;
+  double cpu = 0;
+  double wakeups = 0;
+};
+
+double Seconds(const timeval& time) {
+  return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) * 1e-6;
+}
+
+// Runs work in a process of its own, so that everything it costs is counted and nothing
+// else is; false when it failed.
+template <typename Work>
+bool InChildProcess(ProcessCost& cost, Work work) {
+  const double start = CpuSeconds(CLOCK_MONOTONIC);
+  const pid_t pid = fork();
+  if (pid < 0) return false;
+  if (pid == 0) _exit(work() ? 0 : 1);
+  int status = 0;
+  rusage usage{};
+  if (wait4(pid, &status, 0, &usage) != pid) return false;
+  cost.wall += CpuSeconds(CLOCK_MONOTONIC) - start;
+  cost.cpu += Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
+  cost.wakeups += static_cast<double>(usage.ru_nvcsw + usage.ru_nivcsw);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The 521's program sequence, each client in a process of its own on one simulator, in
+// turn: the link (open, program, close), a client that polls once per received burst, and
+// one that spins on read().
+void ProcessCostOf521Program(benchmark::State& state, unsigned baud) {
+  const Sequence& program = kSequences[0];
+  const Traffic traffic = qrv500::bench::RecordTraffic(kRack, [&] { return RunSequence(program); });
+  if (traffic.requests.empty()) {
+    state.SkipWithError("the sequence failed against the simulator");
+    return;
+  }
+  qrv500::test::SimulatedChassis chassis(kRack, PacedAt(baud), 0);
+  const std::string path = chassis.DevicePath();
+  const auto replay = [&](qrv500::bench::AnswerPolling polling) {
+    return [&, polling] {
+      qrv500::bench::ReferenceClient client(path, polling);
+      return client.Replay(traffic.requests);
+    };
+  };
+  ProcessCost link;
+  ProcessCost burst;
+  ProcessCost spin;
+  for (auto _ : state) {
+    const bool ok = InChildProcess(link,
+                                   [&] {
+                                     if (InitializeQRV500Communication(0) != 0) return false;
+                                     const bool done = RunSequence(program) == 0;
+                                     return TerminateQRV500Communication() == 0 && done;
+                                   }) &&
+                    InChildProcess(burst, replay(qrv500::bench::AnswerPolling::kPerBurst)) &&
+                    InChildProcess(spin, replay(qrv500::bench::AnswerPolling::kSpin));
+    if (!ok) {
+      state.SkipWithError("a client failed");
+      break;
+    }
+  }
+  const double answers = static_cast<double>(state.iterations() * traffic.requests.size());
+  const double line_minimum = static_cast<double>(state.iterations()) *
+                              static_cast<double>(traffic.line_bytes) * 10.0 / baud;
+  state.counters["cpu_vs_burst"] = link.cpu / burst.cpu;
+  state.counters["cpu_ms"] = link.cpu * 1e3 / static_cast<double>(state.iterations());
+  state.counters["burst_cpu_ms"] = burst.cpu * 1e3 / static_cast<double>(state.iterations());
+  state.counters["wakeups_per_answer"] = link.wakeups / answers;
+  state.counters["burst_wakeups_per_answer"] = burst.wakeups / answers;
+  state.counters["vs_spin"] = link.wall / spin.wall;
+  state.counters["wall_ms"] = link.wall * 1e3 / static_cast<double>(state.iterations());
+  state.counters["spin_wall_ms"] = spin.wall * 1e3 / static_cast<double>(state.iterations());
+  state.counters["vs_line"] = link.wall / line_minimum;
+}
+
 // The 521's program sequence on a raw TCP line through ser2net, against the same
 // sequence on the simulator's pty, in alternate iterations; with ser2net's default wait
 // for more characters before it forwards the device's bytes, and without.
@@ -178,6 +260,13 @@ void RegisterAll() {
           ->Unit(benchmark::kMillisecond)
           ->UseRealTime();
     }
+  }
+  for (const unsigned baud : {9600u, 115200u}) {
+    const std::string name = "ProcessCostOf521Program/" + std::to_string(baud);
+    benchmark::RegisterBenchmark(name.c_str(), ProcessCostOf521Program, baud)
+        ->Iterations(baud == 9600 ? 5 : 20)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
   }
   for (const bool char_delay : {true, false}) {
     const std::string name =

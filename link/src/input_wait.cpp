@@ -3,7 +3,6 @@
 #include <poll.h>
 
 #include <algorithm>
-#include <cctype>
 #include <ctime>
 
 #include "comm_port.h"
@@ -15,10 +14,9 @@ namespace qrv500::link {
 
 namespace {
 
-constexpr std::size_t kShortestFrame = 8;
 constexpr int kMostThreshold = 255;  // VMIN is one byte
-// The calendar clock that the answer wait reads (std::time) moves on at the clock's tick,
-// which comes at most this long after the second's boundary.
+// The calendar clock that the answer wait reads (std::time) moves on at the system's
+// clock tick, a little after the second's boundary.
 constexpr auto kCalendarTick = std::chrono::milliseconds(1);
 constexpr int kMostCalendarTicks = 50;
 
@@ -54,20 +52,16 @@ void AwaitCalendarTick(std::time_t second) {
     SleepUntil(WaitClock::now() + kCalendarTick);
 }
 
-// Bytes of an answer cannot come before the request has left, nor faster than the rate.
+// Whatever the line's pace, the request and every byte since took no longer than this
+// each.
 void Received(InputWait& wait, std::size_t count) {
   wait.since_request += count;
-  if (wait.faster || wait.character == WaitClock::duration::zero()) return;
-  const auto elapsed = WaitClock::now() - wait.request_left;
-  const auto possible = elapsed > WaitClock::duration::zero()
-                            ? static_cast<std::size_t>(elapsed / wait.character)
-                            : 0;
-  if (wait.since_request > possible + 1) {
-    wait.faster = true;
-    wait.paced = false;
-  } else if (wait.since_request >= kShortestFrame) {
-    wait.paced = true;
-  }
+  if (wait.request_bytes == 0) return;  // no request yet: nothing to measure from
+  auto per_byte = (WaitClock::now() - wait.request_written) /
+                  static_cast<WaitClock::rep>(wait.request_bytes + wait.since_request);
+  // A far end slow to answer makes no byte of the line slower than the rate.
+  if (wait.character > WaitClock::duration::zero()) per_byte = std::min(per_byte, wait.character);
+  if (wait.pace == WaitClock::duration::zero() || per_byte < wait.pace) wait.pace = per_byte;
 }
 
 int TakeIn(CommPort& port, const WaitingDevice& device) {
@@ -91,13 +85,15 @@ void SetThreshold(CommPort& port, const WaitingDevice& device, std::size_t count
 
 WaitClock::duration CharacterTime(long baud, char parity, int data_bits, int stop_bits) {
   if (baud <= 0) return WaitClock::duration::zero();
-  const bool parity_bit = std::toupper(static_cast<unsigned char>(parity)) != 'N';
+  const bool parity_bit = parity != 'N' && parity != 'n';
   const long long bits = 1 + data_bits + (parity_bit ? 1 : 0) + stop_bits;
-  return std::chrono::duration_cast<WaitClock::duration>(std::chrono::nanoseconds(bits * 1'000'000'000LL / baud));
+  return std::chrono::duration_cast<WaitClock::duration>(
+      std::chrono::nanoseconds(bits * 1'000'000'000LL / baud));
 }
 
 void RequestWritten(InputWait& wait, std::size_t queued, std::size_t count) {
-  wait.request_left = WaitClock::now() + wait.character * static_cast<WaitClock::rep>(queued + count);
+  wait.request_written = WaitClock::now();
+  wait.request_bytes = queued + count;
   wait.since_request = 0;
 }
 
@@ -107,10 +103,11 @@ int WaitForInput(CommPort& port, const WaitingDevice& device) {
   const std::size_t wanted = std::max<std::size_t>(port.awaited, 1);
   const std::time_t second = std::time(nullptr);
   const WaitClock::time_point deadline = NextCalendarSecond();
-  if (wait.paced) {
-    const auto ready =
-        wait.request_left + wait.character * static_cast<WaitClock::rep>(wait.since_request + wanted);
-    if (ready > WaitClock::now()) SleepUntil(std::min(ready, deadline));
+  // At the line's pace, the bytes wanted cannot all be in before this.
+  const auto ready = wait.request_written +
+                     wait.pace * static_cast<WaitClock::rep>(wait.request_bytes + wait.since_request + wanted);
+  if (wait.pace > WaitClock::duration::zero() && ready > WaitClock::now()) {
+    SleepUntil(std::min(ready, deadline));
     const int status = TakeIn(port, device);
     if (status != kStatusOk && status != kStatusBufferEmpty) return status;
   }

@@ -1,9 +1,9 @@
 // How a port waits for what its reader needs. The frame tells how many bytes can complete
-// it, and a paced line's rate tells when they can be in: the port sleeps until then
-// without looking, takes what has come with one read, and for what is still missing asks
-// the device to wake it once that many bytes are there (VMIN, SO_RCVLOWAT). A wait that
-// sees nothing ends where the calendar second changes, the only moment at which the answer
-// wait's whole-second clock can time out.
+// it, and the line's pace, learned from the answers since the open, tells when they can be
+// in: the port sleeps until then without looking, takes what has come with one read, and
+// for what is still missing asks the device to wake it once that many bytes are there
+// (VMIN, SO_RCVLOWAT). A wait that sees nothing ends where the calendar second changes, the
+// only moment at which the answer wait's whole-second clock can time out.
 #pragma once
 
 #include <chrono>
@@ -22,16 +22,19 @@ struct WaitingDevice {
 };
 
 struct InputWait {
-  WaitClock::duration character{};  // one character at the line's rate; zero while unknown
-  // Learned per open: answers have come no faster than the rate (a line that paces its
-  // bytes), or one came faster (a pty or a network line whose far side runs faster), after
-  // which the rate says nothing about when bytes come.
-  bool paced = false;
-  bool faster = false;
+  // One character at the line's rate; zero while unknown.
+  WaitClock::duration character{};
+  // The time a byte takes on this line, as far as the bytes since the open have shown:
+  // the least time per byte from a request's writing to any later byte of its answer (the
+  // request's bytes counted, as a paced line carries them too), never more than a
+  // character at the rate. Zero until an answer has come; tiny for a far end that does not
+  // pace its bytes at all (a pty's simulator).
+  WaitClock::duration pace{};
   int threshold = 1;  // the count the device wakes the reader at now
   bool threshold_refused = false;
-  WaitClock::time_point request_left{};  // when the last request's last byte will have left
-  std::size_t since_request = 0;          // bytes taken in since it was written
+  WaitClock::time_point request_written{};
+  std::size_t request_bytes = 0;  // the request, and what was queued ahead of it
+  std::size_t since_request = 0;  // bytes taken in since it was written
 };
 
 // One character of a start bit, data_bits, a parity bit unless the parity is none, and

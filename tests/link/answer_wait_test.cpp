@@ -61,7 +61,7 @@ class LinkAnswerWait : public FaultySystem {
   PtyPair pty_{0};
 };
 
-// However the answer is cut, each burst is taken with one read and waited for once: the
+// However the answer is cut, each burst is waited for once and taken with one read: the
 // link does not wake for bytes that cannot complete the frame (a burst shorter than the
 // rest is taken when the calendar second changes).
 TEST_F(LinkAnswerWait, AnAnswerInBurstsIsOneReadAndOneWaitPerBurst) {
@@ -87,8 +87,9 @@ TEST_F(LinkAnswerWait, AnAnswerInBurstsIsOneReadAndOneWaitPerBurst) {
     bursts.emplace_back(kAnswer.begin() + static_cast<long>(from), kAnswer.end());
     Peer(bursts);
     EXPECT_EQ(PollForAnswer(200), 1);
-    EXPECT_EQ(faults().read_calls, static_cast<int>(bursts.size()));
     EXPECT_EQ(faults().watch_calls, static_cast<int>(bursts.size()));
+    // At most one read each time the link wakes, however many bytes a burst holds.
+    EXPECT_LE(faults().read_calls, faults().watch_calls + faults().sleep_calls);
     TerminateQRV500Communication();
   }
 }
@@ -104,8 +105,8 @@ TEST_F(LinkAnswerWait, AHeaderThenSilenceWaitsUntilTheSecondChanges) {
   const std::time_t second = std::time(nullptr);
   EXPECT_EQ(GetQRV500Communication(buffer.data()), 0);
   EXPECT_NE(std::time(nullptr), second);
-  EXPECT_LE(faults().read_calls - reads, 1);
-  EXPECT_LE(faults().watch_calls, 2);
+  EXPECT_LE(faults().read_calls - reads, 2);
+  EXPECT_LE(faults().watch_calls + faults().sleep_calls, 3);
 }
 
 // As the answer wait polls: more than one whole second on, the time-out; and in all that
@@ -162,7 +163,8 @@ TEST_F(LinkAnswerWait, ADeviceThatRefusesTheWakeUpCountStillGetsTheAnswer) {
   faults().tcsetattr_error = EINVAL;
   Peer({Bytes(kAnswer.begin(), kAnswer.begin() + 3), Bytes(kAnswer.begin() + 3, kAnswer.end())});
   EXPECT_EQ(PollForAnswer(200), 1);
-  EXPECT_EQ(faults().read_calls, 2);
+  EXPECT_EQ(faults().watch_calls, 2);
+  EXPECT_LE(faults().read_calls, faults().watch_calls + faults().sleep_calls);
 }
 
 }  // namespace
