@@ -1,4 +1,6 @@
-// rack program on four lines side by side, against each line alone and the four in a row.
+// rack program on 4 and on 64 lines side by side, against each line alone (for 64, a
+// sample of them) and the lines in a row; and what one line's run costs against the tool
+// programming the same modules one document at a time.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -28,7 +30,6 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kLines = 4;
 constexpr const char* kRack = "0:0=521,0:1=524,0:2=531,0:3=533";
 constexpr int kModels[] = {521, 524, 531, 533};
 
@@ -60,11 +61,11 @@ bool RunTool(const std::vector<std::string>& arguments) {
 
 class Cell {
  public:
-  Cell() {
+  explicit Cell(int line_count) {
     folder_ = fs::temp_directory_path() / ("qrv500-rack-bench-" + std::to_string(::getpid()));
     fs::create_directories(folder_);
     nlohmann::json lines = nlohmann::json::array();
-    for (int line = 0; line < kLines; ++line) {
+    for (int line = 0; line < line_count; ++line) {
       std::string error;
       simulators_.push_back(qrv500::sim::SimulatorProcess::Start(QRV500_SIM_PATH, {"--rack", kRack}, error));
       if (!simulators_.back()) throw std::runtime_error(error);
@@ -86,6 +87,10 @@ class Cell {
   }
 
   std::string Manifest() const { return (folder_ / "cell.json").string(); }
+  std::string Document(int line, int board) const {
+    return (folder_ / ("line" + std::to_string(line) + "." + std::to_string(kModels[board]))).string();
+  }
+  int Lines() const { return static_cast<int>(simulators_.size()); }
   std::string Line(int index) const { return simulators_[static_cast<std::size_t>(index)]->DevicePath(); }
 
  private:
@@ -102,18 +107,22 @@ double Program(const Cell& cell, const std::vector<std::string>& extra, benchmar
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-void RackProgramFourLines(benchmark::State& state) {
-  const Cell cell;
+// Each iteration runs each sampled line alone (--only LINE), then the whole cell. The
+// lines are alike; with 64 of them every 21st is run alone, as their times are alike too.
+void RackProgram(benchmark::State& state, int lines, int alone_every) {
+  const Cell cell(lines);
   double sum_vs_slowest = 0, sum_vs_row = 0, sum_cpu = 0;
   for (auto _ : state) {
     std::vector<double> alone;
-    for (int line = 0; line < kLines; ++line) alone.push_back(Program(cell, {"--only", cell.Line(line)}, state));
+    for (int line = 0; line < lines; line += alone_every)
+      alone.push_back(Program(cell, {"--only", cell.Line(line)}, state));
     const double cpu_before = ChildrenCpuSeconds();
     const double together = Program(cell, {}, state);
     const double cpu = ChildrenCpuSeconds() - cpu_before;
     state.SetIterationTime(together);
     sum_vs_slowest += together / *std::max_element(alone.begin(), alone.end());
-    sum_vs_row += together / std::accumulate(alone.begin(), alone.end(), 0.0);
+    sum_vs_row += together / (std::accumulate(alone.begin(), alone.end(), 0.0) *
+                              static_cast<double>(lines) / static_cast<double>(alone.size()));
     sum_cpu += cpu / together;
   }
   const double runs = static_cast<double>(state.iterations());
@@ -121,7 +130,31 @@ void RackProgramFourLines(benchmark::State& state) {
   state.counters["vs_in_a_row"] = sum_vs_row / runs;
   state.counters["cpu_share"] = sum_cpu / runs;
 }
-BENCHMARK(RackProgramFourLines)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RackProgram, FourLines, 4, 1)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RackProgram, SixtyFourLines, 64, 21)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// Processor time of one line's rack program (the tool and its line process) over that of
+// the tool programming the same four modules, one process per document.
+void LineAgainstTheTool(benchmark::State& state) {
+  const Cell cell(1);
+  double rack_cpu = 0, tool_cpu = 0;
+  for (auto _ : state) {
+    double before = ChildrenCpuSeconds();
+    state.SetIterationTime(Program(cell, {}, state));
+    rack_cpu += ChildrenCpuSeconds() - before;
+    before = ChildrenCpuSeconds();
+    for (int board = 0; board < 4; ++board)
+      if (!RunTool({QRV500_TOOL_PATH, "program", cell.Document(0, board), "--device", cell.Line(0),
+                    "--board", std::to_string(board), "-q"}))
+        state.SkipWithError("program failed");
+    tool_cpu += ChildrenCpuSeconds() - before;
+  }
+  const double runs = static_cast<double>(state.iterations());
+  state.counters["line_cpu_ms"] = rack_cpu * 1e3 / runs;
+  state.counters["tool_cpu_ms"] = tool_cpu * 1e3 / runs;
+  state.counters["vs_tool"] = rack_cpu / tool_cpu;
+}
+BENCHMARK(LineAgainstTheTool)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

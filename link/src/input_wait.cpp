@@ -15,10 +15,7 @@ namespace qrv500::link {
 namespace {
 
 constexpr int kMostThreshold = 255;  // VMIN is one byte
-// The calendar clock that the answer wait reads (std::time) moves on at the system's
-// clock tick, a little after the second's boundary.
-constexpr auto kCalendarTick = std::chrono::milliseconds(1);
-constexpr int kMostCalendarTicks = 50;
+constexpr int kMostCalendarTicks = 8;
 
 timespec TimeUntil(WaitClock::time_point when) {
   const auto left = std::max(when - WaitClock::now(), WaitClock::duration::zero());
@@ -45,11 +42,23 @@ WaitClock::time_point NextCalendarSecond() {
   return WaitClock::now() + (std::chrono::seconds(1) - into);
 }
 
+// The calendar clock that the answer wait reads (std::time) moves on at the system's
+// clock tick, up to a tick after the second's boundary.
+WaitClock::duration CalendarTick() {
+  static const WaitClock::duration tick = [] {
+    timespec resolution{0, 1'000'000};
+    clock_getres(CLOCK_REALTIME_COARSE, &resolution);
+    return std::chrono::duration_cast<WaitClock::duration>(
+        std::chrono::seconds(resolution.tv_sec) + std::chrono::nanoseconds(resolution.tv_nsec));
+  }();
+  return tick;
+}
+
 // Returns once std::time shows another second than second, so that a caller that reads
 // it next sees the change.
 void AwaitCalendarTick(std::time_t second) {
   for (int tick = 0; tick < kMostCalendarTicks && std::time(nullptr) == second; ++tick)
-    SleepUntil(WaitClock::now() + kCalendarTick);
+    SleepUntil(WaitClock::now() + CalendarTick());
 }
 
 // Whatever the line's pace, the request and every byte since took no longer than this

@@ -106,7 +106,8 @@ TEST_F(LinkAnswerWait, AHeaderThenSilenceWaitsUntilTheSecondChanges) {
   EXPECT_EQ(GetQRV500Communication(buffer.data()), 0);
   EXPECT_NE(std::time(nullptr), second);
   EXPECT_LE(faults().read_calls - reads, 2);
-  EXPECT_LE(faults().watch_calls + faults().sleep_calls, 3);
+  // A sleep until the bytes can be in, the wait, and a clock tick for std::time to move on.
+  EXPECT_LE(faults().watch_calls + faults().sleep_calls, 4);
 }
 
 // As the answer wait polls: more than one whole second on, the time-out; and in all that
