@@ -30,6 +30,10 @@ class ChassisLine {
   // such device.").
   int Run(const std::function<int()>& command, std::string& note);
 
+  // The COM index and its device, as last opened.
+  int Port() const { return port_; }
+  const std::string& Device() const { return device_; }
+
  private:
   enum class State { kClosed, kOpen, kGone };
 

@@ -11,9 +11,12 @@
 #include <QThread>
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <type_traits>
 
 #include "chassis/chassis_line.h"
+#include "journal_writer.h"
 
 namespace kelvo {
 
@@ -47,6 +50,31 @@ class ChassisWorker : public QObject {
   void Run(QObject* context, DocumentOwner* owner, const QString& what,
            std::function<int()> job, Done done);
 
+  // The journal that the jobs queued from now on record in; nullptr for none.
+  void SetJournal(std::shared_ptr<const qrv500::journal::JournalWriter> journal);
+
+  // A job whose operation the journal records: entry holds what is known before it runs
+  // (operation, command, address, model, document); the job adds what it found
+  // (settings, changed fields, a status text of its own) on the worker's thread. The
+  // worker adds the times, the line and the status. A required journal that cannot be
+  // written keeps the job from running: done is dropped and journalRefused tells why.
+  using RecordedJob = std::function<int(const Report& report, qrv500::journal::Operation& entry)>;
+  void RunRecorded(QObject* context, DocumentOwner* owner, const QString& what,
+                   qrv500::journal::Operation entry, RecordedJob job, Progress progress, Done done);
+  // Records an operation on a document alone (a Same command), on the worker's thread.
+  void Record(qrv500::journal::Operation entry);
+
+  // Runs job on the worker's thread outside the queue of chassis jobs (it touches no
+  // module, such as a read of the journal), then what it returns on the window's thread,
+  // unless context has gone.
+  void RunAside(QObject* context, std::function<std::function<void()>()> job);
+  template <class Context>
+  void RunAside(Context* context, std::type_identity_t<std::function<std::function<void(Context&)>()>> job) {
+    RunAside(static_cast<QObject*>(context), [context, job = std::move(job)]() -> std::function<void()> {
+      return [context, then = job()] { then(*context); };
+    });
+  }
+
   // Opens or closes the port: job gets the line as it is, with no reopen of a gone line
   // first.
   void RunOnPort(QObject* context, const QString& what, std::function<int(ChassisLine&)> job,
@@ -67,10 +95,19 @@ class ChassisWorker : public QObject {
   // what: the running job's text (empty when idle).
   void operationStarted(const QString& what);
   void ownerBusyChanged(kelvo::DocumentOwner* owner, bool busy);
+  // The journal could not be written; the operation ran.
+  void journalFailed(const QString& message);
+  // A required journal could not be written: the job of context did not run.
+  void journalRefused(QObject* context, const QString& message);
 
  private:
+  // What a job's journal said: why it refused the job, or why the record failed.
+  struct JournalNote {
+    std::string refusal;
+    std::string failure;
+  };
   // A job with the note on its line.
-  using LineJob = std::function<int(const Report& report, std::string& note)>;
+  using LineJob = std::function<int(const Report& report, std::string& note, JournalNote& journal)>;
   void Queue(QObject* context, DocumentOwner* owner, const QString& what, LineJob job,
              Progress progress, Done done);
   void Finished(DocumentOwner* owner);
@@ -81,6 +118,7 @@ class ChassisWorker : public QObject {
   QString line_note_;
   int pending_ = 0;
   QHash<const DocumentOwner*, int> pending_by_owner_;
+  std::shared_ptr<const qrv500::journal::JournalWriter> journal_;
 };
 
 }  // namespace kelvo

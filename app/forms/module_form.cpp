@@ -15,6 +15,8 @@
 #include "forms/form_number.h"
 #include "forms/screen_reader_labels.h"
 #include "forms/status_line.h"
+#include "document_io/document_json.h"
+#include "document_operation.h"
 #include "status_messages.h"
 
 namespace kelvo {
@@ -35,6 +37,9 @@ ModuleForm::ModuleForm(DocumentOwner& owner, ChassisWorker& worker, QWidget* par
   // A read or an Apply in any window of the document shows in all of them.
   connect(&owner, &DocumentOwner::contentsChanged, this, &ModuleForm::ShowChange);
   connect(this, &ModuleForm::edited, this, [this] { own_edits_ = true; });
+  connect(&worker, &ChassisWorker::journalRefused, this, [this](QObject* context, const QString& message) {
+    if (context == this) ShowStatus(message);
+  });
   setEnabled(!DocumentBusy());
 }
 
@@ -174,13 +179,13 @@ void ModuleForm::OnOk() {
   if (ChassisBusy()) return;
   UpdateDocumentFromForm();
   // Closes once the module has answered, whatever it answered.
-  ProgramFromForm([this] { emit closeDocumentRequested(); });
+  ProgramFromForm(QStringLiteral("OK"), [this] { emit closeDocumentRequested(); });
 }
 
 void ModuleForm::OnApply() {
   if (ChassisBusy()) return;
   UpdateDocumentFromForm();
-  ProgramFromForm({});
+  ProgramFromForm(QStringLiteral("Apply"), {});
 }
 
 void ModuleForm::OnCancel() {
@@ -202,12 +207,17 @@ void ModuleForm::BoundCutoffs() {
   }
 }
 
-void ModuleForm::ProgramFromForm(std::function<void()> after) {
+void ModuleForm::ProgramFromForm(const QString& command, std::function<void()> after) {
   BoundCutoffs();
   const auto copy = owner_.CopyForJob();
-  RunOnChassis(
-      tr("Programming the module..."), StatusFirst::kClear,
-      [copy](const ChassisWorker::Report&) { return copy->ProgramModule(); }, {},
+  RunRecordedOnChassis(
+      tr("Programming the module..."), StatusFirst::kClear, JournalEntry(qrv500::journal::kProgram, command),
+      [copy](const ChassisWorker::Report&, qrv500::journal::Operation& entry) {
+        const int status = copy->ProgramModule();
+        entry.settings = qrv500::cli::DocumentToJson(*copy);
+        return status;
+      },
+      {},
       [this, copy, after = std::move(after)](int status) {
         owner_.TakeFromJob(*copy);
         ShowStatus(StatusText(status, worker_.LineNote()));
@@ -219,9 +229,18 @@ void ModuleForm::ProgramFromForm(std::function<void()> after) {
 
 void ModuleForm::OnGetParameters() {
   const auto copy = owner_.CopyForJob();
-  RunOnChassis(
+  RunRecordedOnChassis(
       tr("Reading the module..."), StatusFirst::kClear,
-      [copy](const ChassisWorker::Report&) { return copy->ReadModule(); }, {},
+      JournalEntry(qrv500::journal::kRead, QStringLiteral("Get Parameters")),
+      [copy](const ChassisWorker::Report&, qrv500::journal::Operation& entry) {
+        const int status = copy->ReadModule();
+        if (status == qrv500::kStatusOk) {
+          entry.settings = qrv500::cli::DocumentToJson(*copy);
+          entry.status_text = docs::kModuleReadSuccessfully;
+        }
+        return status;
+      },
+      {},
       [this, copy](int status) {
         // A read that failed part way leaves the document as it was.
         if (status == qrv500::kStatusOk) {
@@ -243,6 +262,19 @@ bool ModuleForm::RunOnChassis(const QString& what, StatusFirst status, ChassisWo
   return true;
 }
 
+bool ModuleForm::RunRecordedOnChassis(const QString& what, StatusFirst status, qrv500::journal::Operation entry,
+                                      ChassisWorker::RecordedJob job, ChassisWorker::Progress progress,
+                                      ChassisWorker::Done done) {
+  if (ChassisBusy()) return false;
+  if (status == StatusFirst::kClear) ShowStatus(QString());
+  worker_.RunRecorded(this, &owner_, what, std::move(entry), std::move(job), std::move(progress), std::move(done));
+  return true;
+}
+
+qrv500::journal::Operation ModuleForm::JournalEntry(const char* operation, const QString& command) const {
+  return qrv500::journal::OperationOn(operation, owner_.Document(), command.toStdString());
+}
+
 void ModuleForm::ShowStatus(const QString& text) {
   if (status_line_) status_line_->Show(text);
 }
@@ -251,10 +283,10 @@ void ModuleForm::ShowStatus(const QString& text) {
 
 ModuleForm::SameCommand ModuleForm::Same(const QString& text, int id, std::string_view key,
                                          void (*copy)(docs::Document& document)) {
-  return {text, {}, [this, key, copy] { RunSame(key, copy); }, id};
+  return {text, {}, [this, text, key, copy] { RunSame(text, key, copy); }, id};
 }
 
-void ModuleForm::RunSame(std::string_view key, void (*copy)(docs::Document& document)) {
+void ModuleForm::RunSame(const QString& text, std::string_view key, void (*copy)(docs::Document& document)) {
   if (DocumentBusy()) return;
   const docs::FieldEntry& field = FieldNamed(key);
   docs::Document& document = owner_.Document();
@@ -268,6 +300,11 @@ void ModuleForm::RunSame(std::string_view key, void (*copy)(docs::Document& docu
       ShowValue(binding, field.get(document, binding.channel), field.get(*new_values_, binding.channel));
   FollowShownValues();
   batching_edits_ = false;
+  // The document's every channel now holds channel 0's value; the module is not touched.
+  qrv500::journal::Operation entry = JournalEntry(qrv500::journal::kSame, tr("Same %1").arg(text));
+  entry.changed = qrv500::journal::Json{{"field", std::string(key)},
+                                        {"value", qrv500::cli::DocumentToJson(document)["channels"][0][std::string(key)]}};
+  worker_.Record(std::move(entry));
   // The lists no longer show what the document's file holds.
   if (std::exchange(edited_in_batch_, false)) emit edited();
 }

@@ -106,6 +106,13 @@ class ModuleForm : public DocumentView {
   // status line first.
   bool RunOnChassis(const QString& what, StatusFirst status, ChassisWorker::Job job,
                     ChassisWorker::Progress progress, ChassisWorker::Done done);
+  // The same for an operation that the journal records.
+  bool RunRecordedOnChassis(const QString& what, StatusFirst status, qrv500::journal::Operation entry,
+                            ChassisWorker::RecordedJob job, ChassisWorker::Progress progress,
+                            ChassisWorker::Done done);
+  // The journal's entry for an operation on the document's module; command is the
+  // user's word for it ("Apply").
+  qrv500::journal::Operation JournalEntry(const char* operation, const QString& command) const;
   void ShowStatus(const QString& text);
 
  private:
@@ -113,9 +120,9 @@ class ModuleForm : public DocumentView {
   void OnApply();
   void OnCancel();
   // Bounds the cut-off fields and programs the module; then after, whatever the outcome.
-  void ProgramFromForm(std::function<void()> after);
+  void ProgramFromForm(const QString& command, std::function<void()> after);
   void BoundCutoffs();
-  void RunSame(std::string_view key, void (*copy)(qrv500::documents::Document& document));
+  void RunSame(const QString& text, std::string_view key, void (*copy)(qrv500::documents::Document& document));
   const qrv500::documents::FieldEntry& FieldNamed(std::string_view key) const;
   void NoteChange();
   // The document's values changed: another window's change leaves this form's own

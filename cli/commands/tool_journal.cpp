@@ -1,8 +1,7 @@
 #include "commands/tool_journal.h"
 
-#include <filesystem>
-
 #include "commands/tool_error.h"
+#include "document_operation.h"
 #include "kelvo_version.h"
 
 namespace qrv500::cli {
@@ -26,16 +25,10 @@ void ToolJournal::CheckBeforeModule() const {
 
 journal::Operation ToolJournal::Begin(const char* operation, const documents::Document& document,
                                       const ChassisSession& session) const {
-  journal::Operation begun;
-  begun.operation = operation;
+  journal::Operation begun = journal::OperationOn(operation, document);
   begun.start = journal::UtcNow();
   begun.device = session.Device();
   begun.com_index = session.Port();
-  begun.chassis = document.ChassisAddress();
-  begun.board = document.BoardNumber();
-  begun.model = document.Identity().model_number;
-  std::error_code ignored;
-  if (!document.PathName().empty()) begun.document = std::filesystem::absolute(document.PathName(), ignored).string();
   return begun;
 }
 

@@ -7,7 +7,7 @@ set(levels
   docview
   forms
   modules
-  shell/status:shell/instance:shell/port:shell/printing:shell/panel
+  shell/status:shell/instance:shell/port:shell/printing:shell/panel:shell/journal
   shell/window
   .)
 

@@ -8,6 +8,7 @@
 
 #include "docview/document_owner.h"
 #include "forms/status_line.h"
+#include "journal_record.h"
 #include "modules/module_table.h"
 #include "modules/strain_gage/strain_gage_template.h"
 #include "status_messages.h"
@@ -77,17 +78,25 @@ void StrainGageForm::OnStartAutoZero() {
   // The channel that failed, written on the worker before the job ends.
   auto failed_channel = std::make_shared<int>(0);
   const auto copy = JobCopy();
-  RunOnChassis(
+  RunRecordedOnChassis(
       tr("Calibrating the automatic zero..."), StatusFirst::kClear,
-      [copy, channels, failed_channel](const ChassisWorker::Report& report) {
+      JournalEntry(qrv500::journal::kAutoZero, tr("Start")),
+      [copy, channels, failed_channel](const ChassisWorker::Report& report, qrv500::journal::Operation& entry) {
+        qrv500::journal::Json zeroed = qrv500::journal::Json::array();
+        int status = qrv500::kStatusOk;
         for (const int c : channels) {
           report(StatusPositionText(docs::kAutoZeroInProgressChannel0 + c));
-          if (const int status = copy->AutoZeroChannel(c); status != qrv500::kStatusOk) {
+          status = copy->AutoZeroChannel(c);
+          zeroed.push_back({{"channel", c}, {"status", status}});
+          if (status != qrv500::kStatusOk) {
             *failed_channel = c;
-            return status;
+            entry.status_text = docs::StatusText(status) + " [Channel " + std::to_string(c) + "]";
+            break;
           }
         }
-        return qrv500::kStatusOk;
+        entry.changed = qrv500::journal::Json{{"auto_zero", zeroed}};
+        if (status == qrv500::kStatusOk) entry.status_text = std::string(docs::StatusMessages[docs::kAutoZeroComplete]);
+        return status;
       },
       [this](const QString& progress) { ShowStatus(progress); },
       [this, failed_channel](int status) {
@@ -102,9 +111,18 @@ void StrainGageForm::OnStartAutoZero() {
 // The last outcome stays in the status line until the reset's own.
 void StrainGageForm::OnResetAutoZero() {
   const auto copy = JobCopy();
-  RunOnChassis(
+  RunRecordedOnChassis(
       tr("Resetting the automatic zero..."), StatusFirst::kKeep,
-      [copy](const ChassisWorker::Report&) { return copy->ResetAutoZero(); }, {},
+      JournalEntry(qrv500::journal::kAutoZeroReset, tr("Reset")),
+      [copy](const ChassisWorker::Report&, qrv500::journal::Operation& entry) {
+        const int status = copy->ResetAutoZero();
+        qrv500::journal::Json all = qrv500::journal::Json::array();
+        for (int c = 0; c < docs::kStrainGageChannels; ++c) all.push_back(c);
+        entry.changed = qrv500::journal::Json{{"auto_zero_reset", all}};
+        if (status == qrv500::kStatusOk) entry.status_text = std::string(docs::StatusMessages[docs::kAutoZeroResetComplete]);
+        return status;
+      },
+      {},
       [this](int status) {
         ShowStatus(status == qrv500::kStatusOk ? StatusPositionText(docs::kAutoZeroResetComplete)
                                              : StatusText(status, Worker().LineNote()));

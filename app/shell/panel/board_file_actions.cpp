@@ -18,6 +18,8 @@
 #include "chassis/chassis_worker.h"
 #include "docview/document_template.h"
 #include "docview/path_bytes.h"
+#include "document_io/document_json.h"
+#include "document_operation.h"
 #include "status_messages.h"
 
 namespace kelvo {
@@ -69,7 +71,11 @@ QDialog* ReportDialog(QWidget* parent, const QString& title, const QStringList& 
 }  // namespace
 
 BoardFileActions::BoardFileActions(ChassisWorker& worker, QWidget* dialog_parent, QObject* parent)
-    : QObject(parent), worker_(worker), dialog_parent_(dialog_parent) {}
+    : QObject(parent), worker_(worker), dialog_parent_(dialog_parent) {
+  connect(&worker, &ChassisWorker::journalRefused, this, [this](QObject* context, const QString& message) {
+    if (context == this) emit outcome(message);
+  });
+}
 
 void BoardFileActions::ChooseAndProgram(int chassis_address, int board_number,
                                         const DocumentTemplate& model) {
@@ -102,10 +108,15 @@ void BoardFileActions::ProgramFile(int chassis_address, int board_number,
   LoadedFile file = Load(model, path);
   if (!file.document) return ShowProblem(file.problem);
   file.document->SetModuleAddress(chassis_address, board_number);
-  worker_.Run(
+  worker_.RunRecorded(
       this, nullptr, tr("Programming the module..."),
-      [document = file.document] { return document->ProgramModule(); },
-      [this, board_number](int status) { Tell(board_number, TextOf(status)); });
+      qrv500::journal::OperationOn(qrv500::journal::kProgram, *file.document, tr("Program From File").toStdString()),
+      [document = file.document](const ChassisWorker::Report&, qrv500::journal::Operation& entry) {
+        const int status = document->ProgramModule();
+        entry.settings = qrv500::cli::DocumentToJson(*document);
+        return status;
+      },
+      {}, [this, board_number](int status) { Tell(board_number, TextOf(status)); });
 }
 
 void BoardFileActions::VerifyFile(int chassis_address, int board_number,
@@ -115,8 +126,23 @@ void BoardFileActions::VerifyFile(int chassis_address, int board_number,
   file.document->SetModuleAddress(chassis_address, board_number);
   std::shared_ptr<qd::Document> module = model.Type().make();
   module->SetModuleAddress(chassis_address, board_number);
-  worker_.Run(
-      this, nullptr, tr("Reading the module..."), [module] { return module->ReadModule(); },
+  worker_.RunRecorded(
+      this, nullptr, tr("Reading the module..."),
+      qrv500::journal::OperationOn(qrv500::journal::kVerify, *file.document, tr("Verify Against File").toStdString()),
+      [module, file = file.document, path](const ChassisWorker::Report&, qrv500::journal::Operation& entry) {
+        const int status = module->ReadModule();
+        if (status != qrv500::kStatusOk) return status;
+        // What the module held, and where it differed from the file.
+        entry.settings = qrv500::cli::DocumentToJson(*module);
+        qrv500::journal::Json differing = qrv500::journal::Json::array();
+        const auto differences = qd::CompareWithModule(*file, *module);
+        for (const auto& difference : differences)
+          differing.push_back({{"field", difference.path}, {"file", difference.file_text}, {"module", difference.module_text}});
+        entry.differences = differing;
+        entry.status_text = qd::ComparisonSummary(differences.size(), QDir::toNativeSeparators(path).toStdString());
+        return status;
+      },
+      {},
       [this, board_number, path, file = file.document, module](int status) {
         if (status != qrv500::kStatusOk) return Tell(board_number, TextOf(status));
         const auto differences = qd::CompareWithModule(*file, *module);

@@ -408,6 +408,14 @@ void ChassisPanel::OpenBoard(int chassis_address, int board_number) {
   OpenCurrent();
 }
 
+std::optional<ChassisPanel::ChosenModule> ChassisPanel::ChosenBoard() const {
+  const auto board = CurrentBoard();
+  if (!board) return std::nullopt;
+  const DocumentTemplate* model = FoundModel(board->chassis_address, board->board_number);
+  if (!model) return std::nullopt;
+  return ChosenModule{board->chassis_address, board->board_number, model->model_number};
+}
+
 void ChassisPanel::OpenCurrent() {
   const auto board = CurrentBoard();
   if (!board || worker_.IsBusy()) return;

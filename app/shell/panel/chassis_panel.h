@@ -66,6 +66,14 @@ class ChassisPanel : public QDockWidget {
   // The panel's line under the tree: the scan's progress, then an action's outcome.
   QString StatusText() const;
 
+  // The board chosen in the tree with the model found there; nothing when none is.
+  struct ChosenModule {
+    int chassis_address;
+    int board_number;
+    int model_number;
+  };
+  std::optional<ChosenModule> ChosenBoard() const;
+
   // Makes the board current and opens it as Enter does.
   void OpenBoard(int chassis_address, int board_number);
 

@@ -57,6 +57,13 @@ constexpr std::array<CommandRow, kCommandCount> kCommandRows = {{
      QT_TRANSLATE_NOOP("Command",
                        "Show or hide the chassis and the modules found in it\nToggle Chassis"),
      nullptr, true, kNothing},
+    {kViewJournal, QT_TRANSLATE_NOOP("Command", "&Journal"), {"Ctrl+Shift+J"},
+     QT_TRANSLATE_NOOP("Command",
+                       "Show the journal's records of the active document's module or the chosen board\nJournal"),
+     nullptr, false, kNothing},
+    {kViewOptions, QT_TRANSLATE_NOOP("Command", "&Options..."), {},
+     QT_TRANSLATE_NOOP("Command", "Change the program's options, such as its journal\nOptions"),
+     nullptr, false, kNothing},
     {kGetParameters, QT_TRANSLATE_NOOP("Command", "&Parameters"), {"F2"},
      QT_TRANSLATE_NOOP("Command", "Read the module's settings into the form\nGet Parameters"),
      nullptr, false, kIdleDocumentAndChassis},
@@ -115,7 +122,8 @@ constexpr std::array kDocumentFileItems = {
     kSeparator,          Item(kAppExit)};
 constexpr std::array kEditItems = {Item(kEditUndo), kSeparator, Item(kEditCut), Item(kEditCopy),
                                    Item(kEditPaste)};
-constexpr std::array kViewItems = {Item(kViewToolbar), Item(kViewStatusBar), Item(kViewChassis)};
+constexpr std::array kViewItems = {Item(kViewToolbar), Item(kViewStatusBar), Item(kViewChassis),
+                                   kSeparator,        Item(kViewJournal),   Item(kViewOptions)};
 constexpr std::array kSameItems = {MenuItem{MenuSlot::kSameCommands}};
 constexpr std::array kGetItems = {Item(kGetParameters)};
 constexpr std::array kCommunicationItems = {Item(kSelectPort)};

@@ -26,6 +26,8 @@ enum class Command {
   kViewToolbar,
   kViewStatusBar,
   kViewChassis,
+  kViewJournal,
+  kViewOptions,
   kGetParameters,
   kSelectPort,
   kWindowNew,

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPageSetupDialog>
@@ -29,6 +30,12 @@
 #include "docview/document_manager.h"
 #include "docview/document_owner.h"
 #include "docview/document_view.h"
+#include "document/field_table.h"
+#include "docview/document_template.h"
+#include "document_io/document_json.h"
+#include "shell/journal/journal_choice.h"
+#include "shell/journal/journal_options_dialog.h"
+#include "shell/journal/journal_window.h"
 #include "shell/window/about_dialog.h"
 #include "shell/window/application_identity.h"
 #include "shell/panel/chassis_panel.h"
@@ -132,6 +139,10 @@ MainWindow::MainWindow(ChassisWorker& worker, std::span<const DocumentTemplate> 
   document_menus_ = BuildMenus(DocumentMenus());
   CreateToolbar();
   CreateStatusBar();
+  worker_.SetJournal(MakeJournalWriter(LoadJournalChoice(settings_)));
+  connect(&worker_, &ChassisWorker::journalFailed, this, &MainWindow::TellJournalFailure);
+  connect(&worker_, &ChassisWorker::journalRefused, this,
+          [this](QObject*, const QString& message) { message_->setText(message); });
   chassis_ = new ChassisPanel(worker_, *documents_, settings_, [this] { return port_->CurrentPort(); },
                               this);
   addDockWidget(Qt::LeftDockWidgetArea, chassis_);
@@ -275,6 +286,8 @@ void MainWindow::ConnectCommands() {
       {kEditPaste, &MainWindow::OnEditPaste},
       {kGetParameters, &MainWindow::OnGetParameters},
       {kSelectPort, &MainWindow::OnSelectPort},
+      {kViewJournal, &MainWindow::OnViewJournal},
+      {kViewOptions, &MainWindow::OnViewOptions},
       {kWindowNew, &MainWindow::OnWindowNew},
       {kWindowArrange, &MainWindow::OnWindowArrange},
       {kHelpTopics, &MainWindow::OnHelp},
@@ -584,6 +597,72 @@ void MainWindow::OnContextHelp() { QWhatsThis::enterWhatsThisMode(); }
 void MainWindow::OnAbout() {
   AboutDialog dialog(this);
   dialog.exec();
+}
+
+// --- the journal ----------------------------------------------------------------------
+
+JournalWindow* MainWindow::Journal() const { return journal_window_; }
+
+void MainWindow::TellJournalFailure(const QString& message) {
+  message_->setText(message);
+  if (std::exchange(journal_failure_told_, true)) return;
+  auto* box = new QMessageBox(QMessageBox::Warning, QApplication::applicationName(), message, QMessageBox::Ok, this);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->open();
+}
+
+void MainWindow::OnViewOptions() {
+  auto* dialog = new JournalOptionsDialog(LoadJournalChoice(settings_), this);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  connect(dialog, &QDialog::accepted, this, [this, dialog] {
+    SaveJournalChoice(settings_, dialog->Choice());
+    worker_.SetJournal(MakeJournalWriter(dialog->Choice()));
+    journal_failure_told_ = false;  // a new journal's failure is news
+  });
+  dialog->open();
+}
+
+void MainWindow::OnViewJournal() {
+  JournalModule module;
+  const auto board = chassis_->ChosenBoard();
+  const bool panel_focused = chassis_->isAncestorOf(QApplication::focusWidget());
+  if (DocumentOwner* owner = documents_->ActiveDocument(); owner && !(panel_focused && board)) {
+    const auto& document = owner->Document();
+    module = {document.ChassisAddress(), document.BoardNumber(), document.Identity().model_number};
+  } else if (board) {
+    module = {board->chassis_address, board->board_number, board->model_number};
+  } else {
+    message_->setText(tr("Open a document, or choose a board in the chassis panel, to see its journal."));
+    return;
+  }
+  if (!journal_window_) {
+    journal_window_ = new JournalWindow(worker_, this);
+    connect(journal_window_, &JournalWindow::settingsChosen, this, &MainWindow::OpenRecordSettings);
+  }
+  journal_window_->ShowModule(ChosenPlace(LoadJournalChoice(settings_)), module);
+  journal_window_->show();
+  journal_window_->raise();
+  journal_window_->activateWindow();
+}
+
+void MainWindow::OpenRecordSettings(const nlohmann::ordered_json& settings) {
+  std::unique_ptr<qrv500::documents::Document> recorded;
+  try {
+    recorded = qrv500::cli::DocumentFromJson(settings);
+  } catch (const std::exception& error) {
+    TellJournalFailure(tr("The record's settings are not a document: %1").arg(QString::fromUtf8(error.what())));
+    return;
+  }
+  const DocumentTemplate* model = FindTemplate(documents_->Templates(), recorded->Identity().model_number);
+  if (!model) return;
+  DocumentOwner* owner = documents_->NewDocument(*model);
+  if (!owner) return;
+  qrv500::documents::ForEachValue(recorded->FieldTable(), [&](const qrv500::documents::FieldEntry& field, int channel) {
+    field.set(owner->Document(), channel, field.get(*recorded, channel));
+  });
+  owner->Document().SetModifiedFlag(true);  // not saved anywhere yet
+  owner->PublishContentsChange(nullptr);
+  owner->PublishChange();
 }
 
 }  // namespace kelvo

@@ -12,6 +12,7 @@
 #include <span>
 
 #include "chassis/chassis_worker.h"
+#include "journal_lines.h"
 #include "shell/window/command_table.h"
 
 class QActionGroup;
@@ -27,6 +28,7 @@ class ChildWindow;
 class DocumentManager;
 class HandOverQueue;
 class HelpWindow;
+class JournalWindow;
 class LockIndicators;
 class PortController;
 class PortDevices;
@@ -66,6 +68,8 @@ class MainWindow : public QMainWindow {
   // The status bar's message pane.
   QString MessageText() const;
   HelpWindow& Help();
+  // View > Journal's window, once it has been shown.
+  JournalWindow* Journal() const;
   QPrinter& Printer();
 
  public slots:
@@ -117,6 +121,12 @@ class MainWindow : public QMainWindow {
   void OnHelp();
   void OnContextHelp();
   void OnAbout();
+  void OnViewJournal();
+  void OnViewOptions();
+  // The journal could not be written: the status bar says so each time, a box the first.
+  void TellJournalFailure(const QString& message);
+  // A record's settings as a new document.
+  void OpenRecordSettings(const nlohmann::ordered_json& settings);
 
   ChassisWorker& worker_;
   QSettings settings_;
@@ -142,6 +152,8 @@ class MainWindow : public QMainWindow {
   QLabel* message_ = nullptr;
   LockIndicators* locks_ = nullptr;
   QPointer<HelpWindow> help_;
+  QPointer<JournalWindow> journal_window_;
+  bool journal_failure_told_ = false;
   std::unique_ptr<QPrinter> printer_;
   bool showing_document_menus_ = false;
 };

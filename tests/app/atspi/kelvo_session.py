@@ -28,8 +28,11 @@ def settings_folder() -> str:
 
 
 def start(session, *args, env=None):
+    folder = settings_folder()
+    # The journal of the session's own, never the user's.
     app = session.launch([PROGRAM, "--simulate", *args],
-                         env={"XDG_CONFIG_HOME": settings_folder(), **(env or {})})
+                         env={"XDG_CONFIG_HOME": folder, "XDG_STATE_HOME": os.path.join(folder, "state"),
+                              **(env or {})})
     session.wait_window(r"^Kelvora QRV-500", app=app)
     session.wait_focused(r"^Kelvora QRV-500")
     return app

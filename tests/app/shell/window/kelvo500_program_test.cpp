@@ -197,6 +197,8 @@ class Kelvo500ProgramTest : public QObject {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("QT_QPA_PLATFORM", "offscreen");
     environment.insert("XDG_CONFIG_HOME", QDir(home_->path()).filePath(ConfigOf(display)));
+    environment.insert("XDG_STATE_HOME", QDir(home_->path()).filePath("state"));
+    environment.remove("KELVO500_JOURNAL");
     environment.remove("WAYLAND_DISPLAY");
     environment.insert("DISPLAY", display);
     environment.insert("XDG_RUNTIME_DIR", QDir(home_->path()).filePath("runtime"));

@@ -121,7 +121,8 @@ class MainWindowTest : public QObject {
              (QStringList{"&New\tCtrl+N", "&Open...\tCtrl+O", "-", "P&rint Setup...", "-",
                           "Recent File", "-", "E&xit\tCtrl+Q"}));
     QCOMPARE(Entries(MenuTitled(window.Menus(), "&View")),
-             (QStringList{"&Toolbar", "&Status Bar", "&Chassis\tCtrl+Shift+C"}));
+             (QStringList{"&Toolbar", "&Status Bar", "&Chassis\tCtrl+Shift+C", "-", "&Journal\tCtrl+Shift+J",
+                          "&Options..."}));
     QCOMPARE(Entries(MenuTitled(window.Menus(), "&Communication")), QStringList{"&Select Port"});
     QCOMPARE(Entries(MenuTitled(window.Menus(), "&Help")),
              (QStringList{"&Help Topics\tF1", "-", "&About Kelvo500..."}));
