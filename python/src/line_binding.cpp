@@ -1,0 +1,295 @@
+#include "line_binding.h"
+
+#include <cerrno>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <pybind11/functional.h>
+#include <pybind11/stl.h>
+
+#include "chassis/line_resync.h"
+#include "chassis/module_scan.h"
+#include "chassis_failure.h"
+#include "commands/common_options.h"
+#include "document/module_comparison.h"
+#include "document_binding.h"
+#include "document_types.h"
+#include "line/line_choice.h"
+#include "line/window_settings.h"
+#include "line_worker.h"
+#include "port/port_messages.h"
+#include "python_errors.h"
+#include "qrv500wcom.h"
+#include "status_messages.h"
+#include "straingage/strain_gage_document.h"
+
+namespace py = pybind11;
+
+namespace qrv500::python {
+namespace {
+
+using documents::Document;
+using documents::StatusText;
+
+std::string Where(const Document& document) {
+  return std::to_string(document.Identity().model_number) + " at chassis " +
+         std::to_string(document.ChassisAddress()) + ", board " +
+         std::to_string(document.BoardNumber());
+}
+
+std::string Message(int position) {
+  return std::string(documents::StatusMessages[static_cast<std::size_t>(position)]);
+}
+
+// The line that is open in this process: the link's state is process-wide.
+std::optional<std::string>& OpenLine() {
+  static std::optional<std::string> open;
+  return open;
+}
+
+class Line {
+ public:
+  Line(std::optional<int> port, std::optional<std::string> device) {
+    cli::CommonOptions options;
+    options.port = port.value_or(0);
+    options.port_given = port.has_value();
+    options.device = device.value_or("");
+    const cli::LineChoice choice = cli::ChooseLine(options, cli::ReadWindowSettings());
+    port_ = choice.port;
+    device_ = choice.device;
+    source_ = choice.source;
+    if (OpenLine())
+      RaiseError("LineInUseError",
+                 "a line is open already: " + *OpenLine() + "; close it before opening another");
+    // Taken before the GIL is let go, so that no other thread opens one meanwhile.
+    OpenLine() = Name();
+    worker_ = std::make_unique<LineWorker>();
+    try {
+      worker_->Run([this](const LineWorker::Post&) { Open(); });
+    } catch (...) {
+      worker_.reset();
+      OpenLine().reset();
+      throw;
+    }
+  }
+
+  ~Line() { Close(); }
+
+  void Close() {
+    if (!worker_) return;
+    worker_->RunQuietly([] { TerminateQRV500Communication(); });
+    worker_.reset();
+    OpenLine().reset();
+  }
+
+  bool Closed() const { return !worker_; }
+  int Port() const { return port_; }
+  const std::string& Device() const { return device_; }
+  const std::string& Source() const { return source_; }
+  std::string Name() const { return cli::PortName(port_) + ": " + device_; }
+
+  void Program(const Document& document) {
+    auto module = CloneDocument(document);
+    Work([&] { Check(module->ProgramModule(), Where(*module)); });
+  }
+
+  // Fills document, a fresh one of the model and address to read.
+  void Read(Document& document) {
+    Work([&] { Check(document.ReadModule(), Where(document)); });
+  }
+
+  // (field path, file's word, module's word) for every field that differs.
+  std::vector<std::tuple<std::string, std::string, std::string>> Verify(const Document& document) {
+    auto file = CloneDocument(document);
+    auto module = documents::NewDocument(file->Identity().model_number);
+    module->SetModuleAddress(file->ChassisAddress(), file->BoardNumber());
+    Work([&] { Check(module->ReadModule(), Where(*module)); });
+    std::vector<std::tuple<std::string, std::string, std::string>> list;
+    for (const auto& difference : documents::CompareWithModule(*file, *module))
+      list.emplace_back(difference.path, difference.file_text, difference.module_text);
+    return list;
+  }
+
+  // (channel, status, text) per channel zeroed; progress(channel, status or None, text)
+  // before and after each.
+  std::vector<std::tuple<int, int, std::string>> AutoZero(const Document& document,
+                                                           std::optional<std::vector<int>> channels,
+                                                           std::optional<py::function> progress) {
+    auto module = StrainGage(document);
+    const std::vector<int> order = ChannelsToZero(*module, channels);
+    std::vector<std::tuple<int, int, std::string>> results;
+    const auto report = [&progress](const LineWorker::Post& post, int channel, std::optional<int> status,
+                                    std::string text) {
+      if (!progress) return;
+      post([&progress, channel, status, text] {
+        (*progress)(channel, status ? py::cast(*status) : py::none(), text);
+      });
+    };
+    Work([&](const LineWorker::Post& post) {
+      for (const int channel : order) {
+        report(post, channel, std::nullopt, Message(documents::kAutoZeroInProgressChannel0 + channel));
+        const int status = module->AutoZeroChannel(channel);
+        if (status == kStoppedByCaller) return;
+        const std::string text =
+            status == documents::kStatusOk ? Message(documents::kAutoZeroComplete) : StatusText(status);
+        report(post, channel, status, text);
+        if (status != documents::kStatusOk) {
+          NoteLostAnswer(status);
+          throw ChassisFailure(status, text, text + " [Channel " + std::to_string(channel) + "] (" +
+                                                 Where(*module) + ")",
+                               channel);
+        }
+        results.emplace_back(channel, status, text);
+      }
+    });
+    return results;
+  }
+
+  std::string AutoZeroReset(const Document& document) {
+    auto module = StrainGage(document);
+    Work([&] { Check(module->ResetAutoZero(), Where(*module)); });
+    return Message(documents::kAutoZeroResetComplete);
+  }
+
+  // (chassis, board, model or None, model name or None, status, status text) per board.
+  py::list Scan(int chassis, int first_board, int last_board) {
+    documents::ChassisScan scan;
+    Work([&] {
+      documents::ScanWatch watch;
+      watch.cancelled = [] { return documents::CallGateStatus() != 0; };
+      scan = documents::ScanChassis(
+          chassis, first_board, last_board,
+          [](const documents::ModuleIdentity& model, int at_chassis, int board) {
+            if (const int stopped = documents::CallGateStatus(); stopped != 0) return stopped;
+            return documents::ReadOutputRegister(model, at_chassis, board);
+          },
+          [this] { return Reopened(documents::ResynchronizeLink(port_)); }, watch);
+      if (scan.failure == kStoppedByCaller || scan.cancelled) return;
+      if (scan.failure != documents::kStatusOk)
+        throw ChassisFailure(scan.failure, StatusText(scan.failure),
+                             "board " + std::to_string(scan.failed_board) + ": " +
+                                 StatusText(scan.failure));
+    });
+    py::list boards;
+    for (const auto& finding : scan.findings) {
+      const std::string text = finding.status == documents::kStatusOk
+                                   ? std::string(documents::kModuleReadSuccessfully)
+                                   : StatusText(finding.status);
+      boards.append(py::make_tuple(
+          finding.chassis_address, finding.board_number,
+          finding.model ? py::cast(finding.model->model_number) : py::none(),
+          finding.model ? py::cast(std::string(finding.model->caption)) : py::none(), finding.status,
+          text));
+    }
+    return boards;
+  }
+
+ private:
+  void Open() {
+    SetQRV500PortDevice(port_, device_.c_str());  // never fails: port_ is 0 to 3
+    errno = 0;
+    const int status = InitializeQRV500Communication(port_);
+    if (status == 0) return;
+    const int reason = errno;
+    TerminateQRV500Communication();
+    throw PortFailure(status, reason);
+  }
+
+  ChassisFailure PortFailure(int status, int reason) const {
+    return ChassisFailure(status, StatusText(status),
+                          documents::DescribePortFailure({port_, device_, status, reason},
+                                                         documents::ExamineDevice(device_)));
+  }
+
+  // A reopen's status; its failure is raised, with the port's reason.
+  int Reopened(int status) {
+    if (status != 0) throw PortFailure(status, errno);
+    return status;
+  }
+
+  void NoteLostAnswer(int status) {
+    if (status == QRV500_STATUS_NO_ANSWER || status == QRV500_STATUS_IMPROPER_ANSWER) out_of_step_ = true;
+  }
+
+  void Check(int status, const std::string& where) {
+    if (status == documents::kStatusOk || status == kStoppedByCaller) return;
+    NoteLostAnswer(status);
+    throw SequenceFailure(status, where);
+  }
+
+  // Runs an operation on the worker, after bringing the line back in step if the last
+  // one lost an answer (a late one would be taken for the next question's).
+  template <class Operation>
+  void Work(Operation&& operation) {
+    if (!worker_) throw py::value_error("the line is closed");
+    worker_->Run([this, &operation](const LineWorker::Post& post) {
+      if (out_of_step_) {
+        Reopened(documents::ResynchronizeLink(port_));
+        out_of_step_ = false;
+      }
+      if constexpr (std::is_invocable_v<Operation, const LineWorker::Post&>)
+        operation(post);
+      else
+        operation();
+    });
+  }
+
+  static std::unique_ptr<documents::StrainGageDocument> StrainGage(const Document& document) {
+    auto clone = CloneDocument(document);
+    auto* strain_gage = dynamic_cast<documents::StrainGageDocument*>(clone.get());
+    if (!strain_gage)
+      throw py::value_error("automatic zero needs a strain gage document (531 to 534), not a " +
+                            std::to_string(document.Identity().model_number));
+    clone.release();
+    return std::unique_ptr<documents::StrainGageDocument>(strain_gage);
+  }
+
+  // Without a list, the channels the document has chosen ("Calibrate Channel").
+  static std::vector<int> ChannelsToZero(const documents::StrainGageDocument& document,
+                                         const std::optional<std::vector<int>>& channels) {
+    std::vector<int> order;
+    if (channels) {
+      for (const int channel : *channels)
+        if (channel < 0 || channel >= documents::kStrainGageChannels)
+          throw py::value_error("channels: " + std::to_string(channel) + " is not a channel, allowed 0 to " +
+                                std::to_string(documents::kStrainGageChannels - 1));
+      order = *channels;
+    } else {
+      for (int channel = 0; channel < documents::kStrainGageChannels; ++channel)
+        if (document.m_nAutoZero[static_cast<std::size_t>(channel)] != 0) order.push_back(channel);
+    }
+    if (order.empty())
+      throw py::value_error("channels: none to calibrate (the document checks no \"Calibrate Channel\" box)");
+    return order;
+  }
+
+  int port_ = 0;
+  std::string device_;
+  std::string source_;
+  bool out_of_step_ = false;  // the worker's
+  std::unique_ptr<LineWorker> worker_;
+};
+
+}  // namespace
+
+void BindLine(py::module_& module) {
+  py::class_<Line>(module, "_Line")
+      .def(py::init<std::optional<int>, std::optional<std::string>>(), py::arg("port"), py::arg("device"))
+      .def("close", &Line::Close)
+      .def_property_readonly("closed", &Line::Closed)
+      .def_property_readonly("port", &Line::Port)
+      .def_property_readonly("device", &Line::Device)
+      .def_property_readonly("source", &Line::Source)
+      .def_property_readonly("name", &Line::Name)
+      .def("program", &Line::Program, py::arg("document"))
+      .def("read", &Line::Read, py::arg("document"))
+      .def("verify", &Line::Verify, py::arg("document"))
+      .def("auto_zero", &Line::AutoZero, py::arg("document"), py::arg("channels"), py::arg("progress"))
+      .def("auto_zero_reset", &Line::AutoZeroReset, py::arg("document"))
+      .def("scan", &Line::Scan, py::arg("chassis"), py::arg("first_board"), py::arg("last_board"));
+  module.def("open_line", [] { return OpenLine(); });
+}
+
+}  // namespace qrv500::python
