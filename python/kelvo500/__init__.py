@@ -14,6 +14,7 @@ from ._document import (MODELS, Channel, Channels, Document, FilterChannel, Filt
                         StrainGageChannel, StrainGageDocument)
 from ._errors import ChassisError, CorrectionWarning, Error, LineInUseError
 from ._line import AutoZeroStep, Board, Difference, Line, open_line
+from . import rack  # noqa: E402  (kelvo500.rack after import kelvo500)
 
 __all__ = [
     "MODELS", "AutoZeroStep", "Board", "Channel", "Channels", "ChassisError", "CorrectionWarning",

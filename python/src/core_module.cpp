@@ -4,6 +4,7 @@
 
 #include "document_binding.h"
 #include "line_binding.h"
+#include "rack_binding.h"
 #include "python_errors.h"
 #include "simulator_binding.h"
 
@@ -13,4 +14,5 @@ PYBIND11_MODULE(_core, module) {
   qrv500::python::BindDocuments(module);
   qrv500::python::BindLine(module);
   qrv500::python::BindSimulator(module);
+  qrv500::python::BindRack(module);
 }

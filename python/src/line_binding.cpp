@@ -17,7 +17,7 @@
 #include "document_binding.h"
 #include "document_types.h"
 #include "line/line_choice.h"
-#include "line/window_settings.h"
+#include "port/window_settings.h"
 #include "line_worker.h"
 #include "port/port_messages.h"
 #include "python_errors.h"
@@ -56,7 +56,7 @@ class Line {
     options.port = port.value_or(0);
     options.port_given = port.has_value();
     options.device = device.value_or("");
-    const cli::LineChoice choice = cli::ChooseLine(options, cli::ReadWindowSettings());
+    const cli::LineChoice choice = cli::ChooseLine(options, documents::ReadWindowSettings());
     port_ = choice.port;
     device_ = choice.device;
     source_ = choice.source;

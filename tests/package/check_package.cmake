@@ -61,7 +61,10 @@ set(fields
   "kelvo500%Depends%(^|, )libqrv500wcom1 \\(>= ${VERSION}\\)%"
   "kelvo500%Depends%(^|, )libqt6widgets6 %"
   "kelvo500%Suggests%^ser2net$%"
-  "kelvo500%Recommends%^$%")
+  "kelvo500%Recommends%^$%"
+  "python3-kelvo500%Section%^python$%"
+  "python3-kelvo500%Depends%(^|, )libqrv500wcom1 \\(= ${VERSION}\\)(,|$)%qt"
+  "python3-kelvo500%Depends%(^|, )qrv500 \\(= ${VERSION}\\)(,|$)%")
 foreach(entry IN LISTS fields)
   string(REPLACE "%" ";" parts "${entry}")
   list(GET parts 0 package)
@@ -109,6 +112,12 @@ set(holds_kelvo500
   /usr/share/icons/hicolor/48x48/mimetypes/application-x-kelvo500-document.png
   /usr/share/icons/hicolor/scalable/mimetypes/application-x-kelvo500-document.svg
   /usr/share/doc/kelvo500/copyright /usr/share/doc/kelvo500/changelog.gz)
+set(python_package /usr/lib/python3/dist-packages/kelvo500)
+set(holds_python3-kelvo500
+  ${python_package}/__init__.py ${python_package}/_document.pyi ${python_package}/py.typed
+  ${python_package}/rack.py ${python_package}/testing.py ${python_package}/pytest_plugin.py
+  /usr/lib/python3/dist-packages/kelvo500-${VERSION}.dist-info/entry_points.txt
+  /usr/share/doc/python3-kelvo500/copyright)
 # What a package must not hold: another package's kind of file, a library outside the
 # multiarch folder, a place outside /usr, or a cache that the system's triggers own.
 set(refused_common "^/usr/local|^/(etc|opt|home|lib)/|mime\\.cache|mimeinfo\\.cache|icon-theme\\.cache|^/usr/lib/[^/]+\\.so|^/usr/lib/pkgconfig")
@@ -116,6 +125,7 @@ set(refused_libqrv500wcom1 "/bin/|/include/|\\.so$|\\.pc$")
 set(refused_kelvo500-dev "/bin/|\\.so\\.")
 set(refused_qrv500 "/include/|\\.so|\\.pc$|kelvo500\\.desktop")
 set(refused_kelvo500 "/include/|\\.so|\\.pc$|/bin/qrv500")
+set(refused_python3-kelvo500 "/bin/|/include/|\\.pc$|^/usr/lib/[^p]")
 foreach(package IN LISTS packages)
   contents(${deb_${package}} files)
   foreach(path IN LISTS holds_${package})
@@ -168,7 +178,8 @@ endforeach()
 
 # Every program and library: stripped, with its debug information under its build id in
 # a -dbgsym package, no RUNPATH, bound now; the programs call glibc's fortified functions.
-file(GLOB elves ${root}/usr/bin/* ${root}${lib}/*.so.*.*)
+set(python_dir ${root}/usr/lib/python3/dist-packages)
+file(GLOB elves ${root}/usr/bin/* ${root}${lib}/*.so.*.* ${python_dir}/kelvo500/*.so)
 list(LENGTH elves count)
 if(count LESS 7)
   message(FATAL_ERROR "the packages hold only these programs and libraries: ${elves}")
@@ -205,6 +216,21 @@ foreach(program qrv500 qrv500-sim kelvo500)
     message(FATAL_ERROR "the packaged ${program} --version (${result}): ${output}${errors}")
   endif()
 endforeach()
+
+# The packaged Python module programs a module of the packaged simulator, and pytest finds
+# its plugin.
+execute_process(COMMAND ${CMAKE_COMMAND} -E env LD_LIBRARY_PATH=${root}${lib} PYTHONPATH=${python_dir}
+                        QRV500_SIM=${root}/usr/bin/qrv500-sim
+                        /usr/bin/python3 -c "import importlib.metadata as m, kelvo500, kelvo500.testing as t
+assert [e.value for e in m.entry_points(group='pytest11') if e.name == 'kelvo500'] == ['kelvo500.pytest_plugin']
+with t.Simulator(rack='0:3=533') as s, kelvo500.Line(device=s.device) as line:
+    d = kelvo500.Document.new(533, board=3)
+    line.program(d)
+    assert line.verify(d) == []"
+                RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "the packaged Python module fails (${result}): ${output}${errors}")
+endif()
 
 # pkg-config gives the installed paths as they are, then a C program builds from them
 # (under the unpacked root) and runs.
