@@ -15,14 +15,14 @@ from __future__ import annotations
 
 import json
 import os
-import shutil
 import signal
 import subprocess
 import threading
 from pathlib import Path
 from typing import Callable, Iterable, List, NamedTuple, Optional, Union
 
-from . import _core, _install
+from . import _core
+from ._programs import find_program
 from ._errors import Error
 
 PathLike = Union[str, "os.PathLike[str]"]
@@ -105,16 +105,7 @@ class Row(NamedTuple):
 def tool_program() -> str:
     """The qrv500 that works the lines: ``$QRV500_TOOL`` when set, else the one beside
     the package's own programs, else the one on PATH."""
-    chosen = os.environ.get("QRV500_TOOL")
-    if chosen:
-        return chosen
-    beside = os.path.join(_install.BIN_DIR, PROGRAM)
-    if os.access(beside, os.X_OK):
-        return beside
-    found = shutil.which(PROGRAM)
-    if found is None:
-        raise FileNotFoundError(f"{PROGRAM} is neither in {_install.BIN_DIR} nor on PATH")
-    return found
+    return find_program(PROGRAM, "QRV500_TOOL")
 
 
 Only = Union[str, Iterable[str], None]

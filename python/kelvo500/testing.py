@@ -14,11 +14,10 @@ In pytest, the fixture ``kelvo500_simulator`` gives a running one (see
 
 from __future__ import annotations
 
-import os
-import shutil
 from typing import Any, List, Optional
 
-from . import _core, _install
+from . import _core
+from ._programs import find_program
 
 PROGRAM = "qrv500-sim"
 
@@ -26,16 +25,7 @@ PROGRAM = "qrv500-sim"
 def simulator_program() -> str:
     """The qrv500-sim to start: ``$QRV500_SIM`` when set, else the one beside the
     package's own programs (the build's or the installed one), else the one on PATH."""
-    chosen = os.environ.get("QRV500_SIM")
-    if chosen:
-        return chosen
-    beside = os.path.join(_install.BIN_DIR, PROGRAM)
-    if os.access(beside, os.X_OK):
-        return beside
-    found = shutil.which(PROGRAM)
-    if found is None:
-        raise FileNotFoundError(f"{PROGRAM} is neither in {_install.BIN_DIR} nor on PATH")
-    return found
+    return find_program(PROGRAM, "QRV500_SIM")
 
 
 def simulator_arguments(rack: Optional[str] = None, **options: Any) -> List[str]:
