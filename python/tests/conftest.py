@@ -34,10 +34,13 @@ class Tool:
 
 @pytest.fixture(autouse=True)
 def own_settings(tmp_path: Path, monkeypatch: pytest.MonkeyPatch) -> Path:
-    """No test reads the user's settings or takes a port from the environment."""
+    """No test reads the user's settings or writes the user's journal, and none takes a
+    port from the environment."""
     config = tmp_path / "config"
     config.mkdir()
     monkeypatch.setenv("XDG_CONFIG_HOME", str(config))
+    monkeypatch.setenv("XDG_STATE_HOME", str(tmp_path / "state"))
+    monkeypatch.delenv("KELVO500_JOURNAL", raising=False)
     for index in range(1, 5):
         monkeypatch.delenv(f"QRV500_COM{index}", raising=False)
     return config

@@ -20,13 +20,23 @@ set(lib /usr/lib/${multiarch})
 
 # The packages that debian/control names, each with its -dbgsym where it holds programs
 # or libraries, and nothing else.
-file(STRINGS ${SOURCE}/packaging/debian/control packages REGEX "^Package: ")
-list(TRANSFORM packages REPLACE "^Package: " "")
+# A package of Architecture: all holds neither programs nor libraries.
+file(STRINGS ${SOURCE}/packaging/debian/control stanzas REGEX "^(Package|Architecture): ")
+set(packages "")
 set(expected_printed "")
-foreach(package IN LISTS packages)
-  set(deb_${package} ${SCRATCH}/out/${package}_${VERSION}_${arch}.deb)
+foreach(line IN LISTS stanzas)
+  if(line MATCHES "^Package: (.+)")
+    set(package ${CMAKE_MATCH_1})
+    list(APPEND packages ${package})
+    continue()
+  endif()
+  string(REPLACE "Architecture: " "" package_arch "${line}")
+  if(package_arch STREQUAL "any")
+    set(package_arch ${arch})
+  endif()
+  set(deb_${package} ${SCRATCH}/out/${package}_${VERSION}_${package_arch}.deb)
   list(APPEND expected_printed ${deb_${package}})
-  if(NOT package MATCHES "-dev$")
+  if(NOT package MATCHES "-dev$" AND NOT package_arch STREQUAL "all")
     list(APPEND expected_printed ${SCRATCH}/out/${package}-dbgsym_${VERSION}_${arch}.deb)
   endif()
 endforeach()
@@ -64,7 +74,9 @@ set(fields
   "kelvo500%Recommends%^$%"
   "python3-kelvo500%Section%^python$%"
   "python3-kelvo500%Depends%(^|, )libqrv500wcom1 \\(= ${VERSION}\\)(,|$)%qt"
-  "python3-kelvo500%Depends%(^|, )qrv500 \\(= ${VERSION}\\)(,|$)%")
+  "python3-kelvo500%Depends%(^|, )qrv500 \\(= ${VERSION}\\)(,|$)%"
+  "ansible-kelvora-qrv500%Architecture%^all$%"
+  "ansible-kelvora-qrv500%Depends%(^|, )python3-kelvo500(,|$)%")
 foreach(entry IN LISTS fields)
   string(REPLACE "%" ";" parts "${entry}")
   list(GET parts 0 package)
@@ -118,6 +130,10 @@ set(holds_python3-kelvo500
   ${python_package}/rack.py ${python_package}/testing.py ${python_package}/pytest_plugin.py
   /usr/lib/python3/dist-packages/kelvo500-${VERSION}.dist-info/entry_points.txt
   /usr/share/doc/python3-kelvo500/copyright)
+set(collection /usr/share/ansible/collections/ansible_collections/kelvora/qrv500)
+set(holds_ansible-kelvora-qrv500
+  ${collection}/galaxy.yml ${collection}/README.md ${collection}/meta/runtime.yml
+  ${collection}/plugins/modules/rack.py /usr/share/doc/ansible-kelvora-qrv500/copyright)
 # What a package must not hold: another package's kind of file, a library outside the
 # multiarch folder, a place outside /usr, or a cache that the system's triggers own.
 set(refused_common "^/usr/local|^/(etc|opt|home|lib)/|mime\\.cache|mimeinfo\\.cache|icon-theme\\.cache|^/usr/lib/[^/]+\\.so|^/usr/lib/pkgconfig")
@@ -126,6 +142,7 @@ set(refused_kelvo500-dev "/bin/|\\.so\\.")
 set(refused_qrv500 "/include/|\\.so|\\.pc$|kelvo500\\.desktop")
 set(refused_kelvo500 "/include/|\\.so|\\.pc$|/bin/qrv500")
 set(refused_python3-kelvo500 "/bin/|/include/|\\.pc$|^/usr/lib/[^p]")
+set(refused_ansible-kelvora-qrv500 "/bin/|/include/|\\.so|\\.pc$|^/usr/lib/")
 foreach(package IN LISTS packages)
   contents(${deb_${package}} files)
   foreach(path IN LISTS holds_${package})
@@ -217,8 +234,8 @@ foreach(program qrv500 qrv500-sim kelvo500)
   endif()
 endforeach()
 
-# The packaged Python module programs a module of the packaged simulator, and pytest finds
-# its plugin.
+# The packaged Python module programs a module of the packaged simulator, pytest finds
+# its plugin, and ansible-doc the packaged collection's module.
 execute_process(COMMAND ${CMAKE_COMMAND} -E env LD_LIBRARY_PATH=${root}${lib} PYTHONPATH=${python_dir}
                         QRV500_SIM=${root}/usr/bin/qrv500-sim
                         /usr/bin/python3 -c "import importlib.metadata as m, kelvo500, kelvo500.testing as t
@@ -230,6 +247,13 @@ with t.Simulator(rack='0:3=533') as s, kelvo500.Line(device=s.device) as line:
                 RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "the packaged Python module fails (${result}): ${output}${errors}")
+endif()
+execute_process(COMMAND ${CMAKE_COMMAND} -E env ANSIBLE_COLLECTIONS_PATH=${root}/usr/share/ansible/collections
+                        ANSIBLE_HOME=${SCRATCH}/ansible-home ANSIBLE_NOCOLOR=1 PAGER=cat
+                        ansible-doc kelvora.qrv500.rack
+                RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+if(NOT result EQUAL 0 OR NOT output MATCHES "manifest")
+  message(FATAL_ERROR "ansible-doc of the packaged collection (${result}): ${output}${errors}")
 endif()
 
 # pkg-config gives the installed paths as they are, then a C program builds from them
