@@ -133,9 +133,9 @@ class Line {
         const int status = module->AutoZeroChannel(channel);
         if (status == kStoppedByCaller) return;
         const std::string text =
-            status == documents::kStatusOk ? Message(documents::kAutoZeroComplete) : StatusText(status);
+            status == kStatusOk ? Message(documents::kAutoZeroComplete) : StatusText(status);
         report(post, channel, status, text);
-        if (status != documents::kStatusOk) {
+        if (status != kStatusOk) {
           NoteLostAnswer(status);
           throw ChassisFailure(status, text, text + " [Channel " + std::to_string(channel) + "] (" +
                                                  Where(*module) + ")",
@@ -167,14 +167,14 @@ class Line {
           },
           [this] { return Reopened(documents::ResynchronizeLink(port_)); }, watch);
       if (scan.failure == kStoppedByCaller || scan.cancelled) return;
-      if (scan.failure != documents::kStatusOk)
+      if (scan.failure != kStatusOk)
         throw ChassisFailure(scan.failure, StatusText(scan.failure),
                              "board " + std::to_string(scan.failed_board) + ": " +
                                  StatusText(scan.failure));
     });
     py::list boards;
     for (const auto& finding : scan.findings) {
-      const std::string text = finding.status == documents::kStatusOk
+      const std::string text = finding.status == kStatusOk
                                    ? std::string(documents::kModuleReadSuccessfully)
                                    : StatusText(finding.status);
       boards.append(py::make_tuple(
@@ -214,7 +214,7 @@ class Line {
   }
 
   void Check(int status, const std::string& where) {
-    if (status == documents::kStatusOk || status == kStoppedByCaller) return;
+    if (status == kStatusOk || status == kStoppedByCaller) return;
     NoteLostAnswer(status);
     throw SequenceFailure(status, where);
   }
