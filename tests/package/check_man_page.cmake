@@ -3,6 +3,7 @@
 # program's --help added, on the option parser's words on an option's line, and on a page
 # without the sections and texts that its program's users look for.
 #   cmake -DPAGE=<page.1.gz> -DPROGRAM=<name> -P check_man_page.cmake
+cmake_minimum_required(VERSION 3.25)
 execute_process(COMMAND ${CMAKE_COMMAND} -E env MANWIDTH=80
                         man --warnings -l ${PAGE}
                 RESULT_VARIABLE result OUTPUT_VARIABLE text ERROR_VARIABLE warnings)
@@ -57,4 +58,14 @@ foreach(entry IN LISTS expected)
   if(program STREQUAL PROGRAM AND NOT flat MATCHES "${pattern}")
     message(FATAL_ERROR "${PAGE} does not match ${pattern}:\n${text}")
   endif()
+endforeach()
+
+# Each subsection (a command of qrv500) once: none repeats the tool's own help.
+string(REGEX MATCHALL "\n   [^ \n][^\n]*" headings "${text}")
+set(seen "")
+foreach(heading IN LISTS headings)
+  if(heading IN_LIST seen)
+    message(FATAL_ERROR "${PAGE}: the subsection \"${heading}\" is there twice")
+  endif()
+  list(APPEND seen "${heading}")
 endforeach()
