@@ -20,6 +20,8 @@ ChildWindow::ChildWindow(DocumentManager& manager, DocumentOwner& owner, Documen
   form_->setMinimumSize(form_->FormSize());
   scroll->setWidget(form_);
   scroll->setWidgetResizable(true);
+  // No stop of its own in the Tab cycle: the window's focus goes to the form's first control.
+  scroll->setFocusPolicy(Qt::NoFocus);
   setWidget(scroll);
   setWindowModified(owner_.IsModified());
   connect(&owner_, &DocumentOwner::modifiedChanged, this, &QWidget::setWindowModified);

@@ -17,6 +17,8 @@ NewDocumentDialog::NewDocumentDialog(std::span<const DocumentTemplate> templates
   list_->setCurrentRow(0);
   auto* label = new QLabel(tr("&New"));
   label->setBuddy(list_);
+  // Qt's lists give a screen reader no relation to their label: the list says it itself.
+  list_->setAccessibleName(tr("New"));
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel,
                                        Qt::Vertical);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);

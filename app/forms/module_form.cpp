@@ -13,6 +13,7 @@
 #include "forms/dialog_units.h"
 #include "forms/form_control_ids.h"
 #include "forms/form_number.h"
+#include "forms/radio_group_tab_stop.h"
 #include "forms/screen_reader_labels.h"
 #include "forms/status_line.h"
 #include "document_io/document_json.h"
@@ -102,6 +103,7 @@ void ModuleForm::CreateControls(const DialogTemplate& dialog) {
     connect(cancel, &QPushButton::clicked, this, &ModuleForm::OnCancel);
   status_line_ = ControlAs<StatusLine>(form_id::kStatusLine);
   LabelListsForScreenReaders(*this);
+  MakeRadioGroupsTabStops(*this);
   FitToTemplate(*this, width_units_, height_units_);
 }
 

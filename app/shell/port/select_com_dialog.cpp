@@ -12,6 +12,8 @@
 
 #include <algorithm>
 
+#include "forms/screen_reader_labels.h"
+
 namespace kelvo {
 
 namespace {
@@ -48,6 +50,7 @@ SelectComDialog::SelectComDialog(PortDevices& devices, QWidget* parent)
   layout->addLayout(rows);
   layout->addWidget(hint);
   layout->addWidget(ok);
+  LabelListsForScreenReaders(*this);
 }
 
 QString SelectComDialog::HintText() const {
@@ -64,6 +67,8 @@ QComboBox* SelectComDialog::MakeDeviceBox(int index, const QStringList& found) {
   box->setObjectName(QStringLiteral("device%1").arg(index + 1));
   box->setAccessibleName(tr("Device of %1").arg(PortDevices::ComName(index)));
   box->setEditable(true);
+  // The field the user types in is what a screen reader meets first.
+  box->lineEdit()->setAccessibleName(box->accessibleName());
   box->setInsertPolicy(QComboBox::NoInsert);
   box->setMinimumContentsLength(kDeviceCharacters);
   box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);

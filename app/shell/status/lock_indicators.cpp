@@ -32,10 +32,9 @@ LockIndicators::LockIndicators(QStatusBar& status_bar) : QObject(&status_bar) {
     pane->setAccessibleName(QString::fromLatin1(kLockPanes[i].accessible_name));
     pane->setWhatsThis(tr(kLockPanes[i].whats_this));
     pane->setMinimumWidth(pane->fontMetrics().horizontalAdvance(pane->text()) + 12);
-    // An unlit pane shows its text greyed, as a lock that is off.
-    pane->setEnabled(false);
     status_bar.addPermanentWidget(pane);
     panes_[i] = pane;
+    Light(*pane, false);
   }
   auto* display = new DisplayKeyboardLocks(this);
   connect(display, &DisplayKeyboardLocks::changed, this, &LockIndicators::Show);
@@ -43,9 +42,16 @@ LockIndicators::LockIndicators(QStatusBar& status_bar) : QObject(&status_bar) {
 }
 
 void LockIndicators::Show(const KeyboardLocks& locks) {
-  panes_[0]->setEnabled(locks.caps);
-  panes_[1]->setEnabled(locks.num);
-  panes_[2]->setEnabled(locks.scroll);
+  Light(*panes_[0], locks.caps);
+  Light(*panes_[1], locks.num);
+  Light(*panes_[2], locks.scroll);
+}
+
+// An unlit pane shows its text greyed, as a lock that is off; a screen reader, which
+// gives no weight to greyed text, hears the state said.
+void LockIndicators::Light(QLabel& pane, bool on) {
+  pane.setEnabled(on);
+  pane.setAccessibleDescription(on ? tr("on") : tr("off"));
 }
 
 }  // namespace kelvo

@@ -23,6 +23,7 @@ class LockIndicators : public QObject {
 
  private:
   void Show(const KeyboardLocks& locks);
+  static void Light(QLabel& pane, bool on);
 
   std::array<QLabel*, 3> panes_{};
 };
