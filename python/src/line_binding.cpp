@@ -15,7 +15,11 @@
 #include "commands/common_options.h"
 #include "document/module_comparison.h"
 #include "document_binding.h"
+#include "document_io/document_json.h"
+#include "document_operation.h"
 #include "document_types.h"
+#include "journal_writer.h"
+#include "kelvo_version.h"
 #include "line/line_choice.h"
 #include "port/window_settings.h"
 #include "line_worker.h"
@@ -92,12 +96,23 @@ class Line {
 
   void Program(const Document& document) {
     auto module = CloneDocument(document);
-    Work([&] { Check(module->ProgramModule(), Where(*module)); });
+    Recorded(journal::kProgram, *module, [&](journal::Operation& entry) {
+      const int status = module->ProgramModule();
+      entry.settings = cli::DocumentToJson(*module);
+      return status;
+    });
   }
 
   // Fills document, a fresh one of the model and address to read.
   void Read(Document& document) {
-    Work([&] { Check(document.ReadModule(), Where(document)); });
+    Recorded(journal::kRead, document, [&](journal::Operation& entry) {
+      const int status = document.ReadModule();
+      if (status == kStatusOk) {
+        entry.settings = cli::DocumentToJson(document);
+        entry.status_text = documents::kModuleReadSuccessfully;
+      }
+      return status;
+    });
   }
 
   // (field path, file's word, module's word) for every field that differs.
@@ -105,10 +120,21 @@ class Line {
     auto file = CloneDocument(document);
     auto module = documents::NewDocument(file->Identity().model_number);
     module->SetModuleAddress(file->ChassisAddress(), file->BoardNumber());
-    Work([&] { Check(module->ReadModule(), Where(*module)); });
     std::vector<std::tuple<std::string, std::string, std::string>> list;
-    for (const auto& difference : documents::CompareWithModule(*file, *module))
-      list.emplace_back(difference.path, difference.file_text, difference.module_text);
+    Recorded(journal::kVerify, *file, [&](journal::Operation& entry) {
+      const int status = module->ReadModule();
+      if (status != kStatusOk) return status;
+      const auto differences = documents::CompareWithModule(*file, *module);
+      journal::Json differing = journal::Json::array();
+      for (const auto& difference : differences) {
+        list.emplace_back(difference.path, difference.file_text, difference.module_text);
+        differing.push_back({{"field", difference.path}, {"file", difference.file_text}, {"module", difference.module_text}});
+      }
+      entry.settings = cli::DocumentToJson(*module);
+      entry.differences = differing;
+      entry.status_text = documents::ComparisonSummary(differences.size(), "the document");
+      return status;
+    });
     return list;
   }
 
@@ -120,6 +146,7 @@ class Line {
     auto module = StrainGage(document);
     const std::vector<int> order = ChannelsToZero(*module, channels);
     std::vector<std::tuple<int, int, std::string>> results;
+    std::optional<ChassisFailure> failed;  // raised once the journal has the record
     const auto report = [&progress](const LineWorker::Post& post, int channel, std::optional<int> status,
                                     std::string text) {
       if (!progress) return;
@@ -127,29 +154,42 @@ class Line {
         (*progress)(channel, status ? py::cast(*status) : py::none(), text);
       });
     };
-    Work([&](const LineWorker::Post& post) {
+    Recorded(journal::kAutoZero, *module, [&](journal::Operation& entry, const LineWorker::Post& post) {
+      entry.changed = journal::Json{{"auto_zero", journal::Json::array()}};
       for (const int channel : order) {
         report(post, channel, std::nullopt, Message(documents::kAutoZeroInProgressChannel0 + channel));
         const int status = module->AutoZeroChannel(channel);
-        if (status == kStoppedByCaller) return;
+        if (status == kStoppedByCaller) return status;
+        (*entry.changed)["auto_zero"].push_back({{"channel", channel}, {"status", status}});
+        entry.status_text = status == kStatusOk ? Message(documents::kAutoZeroComplete)
+                                                : StatusText(status) + " [Channel " + std::to_string(channel) + "]";
         const std::string text =
             status == kStatusOk ? Message(documents::kAutoZeroComplete) : StatusText(status);
         report(post, channel, status, text);
         if (status != kStatusOk) {
           NoteLostAnswer(status);
-          throw ChassisFailure(status, text, text + " [Channel " + std::to_string(channel) + "] (" +
-                                                 Where(*module) + ")",
-                               channel);
+          failed = ChassisFailure(status, text, text + " [Channel " + std::to_string(channel) + "] (" +
+                                                    Where(*module) + ")",
+                                  channel);
+          return status;
         }
         results.emplace_back(channel, status, text);
       }
-    });
+      return kStatusOk;
+    }, &failed);
     return results;
   }
 
   std::string AutoZeroReset(const Document& document) {
     auto module = StrainGage(document);
-    Work([&] { Check(module->ResetAutoZero(), Where(*module)); });
+    Recorded(journal::kAutoZeroReset, *module, [&](journal::Operation& entry) {
+      const int status = module->ResetAutoZero();
+      journal::Json all = journal::Json::array();
+      for (int channel = 0; channel < documents::kStrainGageChannels; ++channel) all.push_back(channel);
+      entry.changed = journal::Json{{"auto_zero_reset", all}};
+      if (status == kStatusOk) entry.status_text = Message(documents::kAutoZeroResetComplete);
+      return status;
+    });
     return Message(documents::kAutoZeroResetComplete);
   }
 
@@ -187,6 +227,44 @@ class Line {
   }
 
  private:
+  // Runs run(entry[, post]) on the worker as one operation on document's module, which
+  // the journal records before the outcome is raised or returned. A journal that cannot
+  // be written is a RuntimeWarning; the operation has run.
+  // raised: what to raise for a failure instead of the sequence's failure.
+  template <class Run>
+  void Recorded(const char* operation, const Document& document, Run&& run,
+                const std::optional<ChassisFailure>* raised = nullptr) {
+    std::string failure;
+    try {
+      Work([&](const LineWorker::Post& post) {
+        journal::Operation entry = journal::OperationOn(operation, document);
+        entry.start = journal::UtcNow();
+        entry.device = device_;
+        entry.com_index = port_;
+        int status;
+        if constexpr (std::is_invocable_v<Run, journal::Operation&, const LineWorker::Post&>)
+          status = run(entry, post);
+        else
+          status = run(entry);
+        if (status == kStoppedByCaller) return;
+        entry.status = status;
+        if (entry.status_text.empty()) entry.status_text = StatusText(status);
+        failure = journal_.Record(entry);
+        if (raised && *raised) throw **raised;
+        Check(status, Where(document));
+      });
+    } catch (...) {
+      WarnOf(failure);
+      throw;
+    }
+    WarnOf(failure);
+  }
+
+  static void WarnOf(const std::string& failure) {
+    if (failure.empty()) return;
+    if (PyErr_WarnEx(PyExc_RuntimeWarning, failure.c_str(), 1) != 0) throw py::error_already_set();
+  }
+
   void Open() {
     SetQRV500PortDevice(port_, device_.c_str());  // never fails: port_ is 0 to 3
     errno = 0;
@@ -270,6 +348,9 @@ class Line {
   std::string source_;
   bool out_of_step_ = false;  // the worker's
   std::unique_ptr<LineWorker> worker_;
+  // The journal the environment names, as the tool's without options.
+  journal::JournalWriter journal_{journal::ChooseJournal(std::nullopt, "", journal::ProcessEnvironment()), false,
+                                  {"python3-kelvo500", kelvo::kProjectVersion}};
 };
 
 }  // namespace
