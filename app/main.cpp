@@ -92,7 +92,8 @@ int main(int argc, char* argv[]) {
                    [&window, files = options.files] { window.OpenFiles(files); },
                    Qt::SingleShotConnection);
   window.show();
-  window.StartUp();
+  // The port opens from the first turn of the event loop, once the window is on its way.
+  QMetaObject::invokeMethod(&window, &kelvo::MainWindow::StartUp, Qt::QueuedConnection);
   const int status = QApplication::exec();
   // The program is ending: no files for a window that is going.
   instance.StopListening();

@@ -4,8 +4,8 @@
 #include <mutex>
 #include <vector>
 
-#include "chassis/line_resync.h"
 #include "chassis/chassis_worker.h"
+#include "chassis/line_resync.h"
 #include "status_messages.h"
 
 namespace kelvo {

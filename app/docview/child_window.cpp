@@ -26,7 +26,8 @@ ChildWindow::ChildWindow(DocumentManager& manager, DocumentOwner& owner, Documen
   setWindowModified(owner_.IsModified());
   connect(&owner_, &DocumentOwner::modifiedChanged, this, &QWidget::setWindowModified);
   QIcon icon;
-  for (int size : {16, 32}) icon.addFile(QStringLiteral(":/icons/kelvo500-document-%1.png").arg(size));
+  for (int size : {16, 32})
+    icon.addFile(QStringLiteral(":/icons/kelvo500-document-%1.png").arg(size), QSize(size, size));
   setWindowIcon(icon);
   // The window menu's Close takes Ctrl+W and Ctrl+F4 as File Close does; two actions on
   // one key would leave the key with neither.

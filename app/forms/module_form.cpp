@@ -5,9 +5,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "docview/document_owner.h"
 #include "document/field_table.h"
 #include "document_types.h"
+#include "docview/document_owner.h"
 #include "forms/dialog_control.h"
 #include "forms/dialog_template.h"
 #include "forms/dialog_units.h"

@@ -7,7 +7,7 @@ set(levels
   docview
   forms
   modules
-  shell/status:shell/instance:shell/port:shell/printing:shell/panel:shell/journal
+  shell/status:shell/instance:shell/port:shell/printing:shell/panel:shell/journal:shell/journal
   shell/window
   .)
 

@@ -1,8 +1,8 @@
 #include "modules/filter/filter_dialog_template.h"
 
 #include "document/setting_words.h"
-#include "modules/module_table.h"
 #include "module_arithmetic/clock_sources.h"
+#include "modules/module_table.h"
 
 namespace kelvo {
 

@@ -5,8 +5,8 @@
 
 #include <array>
 
-#include "forms/module_form.h"
 #include "filter/filter_document.h"
+#include "forms/module_form.h"
 
 class QComboBox;
 class QLineEdit;

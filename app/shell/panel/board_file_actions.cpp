@@ -13,9 +13,9 @@
 
 #include <memory>
 
+#include "chassis/chassis_worker.h"
 #include "document/field_correction.h"
 #include "document/module_comparison.h"
-#include "chassis/chassis_worker.h"
 #include "docview/document_template.h"
 #include "docview/path_bytes.h"
 #include "document_io/document_json.h"

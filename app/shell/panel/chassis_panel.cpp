@@ -17,6 +17,7 @@
 
 #include <algorithm>
 
+#include "chassis/chassis_scan_job.h"
 #include "chassis/chassis_worker.h"
 #include "docview/child_window.h"
 #include "docview/document_manager.h"
@@ -24,7 +25,6 @@
 #include "docview/document_template.h"
 #include "docview/document_view.h"
 #include "shell/panel/board_file_actions.h"
-#include "chassis/chassis_scan_job.h"
 #include "status_messages.h"
 
 namespace kelvo {

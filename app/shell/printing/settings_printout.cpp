@@ -10,9 +10,9 @@
 
 #include <algorithm>
 
+#include "document/settings_sheet.h"
 #include "docview/document_owner.h"
 #include "docview/document_template.h"
-#include "document/settings_sheet.h"
 
 namespace kelvo {
 

@@ -41,32 +41,27 @@ std::unique_ptr<Reply, decltype(&std::free)> Own(Reply* reply) {
   return {reply, &std::free};
 }
 
-xcb_atom_t InternAtom(xcb_connection_t* connection, const char* name) {
-  auto atom = Own(xcb_intern_atom_reply(
-      connection, xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
-      nullptr));
-  return atom ? atom->atom : xcb_atom_t{XCB_ATOM_NONE};
-}
+// The core keyboard's modifier map and keysyms, asked for together.
+struct KeyboardMaps {
+  xcb_keycode_t first = 0;
+  std::unique_ptr<xcb_get_modifier_mapping_reply_t, decltype(&std::free)> modifiers{nullptr, &std::free};
+  std::unique_ptr<xcb_get_keyboard_mapping_reply_t, decltype(&std::free)> keyboard{nullptr, &std::free};
+};
 
 // The real modifiers whose rows in the core modifier map hold a key of keysym.
-std::uint8_t ModifiersOfKeysym(xcb_connection_t* connection, xcb_keysym_t keysym) {
-  const xcb_setup_t* setup = xcb_get_setup(connection);
-  const auto first = setup->min_keycode;
-  const auto count = static_cast<std::uint8_t>(setup->max_keycode - first + 1);
-  auto modifiers = Own(xcb_get_modifier_mapping_reply(connection, xcb_get_modifier_mapping(connection), nullptr));
-  auto keyboard = Own(xcb_get_keyboard_mapping_reply(
-      connection, xcb_get_keyboard_mapping(connection, first, count), nullptr));
-  if (!modifiers || !keyboard || keyboard->keysyms_per_keycode == 0) return 0;
-  const xcb_keycode_t* keycodes = xcb_get_modifier_mapping_keycodes(modifiers.get());
-  const xcb_keysym_t* keysyms = xcb_get_keyboard_mapping_keysyms(keyboard.get());
-  const int per_keycode = keyboard->keysyms_per_keycode;
-  const int keysym_count = xcb_get_keyboard_mapping_keysyms_length(keyboard.get());
+std::uint8_t ModifiersOfKeysym(const KeyboardMaps& maps, xcb_keysym_t keysym) {
+  if (!maps.modifiers || !maps.keyboard || maps.keyboard->keysyms_per_keycode == 0) return 0;
+  const xcb_keycode_t* keycodes = xcb_get_modifier_mapping_keycodes(maps.modifiers.get());
+  const xcb_keysym_t* keysyms = xcb_get_keyboard_mapping_keysyms(maps.keyboard.get());
+  const int per_keycode = maps.keyboard->keysyms_per_keycode;
+  const int keysym_count = xcb_get_keyboard_mapping_keysyms_length(maps.keyboard.get());
+  const int per_modifier = maps.modifiers->keycodes_per_modifier;
   std::uint8_t mask = 0;
   for (int modifier = 0; modifier < 8; ++modifier) {
-    for (int k = 0; k < modifiers->keycodes_per_modifier; ++k) {
-      const xcb_keycode_t keycode = keycodes[modifier * modifiers->keycodes_per_modifier + k];
-      if (keycode < first) continue;
-      const int row = (keycode - first) * per_keycode;
+    for (int k = 0; k < per_modifier; ++k) {
+      const xcb_keycode_t keycode = keycodes[modifier * per_modifier + k];
+      if (keycode < maps.first) continue;
+      const int row = (keycode - maps.first) * per_keycode;
       for (int column = 0; column < per_keycode && row + column < keysym_count; ++column)
         if (keysyms[row + column] == keysym) mask = static_cast<std::uint8_t>(mask | (1u << modifier));
     }
@@ -77,6 +72,11 @@ std::uint8_t ModifiersOfKeysym(xcb_connection_t* connection, xcb_keysym_t keysym
 }  // namespace
 
 DisplayKeyboardLocks::DisplayKeyboardLocks(QObject* parent) : QObject(parent) {
+  // Asked once the window is up: the server's answers need not hold up its first showing.
+  QMetaObject::invokeMethod(this, &DisplayKeyboardLocks::Start, Qt::QueuedConnection);
+}
+
+void DisplayKeyboardLocks::Start() {
   if (!ConnectToXkb()) return;
   QCoreApplication::instance()->installNativeEventFilter(this);
   Read();
@@ -93,14 +93,27 @@ bool DisplayKeyboardLocks::ConnectToXkb() {
   xcb_connection_t* connection = x11->connection();
   const xcb_query_extension_reply_t* extension = xcb_get_extension_data(connection, &xcb_xkb_id);
   if (extension == nullptr || !extension->present) return false;
-  auto use = Own(xcb_xkb_use_extension_reply(
-      connection, xcb_xkb_use_extension(connection, XCB_XKB_MAJOR_VERSION, XCB_XKB_MINOR_VERSION),
-      nullptr));
-  if (!use || !use->supported) return false;
+  // Every request goes out before the first reply is awaited: one round trip, not ten.
+  const auto use_cookie = xcb_xkb_use_extension(connection, XCB_XKB_MAJOR_VERSION, XCB_XKB_MINOR_VERSION);
+  std::array<xcb_intern_atom_cookie_t, kLockKeys.size()> atom_cookies{};
+  for (std::size_t i = 0; i < kLockKeys.size(); ++i)
+    atom_cookies[i] = xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(kLockKeys[i].indicator)),
+                                      kLockKeys[i].indicator);
+  const xcb_setup_t* setup = xcb_get_setup(connection);
+  KeyboardMaps maps;
+  maps.first = setup->min_keycode;
+  const auto modifiers_cookie = xcb_get_modifier_mapping(connection);
+  const auto keyboard_cookie = xcb_get_keyboard_mapping(
+      connection, maps.first, static_cast<std::uint8_t>(setup->max_keycode - maps.first + 1));
+  auto use = Own(xcb_xkb_use_extension_reply(connection, use_cookie, nullptr));
+  maps.modifiers.reset(xcb_get_modifier_mapping_reply(connection, modifiers_cookie, nullptr));
+  maps.keyboard.reset(xcb_get_keyboard_mapping_reply(connection, keyboard_cookie, nullptr));
   for (std::size_t i = 0; i < kLockKeys.size(); ++i) {
-    indicator_atoms_[i] = InternAtom(connection, kLockKeys[i].indicator);
-    lock_modifiers_[i] = ModifiersOfKeysym(connection, kLockKeys[i].keysym);
+    auto atom = Own(xcb_intern_atom_reply(connection, atom_cookies[i], nullptr));
+    indicator_atoms_[i] = atom ? atom->atom : xcb_atom_t{XCB_ATOM_NONE};
+    lock_modifiers_[i] = ModifiersOfKeysym(maps, kLockKeys[i].keysym);
   }
+  if (!use || !use->supported) return false;
   // Adds these two to what Qt selects of XKB's events; Qt handles more state events alike.
   xcb_xkb_select_events(connection, kCoreKeyboard, kWatchedEvents, 0, kWatchedEvents, 0, 0, nullptr);
   xcb_flush(connection);

@@ -1,6 +1,7 @@
 // The lock states of the display's keyboard: on X11 the XKB indicators of the core
 // keyboard, read through the connection Qt already holds and followed on XKB's
-// indicator events. A display that gives none (Wayland, offscreen) has no states.
+// indicator events, from the first turn of the event loop on. A display that gives none
+// (Wayland, offscreen) has no states.
 #pragma once
 
 #include <QAbstractNativeEventFilter>
@@ -36,6 +37,7 @@ class DisplayKeyboardLocks : public QObject, public QAbstractNativeEventFilter {
   void changed(kelvo::KeyboardLocks locks);
 
  private:
+  void Start();
   bool ConnectToXkb();
   void Read();
 

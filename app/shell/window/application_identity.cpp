@@ -18,7 +18,9 @@ void SetApplicationIdentity() {
   QCoreApplication::setApplicationVersion(QLatin1String(kProjectVersion));
   QGuiApplication::setDesktopFileName(kDesktopFileName);
   QIcon icon;
-  for (int size : {16, 32, 48}) icon.addFile(QStringLiteral(":/icons/kelvo500-%1.png").arg(size));
+  // With its size, a file is read only when a window draws the icon at that size.
+  for (int size : {16, 32, 48})
+    icon.addFile(QStringLiteral(":/icons/kelvo500-%1.png").arg(size), QSize(size, size));
   QApplication::setWindowIcon(icon);
 }
 

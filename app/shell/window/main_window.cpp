@@ -26,27 +26,28 @@
 #include <QToolBar>
 #include <QWhatsThis>
 
+#include "chassis/port_devices.h"
+#include "document/field_table.h"
+#include "document_io/document_json.h"
 #include "docview/child_window.h"
 #include "docview/document_manager.h"
 #include "docview/document_owner.h"
-#include "docview/document_view.h"
-#include "document/field_table.h"
 #include "docview/document_template.h"
-#include "document_io/document_json.h"
+#include "docview/document_view.h"
+#include "shell/instance/hand_over_queue.h"
 #include "shell/journal/journal_choice.h"
 #include "shell/journal/journal_options_dialog.h"
 #include "shell/journal/journal_window.h"
+#include "shell/panel/chassis_panel.h"
+#include "shell/port/port_controller.h"
+#include "shell/printing/settings_printout.h"
+#include "shell/status/lock_indicators.h"
 #include "shell/window/about_dialog.h"
 #include "shell/window/application_identity.h"
-#include "shell/panel/chassis_panel.h"
-#include "shell/instance/hand_over_queue.h"
 #include "shell/window/help_window.h"
-#include "shell/status/lock_indicators.h"
-#include "shell/port/port_controller.h"
-#include "chassis/port_devices.h"
 #include "shell/window/production_diagnostics_dialog.h"
 #include "shell/window/recent_file_list.h"
-#include "shell/printing/settings_printout.h"
+#include "shell/window/sized_icon_files.h"
 
 namespace kelvo {
 
@@ -62,12 +63,6 @@ constexpr QSize kToolbarIconSize{16, 16};
 // Each drawn at its size, so that a scale factor of 1.5 or 2 gets sharp pixels.
 constexpr int kToolbarImageSizes[] = {16, 24, 32, 48};
 
-QIcon ToolbarIcon(QLatin1String base) {
-  QIcon icon;
-  for (int size : kToolbarImageSizes)
-    icon.addFile(QStringLiteral("%1-%2.png").arg(base).arg(size), QSize(size, size));
-  return icon;
-}
 
 struct CommandHandler {
   Command command;
@@ -251,7 +246,7 @@ void MainWindow::CreateActions() {
     action->setStatusTip(prompt.value(0));
     action->setToolTip(prompt.value(1));
     action->setWhatsThis(prompt.value(0));
-    if (row.icon) action->setIcon(ToolbarIcon(QLatin1String(row.icon)));
+    if (row.icon) action->setIcon(IconOfSizedFiles(QLatin1String(row.icon), kToolbarImageSizes));
     action->setCheckable(row.checkable);
     // Every key works wherever the focus is in this window, with or without a document.
     addAction(action);
