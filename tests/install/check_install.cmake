@@ -41,3 +41,14 @@ endforeach()
 if(WITH_WINDOW_PROGRAM AND NOT output MATCHES "--simulate")
   message(FATAL_ERROR "kelvo500 --help does not list --simulate:\n${output}")
 endif()
+
+# pkg-config files name the prefix they were installed to, whatever the build was
+# configured for, so that a program of the libraries' users builds against this one.
+file(GLOB_RECURSE pc_files ${PREFIX}/*/qrv500wcom.pc)
+if(NOT pc_files)
+  message(FATAL_ERROR "no qrv500wcom.pc under ${PREFIX}")
+endif()
+file(STRINGS ${pc_files} pc_prefix REGEX "^prefix=")
+if(NOT pc_prefix STREQUAL "prefix=${PREFIX}")
+  message(FATAL_ERROR "${pc_files} says \"${pc_prefix}\", not prefix=${PREFIX}")
+endif()
