@@ -221,7 +221,8 @@ std::vector<Command> AddJournalCommands(CLI::App& app, ToolContext& context) {
   list->add_option("--since", listed->since, "records that began at this UTC time or later")->option_text("TIME");
   list->add_option("--until", listed->until, "records that began at this UTC time or earlier")->option_text("TIME");
   list->add_option("--line", listed->line, "records of this line: its device, or COM1 to COM4")->option_text("LINE");
-  list->add_option("--operation", listed->operation, "records of this operation")
+  list->add_option("--operation", listed->operation,
+                   "records of this operation: program, read, verify, autozero, autozero-reset or same")
       ->check(CLI::IsMember({journal::kProgram, journal::kRead, journal::kVerify, journal::kAutoZero,
                              journal::kAutoZeroReset, journal::kSame}))
       ->option_text("OP");
