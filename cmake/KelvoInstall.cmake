@@ -53,7 +53,7 @@ foreach(entry
 endforeach()
 
 # The JSON Schema of the documents' JSON files, for editors and scripts.
-install(FILES ${PROJECT_SOURCE_DIR}/cli/document_io/qrv500-document.schema.json
+install(FILES ${PROJECT_SOURCE_DIR}/documents/document_io/qrv500-document.schema.json
         DESTINATION ${CMAKE_INSTALL_DATADIR}/kelvo500 COMPONENT ${KELVO_COMPONENT_TOOL})
 
 set(kelvo_resources ${PROJECT_SOURCE_DIR}/app/resources)

@@ -13,8 +13,8 @@
 #include "document_io/document_files.h"
 #include "status_messages.h"
 #include "straingage/strain_gage_document.h"
-#include "commands/tool_error.h"
 #include "commands/tool_journal.h"
+#include "document_io/tool_error.h"
 #include "journal_record.h"
 
 namespace qrv500::cli {
@@ -28,7 +28,7 @@ struct AutoZeroOptions {
 
 std::unique_ptr<documents::StrainGageDocument> OpenStrainGageFile(const std::string& path,
                                                             ToolContext& context) {
-  auto document = OpenDocumentFile(path, Corrections::kRefuse, context.console);
+  auto document = OpenDocumentFile(path, Corrections::kRefuse, CorrectionsTold(context));
   auto* strain_gage = dynamic_cast<documents::StrainGageDocument*>(document.get());
   if (!strain_gage)
     throw UsageError(path + ": automatic zero needs a strain gage document (531 to 534)");

@@ -21,6 +21,11 @@ struct ToolContext {
   Console& console;
 };
 
+// What opening a document file reports (the values it replaced) goes out as failures.
+inline std::function<void(const std::string&)> CorrectionsTold(ToolContext& context) {
+  return [&console = context.console](const std::string& line) { console.Failure(line); };
+}
+
 struct Command {
   CLI::App* subcommand;
   std::function<void()> run;

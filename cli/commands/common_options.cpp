@@ -6,6 +6,7 @@
 
 
 #include "commands/bounded_option.h"
+#include "document/document.h"
 
 #include "qrv500sim/command_line.h"
 
@@ -81,6 +82,11 @@ void AddCommonOptions(CLI::App& app, CommonOptions& options) {
     options.port_given = port->count() > 0;
     CheckSimulatorOptions(options);
   });
+}
+
+void ApplyAddressOptions(documents::Document& document, const CommonOptions& options) {
+  document.SetModuleAddress(options.chassis.value_or(document.ChassisAddress()),
+                            options.board.value_or(document.BoardNumber()));
 }
 
 std::vector<std::string> SimulatorOptions(const CommonOptions& options) {

@@ -5,16 +5,21 @@
 #include <string>
 #include <vector>
 
+#include "chassis/module_scan.h"
 #include "port/window_settings.h"
 
 namespace CLI {
 class App;
 }
 
+namespace qrv500::documents {
+class Document;
+}
+
 namespace qrv500::cli {
 
 inline constexpr int kPortCount = documents::kComPortCount;  // COM1 to COM4
-inline constexpr int kMaxAddressByte = 255;  // chassis address and board number travel as bytes
+using documents::kMaxAddressByte;
 
 struct CommonOptions {
   int port = 0;
@@ -36,6 +41,9 @@ struct CommonOptions {
 // After parsing, the simulator's own parser checks what --simulate will give it, so
 // that a rack or simulator option that it refuses is a usage error here.
 void AddCommonOptions(CLI::App& app, CommonOptions& options);
+
+// --chassis and --board replace the document's module address.
+void ApplyAddressOptions(documents::Document& document, const CommonOptions& options);
 
 // The options that --simulate starts qrv500-sim with: --rack and each --sim-option.
 std::vector<std::string> SimulatorOptions(const CommonOptions& options);

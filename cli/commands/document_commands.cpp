@@ -11,7 +11,7 @@
 #include "document/settings_sheet.h"
 #include "document_types.h"
 #include "document_io/model_list.h"
-#include "commands/tool_error.h"
+#include "document_io/tool_error.h"
 
 namespace qrv500::cli {
 namespace {
@@ -30,6 +30,11 @@ void AddForce(CLI::App& sub, FileOptions& options, const char* description) {
 
 constexpr const char* kForceJson = "replace an existing output file";
 
+// Each value the load replaced is told as a failure, and the command goes on.
+std::unique_ptr<documents::Document> OpenCorrected(const std::string& path, ToolContext& context) {
+  return OpenDocumentFile(path, Corrections::kWarn, CorrectionsTold(context));
+}
+
 void RunNew(const FileOptions& options, ToolContext& context) {
   const auto& type = DocumentTypeOfModel(options.model);
   CheckDocumentPath(*type.identity, options.output, options.force);
@@ -41,7 +46,7 @@ void RunNew(const FileOptions& options, ToolContext& context) {
 }
 
 void RunShow(const FileOptions& options, ToolContext& context) {
-  auto document = OpenDocumentFile(options.input, Corrections::kWarn, context.console);
+  auto document = OpenCorrected(options.input, context);
   ApplyAddressOptions(*document, context.options);
   if (options.json) {
     context.console.Result(DocumentToJson(*document).dump(kJsonIndent));
@@ -51,7 +56,7 @@ void RunShow(const FileOptions& options, ToolContext& context) {
 }
 
 void RunExport(const FileOptions& options, ToolContext& context) {
-  auto document = OpenDocumentFile(options.input, Corrections::kWarn, context.console);
+  auto document = OpenCorrected(options.input, context);
   ApplyAddressOptions(*document, context.options);
   const std::string text = DocumentToJson(*document).dump(kJsonIndent);
   if (IsStandardStream(options.output)) {

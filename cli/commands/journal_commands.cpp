@@ -10,7 +10,7 @@
 
 #include "commands/commands.h"
 #include "commands/shown_text.h"
-#include "commands/tool_error.h"
+#include "document_io/tool_error.h"
 #include "commands/tool_journal.h"
 #include "document_io/document_files.h"
 #include "document_io/document_json.h"

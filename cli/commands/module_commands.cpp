@@ -2,6 +2,7 @@
 #include <CLI/CLI.hpp>
 
 #include <memory>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
@@ -12,10 +13,10 @@
 #include "document_io/document_files.h"
 #include "document_types.h"
 #include "document_io/model_list.h"
-#include "document/module_comparison.h"
+#include "document/module_verification.h"
 #include "status_messages.h"
-#include "commands/tool_error.h"
 #include "commands/tool_journal.h"
+#include "document_io/tool_error.h"
 #include "journal_record.h"
 
 namespace qrv500::cli {
@@ -55,7 +56,7 @@ void ReadInto(documents::Document& document, ToolContext& context, const std::st
 }
 
 void RunProgram(const ModuleOptions& options, ToolContext& context) {
-  auto document = OpenDocumentFile(options.file, Corrections::kRefuse, context.console);
+  auto document = OpenDocumentFile(options.file, Corrections::kRefuse, CorrectionsTold(context));
   ApplyAddressOptions(*document, context.options);
   const ToolJournal journal(context);
   journal.CheckBeforeModule();
@@ -93,35 +94,35 @@ void RunRead(const ModuleOptions& options, ToolContext& context) {
 }
 
 void RunVerify(const ModuleOptions& options, ToolContext& context) {
-  auto file = OpenDocumentFile(options.file, Corrections::kRefuse, context.console);
-  ApplyAddressOptions(*file, context.options);
-  auto module = documents::NewDocument(file->Identity().model_number);
-  module->SetModuleAddress(file->ChassisAddress(), file->BoardNumber());
-  const ToolJournal journal(context);
+  // The journal's word and the line come once the file is taken, as for the other commands.
+  std::optional<ToolJournal> journal;
+  std::optional<ChassisSession> session;
   journal::Operation verify;
-  std::string failure;
-  const int status = [&] {
-    journal.CheckBeforeModule();
-    ChassisSession session(context.options, context.console);
-    context.console.Progress("reading the " + Where(*module));
-    verify = journal.Begin(journal::kVerify, *file, session);
-    const int read = module->ReadModule();
-    if (read != qrv500::kStatusOk) failure = session.FailureText(read);
-    return read;
-  }();
+  const auto verification = documents::VerifyModule(
+      {&DocumentTypeOfPath(options.file), options.file, context.options.chassis, context.options.board,
+       [&](const documents::Document& file) {
+         journal.emplace(context);
+         journal->CheckBeforeModule();
+         session.emplace(context.options, context.console);
+         context.console.Progress("reading the " + Where(file));
+         verify = journal->Begin(journal::kVerify, file, *session);
+         return qrv500::kStatusOk;
+       }});
+  CheckOpened(options.file, verification.opened, Corrections::kRefuse, CorrectionsTold(context));
+  const int status = verification.status;
   if (status != qrv500::kStatusOk) {
-    journal.Record(verify, status, documents::StatusText(status));
-    throw OperationFailed(failure);
+    journal->Record(verify, status, documents::StatusText(status));
+    throw OperationFailed(session->FailureText(status));
   }
-  const auto differences = documents::CompareWithModule(*file, *module);
+  const auto& differences = verification.differences;
   const std::string summary = documents::ComparisonSummary(differences.size(), options.file);
   // What the module held, and where it differed from the file.
-  verify.settings = DocumentToJson(*module);
+  verify.settings = DocumentToJson(*verification.module);
   Json differing = Json::array();
   for (const auto& difference : differences)
     differing.push_back({{"field", difference.path}, {"file", difference.file_text}, {"module", difference.module_text}});
   verify.differences = differing;
-  journal.Record(verify, status, summary);
+  journal->Record(verify, status, summary);
   if (options.json) {
     context.console.Result(differing.dump(kJsonIndent));
     if (!differences.empty()) throw OperationFailed(summary);

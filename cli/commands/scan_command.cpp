@@ -10,7 +10,7 @@
 #include "chassis/module_scan.h"
 #include "commands/bounded_option.h"
 #include "commands/commands.h"
-#include "commands/tool_error.h"
+#include "document_io/tool_error.h"
 #include "document_io/document_json.h"
 #include "line/chassis_session.h"
 #include "status_messages.h"

@@ -12,8 +12,8 @@
 
 #include "commands/commands.h"
 #include "commands/nearest_word.h"
-#include "commands/tool_error.h"
 #include "document_io/document_json.h"
+#include "document_io/tool_error.h"
 #include "kelvo_version.h"
 
 namespace qrv500::cli {

@@ -1,6 +1,6 @@
 #include "commands/tool_journal.h"
 
-#include "commands/tool_error.h"
+#include "document_io/tool_error.h"
 #include "document_operation.h"
 #include "kelvo_version.h"
 

@@ -11,8 +11,8 @@
 #include "port/port_messages.h"
 #include "qrv500wcom.h"
 #include "commands/shown_text.h"
+#include "document_io/tool_error.h"
 #include "status_messages.h"
-#include "commands/tool_error.h"
 
 namespace qrv500::cli {
 namespace {

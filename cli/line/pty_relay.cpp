@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "commands/tool_error.h"
+#include "document_io/tool_error.h"
 
 namespace qrv500::cli {
 namespace {

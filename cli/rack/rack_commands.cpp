@@ -11,13 +11,15 @@
 #include "chassis/module_scan.h"
 #include "commands/bounded_option.h"
 #include "commands/commands.h"
-#include "commands/tool_error.h"
+#include "document_io/tool_error.h"
 #include "document_io/document_files.h"
 #include "document_io/model_list.h"
 #include "manifest/module_selection.h"
 #include "manifest/rack_manifest.h"
-#include "rack/rack_run.h"
-#include "rack/rack_table.h"
+#include "rack/child_entry.h"
+#include "supervisor/child_processes.h"
+#include "supervisor/rack_supervisor.h"
+#include "rows/rack_table.h"
 #include "status_messages.h"
 
 namespace qrv500::cli {
@@ -62,8 +64,8 @@ Cell OpenCell(const RackOptions& options) {
   return cell;
 }
 
-LineJob JobOf(LineOperation operation, const LineEntry& line, const ToolContext& context) {
-  LineJob job;
+ChildJob JobOf(JobOperation operation, const LineEntry& line, const ToolContext& context) {
+  ChildJob job;
   job.operation = operation;
   job.line = line.line;
   job.simulate = context.options.simulate;
@@ -75,19 +77,19 @@ LineJob JobOf(LineOperation operation, const LineEntry& line, const ToolContext&
 // Lines and their jobs, in manifest order; a line with nothing selected has none.
 struct CellJobs {
   std::vector<std::size_t> lines;  // manifest index of each job's line
-  std::vector<LineJob> jobs;
+  std::vector<ChildJob> jobs;
 };
 
 using ModuleFilter = std::function<bool(const BoardEntry&)>;
 
 // One job module per selected board that keep() takes; document(line, board) names its file.
-CellJobs ModuleJobs(const Cell& cell, LineOperation operation, const ToolContext& context,
+CellJobs ModuleJobs(const Cell& cell, JobOperation operation, const ToolContext& context,
                     const ModuleFilter& keep,
                     const std::function<std::string(std::size_t, const ChassisEntry&, const BoardEntry&)>& document) {
   CellJobs all;
   for (std::size_t l = 0; l < cell.manifest.lines.size(); ++l) {
     const LineEntry& line = cell.manifest.lines[l];
-    LineJob job = JobOf(operation, line, context);
+    ChildJob job = JobOf(operation, line, context);
     for (const ChassisEntry& chassis : line.chassis)
       for (const BoardEntry& board : chassis.boards)
         if (keep(board) && cell.selection.Has(line.line, chassis.address, board.board))
@@ -105,11 +107,11 @@ int HighestBoard(const ChassisEntry& chassis) {
   return highest;
 }
 
-CellJobs ScanJobs(const Cell& cell, LineOperation operation, const ToolContext& context) {
+CellJobs ScanJobs(const Cell& cell, JobOperation operation, const ToolContext& context) {
   CellJobs all;
   for (std::size_t l = 0; l < cell.manifest.lines.size(); ++l) {
     const LineEntry& line = cell.manifest.lines[l];
-    LineJob job = JobOf(operation, line, context);
+    ChildJob job = JobOf(operation, line, context);
     for (const ChassisEntry& chassis : line.chassis) {
       if (!cell.selection.HasChassis(line.line, chassis.address)) continue;
       const std::vector<int> named = cell.selection.NamedBoards(line.line, chassis.address);
@@ -129,10 +131,13 @@ std::size_t AtOnce(const RackOptions& options, std::size_t lines) {
 
 RackRun Run(const CellJobs& cell_jobs, const RackOptions& options, ToolContext& context) {
   if (cell_jobs.jobs.empty()) throw UsageError("nothing in the manifest for this command (see --only)");
-  return RunLineJobs(cell_jobs.jobs, AtOnce(options, cell_jobs.jobs.size()), context.console);
+  RunWatch watch;
+  watch.step = [&context](const std::string& text) { context.console.Step(text); };
+  watch.progress = [&context](const std::string& text) { context.console.Progress(text); };
+  return RunJobsInChildren(cell_jobs.jobs, AtOnce(options, cell_jobs.jobs.size()), RunningProgram(), watch);
 }
 
-std::string NotDone(const LineReport& report, const RackRun& run) {
+std::string NotDone(const JobReport& report, const RackRun& run) {
   if (!report.failure.empty()) return report.failure;
   return run.interrupted ? "not done: interrupted" : "not done";
 }
@@ -141,7 +146,7 @@ RackRow DoneRow(const std::string& line, const ModuleDone& done) {
   return {line, done.chassis, done.board, done.model, done.ok, done.text, done.differences};
 }
 
-const ModuleDone* DoneAt(const LineReport& report, int chassis, int board) {
+const ModuleDone* DoneAt(const JobReport& report, int chassis, int board) {
   const auto found = std::find_if(report.done.begin(), report.done.end(), [&](const ModuleDone& done) {
     return done.chassis == chassis && done.board == board;
   });
@@ -152,8 +157,8 @@ const ModuleDone* DoneAt(const LineReport& report, int chassis, int board) {
 std::vector<RackRow> ModuleRows(const CellJobs& cell_jobs, const RackRun& run) {
   std::vector<RackRow> rows;
   for (std::size_t j = 0; j < cell_jobs.jobs.size(); ++j) {
-    const LineJob& job = cell_jobs.jobs[j];
-    const LineReport& report = run.lines[j];
+    const ChildJob& job = cell_jobs.jobs[j];
+    const JobReport& report = run.lines[j];
     for (const JobModule& module : job.modules) {
       if (const ModuleDone* done = DoneAt(report, module.chassis, module.board))
         rows.push_back(DoneRow(job.line, *done));
@@ -164,7 +169,7 @@ std::vector<RackRow> ModuleRows(const CellJobs& cell_jobs, const RackRun& run) {
   return rows;
 }
 
-const FoundBoard* FoundAt(const LineReport& report, int chassis, int board) {
+const FoundBoard* FoundAt(const JobReport& report, int chassis, int board) {
   const auto found = std::find_if(report.found.begin(), report.found.end(), [&](const FoundBoard& one) {
     return one.chassis == chassis && one.board == board;
   });
@@ -203,7 +208,7 @@ std::vector<RackRow> ScanRows(const Cell& cell, const CellJobs& cell_jobs, const
   std::vector<RackRow> rows;
   for (std::size_t j = 0; j < cell_jobs.jobs.size(); ++j) {
     const LineEntry& line = cell.manifest.lines[cell_jobs.lines[j]];
-    const LineReport& report = run.lines[j];
+    const JobReport& report = run.lines[j];
     for (const JobScan& scan : cell_jobs.jobs[j].scans)
       for (int board = scan.first_board; board <= scan.last_board; ++board) {
         const BoardEntry* listed = ListedAt(line, scan.chassis, board);
@@ -246,14 +251,14 @@ void CheckDocuments(const Cell& cell, ToolContext& context) {
         const auto& board = chassis.boards[b];
         if (board.document.empty() || !cell.selection.Has(line.line, chassis.address, board.board)) continue;
         try {
-          OpenDocumentFile(DocumentPath(cell, board), Corrections::kRefuse, context.console);
+          OpenDocumentFile(DocumentPath(cell, board), Corrections::kRefuse, CorrectionsTold(context));
         } catch (const ToolError& error) {
           throw ToolError(error.Status(), BoardPlace(l, c, b) + ".document: " + error.what());
         }
       }
 }
 
-void RunWithDocuments(LineOperation operation, const RackOptions& options, ToolContext& context) {
+void RunWithDocuments(JobOperation operation, const RackOptions& options, ToolContext& context) {
   const Cell cell = OpenCell(options);
   CheckDocuments(cell, context);
   const CellJobs jobs = ModuleJobs(
@@ -264,16 +269,16 @@ void RunWithDocuments(LineOperation operation, const RackOptions& options, ToolC
 }
 
 void RunProgram(const RackOptions& options, ToolContext& context) {
-  RunWithDocuments(LineOperation::kProgram, options, context);
+  RunWithDocuments(JobOperation::kProgram, options, context);
 }
 
 void RunVerify(const RackOptions& options, ToolContext& context) {
-  RunWithDocuments(LineOperation::kVerify, options, context);
+  RunWithDocuments(JobOperation::kVerify, options, context);
 }
 
 void RunScan(const RackOptions& options, ToolContext& context) {
   const Cell cell = OpenCell(options);
-  const CellJobs jobs = ScanJobs(cell, LineOperation::kScan, context);
+  const CellJobs jobs = ScanJobs(cell, JobOperation::kScan, context);
   const RackRun run = Run(jobs, options, context);
   Report(ScanRows(cell, jobs, run), run, options, context);
 }
@@ -285,8 +290,8 @@ std::string ReadFileName(std::size_t line, int chassis, int board, int model) {
          std::string(DocumentTypeOfModel(model).identity->extension);
 }
 
-const LineReport& ReportOf(const CellJobs& jobs, const RackRun& run, const std::string& line) {
-  const auto job = std::find_if(jobs.jobs.begin(), jobs.jobs.end(), [&line](const LineJob& one) { return one.line == line; });
+const JobReport& ReportOf(const CellJobs& jobs, const RackRun& run, const std::string& line) {
+  const auto job = std::find_if(jobs.jobs.begin(), jobs.jobs.end(), [&line](const ChildJob& one) { return one.line == line; });
   return run.lines[static_cast<std::size_t>(job - jobs.jobs.begin())];
 }
 
@@ -330,25 +335,25 @@ void RunRead(const RackOptions& options, ToolContext& context) {
 
   CellJobs jobs;
   if (options.all) {
-    jobs = ScanJobs(cell, LineOperation::kReadFound, context);
+    jobs = ScanJobs(cell, JobOperation::kReadFound, context);
     for (std::size_t j = 0; j < jobs.jobs.size(); ++j) {
       jobs.jobs[j].folder = folder.string();
       jobs.jobs[j].file_prefix = LinePrefix(jobs.lines[j]);
     }
   } else {
-    jobs = ModuleJobs(cell, LineOperation::kRead, context, [](const BoardEntry&) { return true; },
+    jobs = ModuleJobs(cell, JobOperation::kRead, context, [](const BoardEntry&) { return true; },
                       [&folder](std::size_t line, const ChassisEntry& chassis, const BoardEntry& board) {
                         return (folder / ReadFileName(line, chassis.address, board.board, board.model)).string();
                       });
   }
-  for (LineJob& job : jobs.jobs) job.force = options.force;
+  for (ChildJob& job : jobs.jobs) job.force = options.force;
   const RackRun run = Run(jobs, options, context);
 
   std::vector<RackRow> rows;
   if (options.all) {
     // What the scan found, each module as its read ended.
     for (const RackRow& row : ScanRows(cell, jobs, run)) {
-      const LineReport& report = ReportOf(jobs, run, row.line);
+      const JobReport& report = ReportOf(jobs, run, row.line);
       const ModuleDone* done = row.chassis && row.board ? DoneAt(report, *row.chassis, *row.board) : nullptr;
       if (done)
         rows.push_back(DoneRow(row.line, *done));
@@ -376,8 +381,8 @@ void RunInit(const RackOptions& options, ToolContext& context) {
     for (int address : options.addresses) entry.chassis.push_back({address, {}});
     cell.manifest.lines.push_back(std::move(entry));
   }
-  CellJobs jobs = ScanJobs(cell, LineOperation::kScan, context);
-  for (LineJob& job : jobs.jobs) job.rack = context.options.rack;
+  CellJobs jobs = ScanJobs(cell, JobOperation::kScan, context);
+  for (ChildJob& job : jobs.jobs) job.rack = context.options.rack;
   const RackRun run = Run(jobs, options, context);
 
   std::vector<RackRow> rows;
@@ -394,7 +399,7 @@ void RunInit(const RackOptions& options, ToolContext& context) {
   Report(rows, run, options, context);
 }
 
-void RunLine(const RackOptions& options, ToolContext&) { RunLineCommand(options.parent); }
+void RunLine(const RackOptions& options, ToolContext&) { RunChildEntry(options.parent); }
 
 void AddSelectionOptions(CLI::App& command, RackOptions& options) {
   command.add_option("MANIFEST", options.manifest, "the manifest of the cell")->required();
@@ -456,9 +461,9 @@ std::vector<Command> AddRackCommands(CLI::App& app, ToolContext& context) {
   AddRunOptions(*init, *initial);
 
   auto line_options = std::make_shared<RackOptions>();
-  auto* line = app.add_subcommand(kLineCommand, "");
+  auto* line = app.add_subcommand(kChildCommand, "");
   line->group("");
-  line->add_option("--parent-pid", line_options->parent)->required();
+  line->add_option(kParentOption, line_options->parent)->required();
 
   return {BindCommand(scan, scanned, context, RunScan), BindCommand(program, programmed, context, RunProgram),
           BindCommand(verify, verified, context, RunVerify), BindCommand(read, read_options, context, RunRead),

@@ -15,6 +15,8 @@ namespace qrv500::documents {
 inline constexpr int kNoBoardInSlot = QRV500_STATUS_CHASSIS_ERROR(33);
 inline constexpr int kBoardTypeMismatch = QRV500_STATUS_CHASSIS_ERROR(34);
 inline constexpr int kHighestBoardNumber = 15;
+// A chassis address and a board number travel as bytes.
+inline constexpr int kMaxAddressByte = 255;
 
 struct BoardFinding {
   int chassis_address;

@@ -11,7 +11,7 @@
 #include <pybind11/stl.h>
 #include <pybind11/stl/filesystem.h>
 
-#include "commands/tool_error.h"
+#include "document_io/tool_error.h"
 #include "document/archive.h"
 #include "document/field_range.h"
 #include "document/field_table.h"

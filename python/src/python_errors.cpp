@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "chassis_failure.h"
-#include "commands/tool_error.h"
+#include "document_io/tool_error.h"
 #include "status_messages.h"
 
 namespace py = pybind11;

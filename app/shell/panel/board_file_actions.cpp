@@ -15,7 +15,7 @@
 
 #include "chassis/chassis_worker.h"
 #include "document/field_correction.h"
-#include "document/module_comparison.h"
+#include "document/module_verification.h"
 #include "docview/document_template.h"
 #include "docview/path_bytes.h"
 #include "document_io/document_json.h"
@@ -124,28 +124,27 @@ void BoardFileActions::VerifyFile(int chassis_address, int board_number,
   LoadedFile file = Load(model, path);
   if (!file.document) return ShowProblem(file.problem);
   file.document->SetModuleAddress(chassis_address, board_number);
-  std::shared_ptr<qd::Document> module = model.Type().make();
-  module->SetModuleAddress(chassis_address, board_number);
+  auto verification = std::make_shared<qd::Verification>();
   worker_.RunRecorded(
       this, nullptr, tr("Reading the module..."),
       qrv500::journal::OperationOn(qrv500::journal::kVerify, *file.document, tr("Verify Against File").toStdString()),
-      [module, file = file.document, path](const ChassisWorker::Report&, qrv500::journal::Operation& entry) {
-        const int status = module->ReadModule();
-        if (status != qrv500::kStatusOk) return status;
+      [verification, file = file.document, path](const ChassisWorker::Report&, qrv500::journal::Operation& entry) {
+        *verification = qd::ReadAndCompare(*file);
+        if (verification->status != qrv500::kStatusOk) return verification->status;
         // What the module held, and where it differed from the file.
-        entry.settings = qrv500::cli::DocumentToJson(*module);
+        entry.settings = qrv500::cli::DocumentToJson(*verification->module);
         qrv500::journal::Json differing = qrv500::journal::Json::array();
-        const auto differences = qd::CompareWithModule(*file, *module);
-        for (const auto& difference : differences)
+        for (const auto& difference : verification->differences)
           differing.push_back({{"field", difference.path}, {"file", difference.file_text}, {"module", difference.module_text}});
         entry.differences = differing;
-        entry.status_text = qd::ComparisonSummary(differences.size(), QDir::toNativeSeparators(path).toStdString());
-        return status;
+        entry.status_text = qd::ComparisonSummary(verification->differences.size(),
+                                                  QDir::toNativeSeparators(path).toStdString());
+        return verification->status;
       },
       {},
-      [this, board_number, path, file = file.document, module](int status) {
+      [this, board_number, path, verification](int status) {
         if (status != qrv500::kStatusOk) return Tell(board_number, TextOf(status));
-        const auto differences = qd::CompareWithModule(*file, *module);
+        const auto& differences = verification->differences;
         QStringList lines;
         for (const auto& difference : differences)
           lines << QString::fromStdString(qd::DifferenceLine(difference));

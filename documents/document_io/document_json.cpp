@@ -14,7 +14,7 @@
 #include "document_io/model_list.h"
 #include "document_io/strict_json.h"
 #include "module_arithmetic/clock_sources.h"
-#include "commands/tool_error.h"
+#include "document_io/tool_error.h"
 
 namespace qrv500::cli {
 namespace {

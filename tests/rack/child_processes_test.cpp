@@ -1,4 +1,4 @@
-#include "rack/line_runner.h"
+#include "supervisor/child_processes.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@ namespace {
 
 using qrv500::test::operator<<;
 
-LineProcess Shell(const std::string& script) { return {{"/bin/sh", "-c", script}, ""}; }
+ChildProcess Shell(const std::string& script) { return {{"/bin/sh", "-c", script}, ""}; }
 
 constexpr const char* kGoodScript = R"(echo '{"step":"fine"}'; echo '{"failed":"end"}')";
 
@@ -30,10 +30,10 @@ TEST_P(MisbehavingLine, EndsAloneWithItsFault) {
   limits.max_report_bytes = 100000;
   limits.max_silence = std::chrono::milliseconds(500);
   std::map<std::size_t, std::vector<std::string>> steps;
-  const auto outcome = RunLineProcesses(
+  const auto outcome = SuperviseChildren(
       {Shell(GetParam().script), Shell(kGoodScript)}, 2,
       [&steps](std::size_t process, const ReportEvent& event) {
-        if (const auto* step = std::get_if<LineStep>(&event)) {
+        if (const auto* step = std::get_if<JobStep>(&event)) {
           steps[process].push_back(step->text);
           return step->text != "unasked";
         }
@@ -66,17 +66,17 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Runner, ProgramThatCannotStartIsTheLinesFault) {
   const auto outcome =
-      RunLineProcesses({{{"/nonexistent/qrv500"}, ""}, Shell(kGoodScript)}, 1, [](std::size_t, const ReportEvent&) { return true; });
+      SuperviseChildren({{{"/nonexistent/qrv500"}, ""}, Shell(kGoodScript)}, 1, [](std::size_t, const ReportEvent&) { return true; });
   EXPECT_EQ(outcome.faults[0], "cannot start /nonexistent/qrv500: No such file or directory");
   EXPECT_EQ(outcome.faults[1], "");
 }
 
 TEST(Runner, ProcessReadsItsInputAndEventsComeInOrder) {
   std::vector<std::string> steps;
-  const auto outcome = RunLineProcesses(
+  const auto outcome = SuperviseChildren(
       {{{"/bin/sh", "-c", R"(read a; echo "{\"step\":\"$a\"}"; echo '{"step":"second"}')"}, "first\n"}}, 1,
       [&steps](std::size_t, const ReportEvent& event) {
-        steps.push_back(std::get<LineStep>(event).text);
+        steps.push_back(std::get<JobStep>(event).text);
         return true;
       });
   EXPECT_EQ(outcome.faults[0], "");

@@ -1,6 +1,6 @@
 #include "document_io/model_list.h"
 
-#include "commands/tool_error.h"
+#include "document_io/tool_error.h"
 
 namespace qrv500::cli {
 

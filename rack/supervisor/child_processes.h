@@ -1,5 +1,5 @@
 // The processes that work the lines of a rack side by side, each reporting on its
-// standard output in the events of line_job.h. What a process writes is bounded and
+// standard output in the events of child_messages.h. What a process writes is bounded and
 // checked: a process that writes too much, says nothing for too long, writes what is no
 // event, or dies, ends with a fault of its own while the others go on. SIGINT and SIGTERM
 // during the run end every process and start no more.
@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "rack/line_job.h"
+#include "supervisor/child_messages.h"
 
 namespace qrv500::cli {
 
-struct LineProcess {
+struct ChildProcess {
   std::vector<std::string> command;  // command[0] is the program's path
   std::string input;                 // all of its standard input
 };
@@ -27,7 +27,7 @@ struct ReportLimits {
   std::chrono::milliseconds max_silence{60000};
 };
 
-struct LineRunOutcome {
+struct SupervisionOutcome {
   // Per process: empty when it ended by itself with status 0 after a proper report,
   // else what went wrong ("ended by signal 9", "wrote what is no report: ...").
   std::vector<std::string> faults;
@@ -39,7 +39,7 @@ struct LineRunOutcome {
 using ReportSink = std::function<bool(std::size_t process, const ReportEvent& event)>;
 
 // At most `at_once` processes run at a time, started in order.
-LineRunOutcome RunLineProcesses(const std::vector<LineProcess>& processes, std::size_t at_once,
+SupervisionOutcome SuperviseChildren(const std::vector<ChildProcess>& processes, std::size_t at_once,
                                 const ReportSink& on_event, const ReportLimits& limits = {});
 
 // The path of the running program, for a process that runs the tool again.

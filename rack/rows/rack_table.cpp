@@ -1,4 +1,4 @@
-#include "rack/rack_table.h"
+#include "rows/rack_table.h"
 
 #include <nlohmann/json.hpp>
 

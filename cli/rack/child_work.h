@@ -6,13 +6,13 @@
 
 #include <functional>
 
-#include "rack/line_job.h"
+#include "supervisor/child_messages.h"
 
 namespace qrv500::cli {
 
 using ReportWriter = std::function<void(const ReportEvent& event)>;
 
 // Reports through report; throws nothing.
-void WorkLine(const LineJob& job, const ReportWriter& report);
+void WorkChildJob(const ChildJob& job, const ReportWriter& report);
 
 }  // namespace qrv500::cli

@@ -8,7 +8,7 @@
 
 #include <functional>
 
-#include "commands/tool_error.h"
+#include "document_io/tool_error.h"
 #include "document/field_table.h"
 #include "document_types.h"
 #include "filter/filter_document.h"

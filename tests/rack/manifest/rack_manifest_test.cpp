@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "commands/tool_error.h"
+#include "document_io/tool_error.h"
 #include "manifest/module_selection.h"
 #include "named_case.h"
 

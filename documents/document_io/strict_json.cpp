@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "commands/tool_error.h"
+#include "document_io/tool_error.h"
 
 namespace qrv500::cli {
 namespace {

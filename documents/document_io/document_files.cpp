@@ -6,7 +6,7 @@
 #include "document/file_access.h"
 #include "document_types.h"
 #include "document_io/model_list.h"
-#include "commands/tool_error.h"
+#include "document_io/tool_error.h"
 
 namespace qrv500::cli {
 namespace {
@@ -22,20 +22,31 @@ std::string OpenFailure(const std::filesystem::path& path, const std::string& er
 }  // namespace
 
 std::unique_ptr<documents::Document> OpenDocumentFile(const std::filesystem::path& path,
-                                                Corrections corrections, Console& console) {
-  if (!documents::FindDocumentTypeForPath(path))
+                                                Corrections corrections, const CorrectionReport& report) {
+  DocumentTypeOfPath(path);
+  auto opened = documents::OpenDocument(path);
+  CheckOpened(path, opened.result, corrections, report);
+  return std::move(opened.document);
+}
+
+const documents::DocumentType& DocumentTypeOfPath(const std::filesystem::path& path) {
+  const auto* type = documents::FindDocumentTypeForPath(path);
+  if (!type)
     throw FileError(path.string() + ": not a document file (its extension names the model: " +
                     ModelList() + ")");
-  auto opened = documents::OpenDocument(path);
-  if (!opened.result.ok()) throw FileError(OpenFailure(path, opened.result.error));
-  for (const auto& correction : opened.result.corrections) {
+  return *type;
+}
+
+void CheckOpened(const std::filesystem::path& path, const documents::FileResult& result,
+                 Corrections corrections, const CorrectionReport& report) {
+  if (!result.ok()) throw FileError(OpenFailure(path, result.error));
+  for (const auto& correction : result.corrections) {
     // Bytes after the record reach no module: reported, never refused.
     if (corrections == Corrections::kRefuse && !correction.field.empty())
       throw FileError(path.string() + ": " + documents::DescribeProblem(correction) +
                       " (the drivers cannot take the file's value)");
-    console.Failure(path.string() + ": " + documents::DescribeCorrection(correction));
+    if (report) report(path.string() + ": " + documents::DescribeCorrection(correction));
   }
-  return std::move(opened.document);
 }
 
 void CheckDocumentPath(const documents::ModuleIdentity& identity, const std::filesystem::path& path,
@@ -61,11 +72,6 @@ void CheckNewFile(const std::filesystem::path& path, bool force) {
 void SaveDocumentFile(documents::Document& document, const std::filesystem::path& path) {
   const auto result = document.OnSaveDocument(path);
   if (!result.ok()) throw FileError(result.error);
-}
-
-void ApplyAddressOptions(documents::Document& document, const CommonOptions& options) {
-  document.SetModuleAddress(options.chassis.value_or(document.ChassisAddress()),
-                            options.board.value_or(document.BoardNumber()));
 }
 
 bool IsStandardStream(const std::filesystem::path& path) { return path == kStandardStream; }

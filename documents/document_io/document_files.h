@@ -4,12 +4,12 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
-#include "commands/common_options.h"
-#include "commands/console.h"
 #include "document/document.h"
+#include "document_types.h"
 
 namespace qrv500::cli {
 
@@ -20,8 +20,19 @@ enum class Corrections {
   kRefuse,  // a value the drivers cannot take is a file error: the module must get exactly what the file says
 };
 
+// Where each replacement that is not refused is reported, one line naming the file.
+using CorrectionReport = std::function<void(const std::string& line)>;
+
 std::unique_ptr<documents::Document> OpenDocumentFile(const std::filesystem::path& path,
-                                                Corrections corrections, Console& console);
+                                                Corrections corrections,
+                                                const CorrectionReport& report = {});
+
+// The type that path's extension names; throws ToolError (file error) for a path of none.
+const documents::DocumentType& DocumentTypeOfPath(const std::filesystem::path& path);
+// Throws the file error of an open of path that failed or, under kRefuse, had to
+// replace a field's value; reports each other replacement.
+void CheckOpened(const std::filesystem::path& path, const documents::FileResult& result,
+                 Corrections corrections, const CorrectionReport& report = {});
 
 // A file of model `identity` must have its extension, after a name, unless force is set.
 void CheckDocumentPath(const documents::ModuleIdentity& identity, const std::filesystem::path& path,
@@ -36,9 +47,6 @@ inline constexpr const char* kForceNewFile =
     "write the output file whatever its extension, replacing an existing one";
 
 void SaveDocumentFile(documents::Document& document, const std::filesystem::path& path);
-
-// --chassis and --board replace the document's module address.
-void ApplyAddressOptions(documents::Document& document, const CommonOptions& options);
 
 // The file name that means standard input or standard output.
 inline constexpr const char* kStandardStream = "-";

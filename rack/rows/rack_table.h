@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "commands/console.h"
 
 namespace qrv500::cli {
 

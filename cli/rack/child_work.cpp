@@ -1,10 +1,10 @@
-#include "rack/line_worker.h"
+#include "rack/child_work.h"
 
 #include <ostream>
 
 #include "chassis/module_scan.h"
-#include "commands/tool_error.h"
-#include "document/module_comparison.h"
+#include "document_io/tool_error.h"
+#include "document/module_verification.h"
 #include "document_io/document_files.h"
 #include "document_io/model_list.h"
 #include "line/chassis_session.h"
@@ -23,17 +23,17 @@ class LineLost : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-class LineWork {
+class ChildWork {
  public:
-  LineWork(const LineJob& job, const ReportWriter& report, ChassisSession& session, Console& console)
-      : job_(job), report_(report), session_(session), console_(console) {}
+  ChildWork(const ChildJob& job, const ReportWriter& report, ChassisSession& session)
+      : job_(job), report_(report), session_(session) {}
 
   void Run() {
     switch (job_.operation) {
-      case LineOperation::kScan:
+      case JobOperation::kScan:
         Scan();
         return;
-      case LineOperation::kReadFound:
+      case JobOperation::kReadFound:
         for (const FoundBoard& found : Scan())
           if (found.model) Work(JobModule{found.chassis, found.board, *found.model, FoundFile(found)});
         return;
@@ -47,7 +47,7 @@ class LineWork {
     std::vector<FoundBoard> all;
     for (const JobScan& scan : job_.scans) {
       documents::ScanWatch watch;
-      watch.asking = [this](int chassis, int board) { report_(LineStep{"asking " + Place(chassis, board)}); };
+      watch.asking = [this](int chassis, int board) { report_(JobStep{"asking " + Place(chassis, board)}); };
       const auto result = documents::ScanChassis(scan.chassis, scan.first_board, scan.last_board,
                                                  documents::ReadOutputRegister,
                                                  [this] { return session_.Resynchronize(); }, watch);
@@ -73,7 +73,7 @@ class LineWork {
 
   void Work(const JobModule& module) {
     ModuleDone done{module.chassis, module.board, module.model, false, {}, {}, {}};
-    report_(LineStep{StepName() + " " + Place(module.chassis, module.board) + " (" +
+    report_(JobStep{StepName() + " " + Place(module.chassis, module.board) + " (" +
                      std::to_string(module.model) + ")"});
     int status = qrv500::kStatusOk;
     try {
@@ -88,26 +88,26 @@ class LineWork {
 
   std::string StepName() const {
     switch (job_.operation) {
-      case LineOperation::kProgram: return "programming";
-      case LineOperation::kVerify: return "verifying";
+      case JobOperation::kProgram: return "programming";
+      case JobOperation::kVerify: return "verifying";
       default: return "reading";
     }
   }
 
   // The module's status; done holds the outcome.
   int Do(const JobModule& module, ModuleDone& done) {
-    if (job_.operation == LineOperation::kProgram) {
-      auto document = OpenDocumentFile(module.document, Corrections::kRefuse, console_);
+    if (job_.operation == JobOperation::kProgram) {
+      auto document = OpenDocumentFile(module.document, Corrections::kRefuse);
       document->SetModuleAddress(module.chassis, module.board);
       return Finish(document->ProgramModule(), done, documents::StatusText(qrv500::kStatusOk));
     }
-    if (job_.operation == LineOperation::kVerify) {
-      auto file = OpenDocumentFile(module.document, Corrections::kRefuse, console_);
-      auto read = documents::NewDocument(file->Identity().model_number);
-      read->SetModuleAddress(module.chassis, module.board);
-      const int status = read->ReadModule();
+    if (job_.operation == JobOperation::kVerify) {
+      const auto verification = documents::VerifyModule(
+          {&DocumentTypeOfPath(module.document), module.document, module.chassis, module.board});
+      CheckOpened(module.document, verification.opened, Corrections::kRefuse);
+      const int status = verification.status;
       if (status != qrv500::kStatusOk) return Finish(status, done, {});
-      for (const auto& difference : documents::CompareWithModule(*file, *read))
+      for (const auto& difference : verification.differences)
         done.differences.push_back(documents::DifferenceLine(difference));
       done.ok = done.differences.empty();
       done.text = documents::ComparisonSummary(done.differences.size(), module.document);
@@ -129,15 +129,14 @@ class LineWork {
     return status;
   }
 
-  const LineJob& job_;
+  const ChildJob& job_;
   const ReportWriter& report_;
   ChassisSession& session_;
-  Console& console_;
 };
 
 }  // namespace
 
-void WorkLine(const LineJob& job, const ReportWriter& report) {
+void WorkChildJob(const ChildJob& job, const ReportWriter& report) {
   // The session's own messages (the simulator's pty) are no part of the report.
   std::ostream nowhere(nullptr);
   Console console(nowhere, nowhere);
@@ -148,9 +147,9 @@ void WorkLine(const LineJob& job, const ReportWriter& report) {
   options.simulator_options = job.simulator_options;
   try {
     ChassisSession session(options, console);
-    LineWork(job, report, session, console).Run();
+    ChildWork(job, report, session).Run();
   } catch (const std::exception& error) {
-    report(LineFailed{error.what()});
+    report(JobFailed{error.what()});
   }
 }
 

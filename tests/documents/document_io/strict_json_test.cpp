@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "commands/tool_error.h"
+#include "document_io/tool_error.h"
 #include "named_case.h"
 
 namespace qrv500::cli {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <charconv>
 
-#include "commands/common_options.h"
-#include "commands/tool_error.h"
+#include "chassis/module_scan.h"
+#include "document_io/tool_error.h"
 
 namespace qrv500::cli {
 namespace {
@@ -22,7 +22,7 @@ std::optional<int> TakeLastNumber(std::string& text) {
   const char* first = text.data() + colon + 1;
   const char* last = text.data() + text.size();
   const auto [end, error] = std::from_chars(first, last, number);
-  if (first == last || error != std::errc() || end != last || number < 0 || number > kMaxAddressByte)
+  if (first == last || error != std::errc() || end != last || number < 0 || number > documents::kMaxAddressByte)
     return std::nullopt;
   text.resize(colon);
   return number;

@@ -4,8 +4,8 @@
 
 #include <set>
 
-#include "commands/common_options.h"
-#include "commands/tool_error.h"
+#include "chassis/module_scan.h"
+#include "document_io/tool_error.h"
 #include "document_io/model_list.h"
 #include "document_io/strict_json.h"
 #include "document_types.h"
@@ -90,7 +90,7 @@ std::filesystem::path DocumentOf(const Json& value, const std::string& place, in
 BoardEntry BoardOf(const Json& json, const std::string& place) {
   CheckObject(json, place, {kBoardKey, kModelKey, kDocumentKey});
   BoardEntry entry;
-  entry.board = WholeNumber(Required(json, place, kBoardKey), Member(place, kBoardKey), 0, kMaxAddressByte);
+  entry.board = WholeNumber(Required(json, place, kBoardKey), Member(place, kBoardKey), 0, documents::kMaxAddressByte);
   entry.model = ModelOf(Required(json, place, kModelKey), Member(place, kModelKey));
   if (const auto document = json.find(kDocumentKey); document != json.end())
     entry.document = DocumentOf(*document, Member(place, kDocumentKey), entry.model);
@@ -100,7 +100,7 @@ BoardEntry BoardOf(const Json& json, const std::string& place) {
 ChassisEntry ChassisOf(const Json& json, const std::string& place) {
   CheckObject(json, place, {kAddressKey, kBoardsKey});
   ChassisEntry entry;
-  entry.address = WholeNumber(Required(json, place, kAddressKey), Member(place, kAddressKey), 0, kMaxAddressByte);
+  entry.address = WholeNumber(Required(json, place, kAddressKey), Member(place, kAddressKey), 0, documents::kMaxAddressByte);
   const Json& boards = ListOf(json, place, kBoardsKey);
   std::set<int> seen;
   for (std::size_t i = 0; i < boards.size(); ++i) {

@@ -1,4 +1,4 @@
-#include "rack/line_runner.h"
+#include "supervisor/child_processes.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -87,7 +87,7 @@ class Running {
   Running(std::size_t index, const ReportLimits& limits) : index_(index), limits_(limits) {}
 
   // Empty on success, else why the process could not be started.
-  std::string Start(const LineProcess& process) {
+  std::string Start(const ChildProcess& process) {
     int input[2];
     int output[2];
     if (::pipe2(input, O_CLOEXEC) != 0) return std::strerror(errno);
@@ -222,9 +222,9 @@ int PollTimeout(const std::vector<std::unique_ptr<Running>>& running) {
 
 }  // namespace
 
-LineRunOutcome RunLineProcesses(const std::vector<LineProcess>& processes, std::size_t at_once,
+SupervisionOutcome SuperviseChildren(const std::vector<ChildProcess>& processes, std::size_t at_once,
                                 const ReportSink& on_event, const ReportLimits& limits) {
-  LineRunOutcome outcome;
+  SupervisionOutcome outcome;
   outcome.faults.resize(processes.size());
   std::vector<std::unique_ptr<Running>> running(processes.size());
   InterruptWatch interrupt;

@@ -13,7 +13,12 @@
 
 namespace qrv500::cli {
 
-enum class LineOperation { kScan, kProgram, kVerify, kRead, kReadFound };
+// The tool's hidden command that a child runs: its job on standard input, then
+// --parent-pid and the supervisor's process id.
+inline constexpr const char* kChildCommand = "rack-line";
+inline constexpr const char* kParentOption = "--parent-pid";
+
+enum class JobOperation { kScan, kProgram, kVerify, kRead, kReadFound };
 
 struct JobModule {
   int chassis = 0;
@@ -28,8 +33,8 @@ struct JobScan {
   int last_board = 0;
 };
 
-struct LineJob {
-  LineOperation operation = LineOperation::kScan;
+struct ChildJob {
+  JobOperation operation = JobOperation::kScan;
   std::string line;
   bool simulate = false;
   std::string rack;                            // the simulated chassis's modules
@@ -41,9 +46,9 @@ struct LineJob {
   bool force = false;       // read: replace existing files
 };
 
-Json LineJobToJson(const LineJob& job);
+Json ChildJobToJson(const ChildJob& job);
 // Throws ToolError (usage error) for a job of another shape.
-LineJob LineJobFromJson(const Json& json);
+ChildJob ChildJobFromJson(const Json& json);
 
 // A board that a scan asked: the model that answered, or why none did.
 struct FoundBoard {
@@ -64,16 +69,16 @@ struct ModuleDone {
   std::string document;                  // read: the file written
 };
 
-struct LineStep {
+struct JobStep {
   std::string text;
 };
 
 // The line could not be worked further: nothing follows it.
-struct LineFailed {
+struct JobFailed {
   std::string text;
 };
 
-using ReportEvent = std::variant<LineStep, FoundBoard, ModuleDone, LineFailed>;
+using ReportEvent = std::variant<JobStep, FoundBoard, ModuleDone, JobFailed>;
 
 Json ReportEventToJson(const ReportEvent& event);
 // nullopt for a text that is no event of the report.

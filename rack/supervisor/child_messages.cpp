@@ -1,11 +1,11 @@
-#include "rack/line_job.h"
+#include "supervisor/child_messages.h"
 
 #include <nlohmann/json.hpp>
 
 #include <array>
 #include <string_view>
 
-#include "commands/tool_error.h"
+#include "document_io/tool_error.h"
 
 namespace qrv500::cli {
 namespace {
@@ -13,9 +13,9 @@ namespace {
 constexpr std::array<std::string_view, 5> kOperationNames = {"scan", "program", "verify", "read",
                                                              "read-found"};
 
-LineOperation OperationNamed(const std::string& name) {
+JobOperation OperationNamed(const std::string& name) {
   for (std::size_t i = 0; i < kOperationNames.size(); ++i)
-    if (kOperationNames[i] == name) return static_cast<LineOperation>(i);
+    if (kOperationNames[i] == name) return static_cast<JobOperation>(i);
   throw Json::other_error::create(501, "no operation " + name, nullptr);
 }
 
@@ -26,8 +26,8 @@ constexpr const char* kDone = "done";
 constexpr const char* kFailed = "failed";
 
 struct EventJson {
-  Json operator()(const LineStep& step) const { return {{kStep, step.text}}; }
-  Json operator()(const LineFailed& failed) const { return {{kFailed, failed.text}}; }
+  Json operator()(const JobStep& step) const { return {{kStep, step.text}}; }
+  Json operator()(const JobFailed& failed) const { return {{kFailed, failed.text}}; }
   Json operator()(const FoundBoard& found) const {
     return {{kFound,
              {{"chassis", found.chassis},
@@ -76,8 +76,8 @@ ReportEvent EventFromJson(const Json& json) {
   if (!json.is_object() || json.size() != 1) throw Json::type_error::create(302, "event", nullptr);
   const std::string kind = json.begin().key();
   const Json& body = json.begin().value();
-  if (kind == kStep) return LineStep{Strict<std::string>(json, kStep)};
-  if (kind == kFailed) return LineFailed{Strict<std::string>(json, kFailed)};
+  if (kind == kStep) return JobStep{Strict<std::string>(json, kStep)};
+  if (kind == kFailed) return JobFailed{Strict<std::string>(json, kFailed)};
   if (kind == kFound) {
     const Json& model = body.at("model");
     return FoundBoard{Strict<int>(body, "chassis"), Strict<int>(body, "board"),
@@ -93,7 +93,7 @@ ReportEvent EventFromJson(const Json& json) {
 
 }  // namespace
 
-Json LineJobToJson(const LineJob& job) {
+Json ChildJobToJson(const ChildJob& job) {
   Json modules = Json::array();
   for (const JobModule& module : job.modules)
     modules.push_back({{"chassis", module.chassis},
@@ -115,9 +115,9 @@ Json LineJobToJson(const LineJob& job) {
           {"force", job.force}};
 }
 
-LineJob LineJobFromJson(const Json& json) {
+ChildJob ChildJobFromJson(const Json& json) {
   try {
-    LineJob job;
+    ChildJob job;
     job.operation = OperationNamed(Strict<std::string>(json, "operation"));
     job.line = Strict<std::string>(json, "line");
     job.simulate = Strict<bool>(json, "simulate");
