@@ -1,5 +1,5 @@
-// The forms' rules for a number beyond its range: it takes the nearer end. The load
-// corrections apply the same rules, so a file's value ends where the form would put it.
+// The rules for a number beyond its range: it takes the nearer end. The forms hold
+// theirs with them, and the load corrections the module's limits.
 #pragma once
 
 #include "document/module_identity.h"

@@ -15,7 +15,7 @@ namespace {
 enum class Rule {
   kCountsAsOn,    // shown checked or as its second word: any value but 0 means 1
   kNearestLimit,  // a number: the nearer limit
-  kFormCutoff,    // a cut-off: the nearer end of the form's range
+  kCutoffLimit,   // a cut-off: the nearer end of what the module takes
   kNewValue,      // a list index without an entry: there is no nearest one
 };
 
@@ -26,7 +26,7 @@ Rule RuleOf(SettingKind kind) {
     case SettingKind::kSwitch: return Rule::kCountsAsOn;
     case SettingKind::kAddress:
     case SettingKind::kPacerClock: return Rule::kNearestLimit;
-    case SettingKind::kCutoff: return Rule::kFormCutoff;
+    case SettingKind::kCutoff: return Rule::kCutoffLimit;
     default: return Rule::kNewValue;
   }
 }
@@ -52,9 +52,19 @@ std::string NumberText(double value) {
   return std::string(text, end);
 }
 
+// A cut-off exactly, as it reads back, in plain digits up to the range of any cut-off
+// (300000, not 3e+05).
+std::string HzText(double value) {
+  if (!(std::fabs(value) < 1e15)) return NumberText(value);
+  char text[64];
+  const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed).ptr;
+  return std::string(text, end);
+}
+
 struct Replacement {
   double used;
   std::string problem;
+  std::string used_word = {};  // empty: the form's word for used
 };
 
 Replacement NearestLimit(const FieldEntry& field, const Document& loaded, int channel,
@@ -65,14 +75,19 @@ Replacement NearestLimit(const FieldEntry& field, const Document& loaded, int ch
                     NumberText(found < limits.min ? limits.min : limits.max)};
 }
 
-Replacement FormCutoff(const FieldEntry& field, const Document& loaded, int channel,
-                       double found) {
-  const CutoffRange range = loaded.FieldTable().form_cutoff_range(loaded, channel);
-  const double used = ClampCutoff(found, range);
-  if (std::isnan(found)) return {used, "nan is not a number"};
-  const std::string word = WordOf(field.kind, loaded, channel, used);
-  return {used, NumberText(found) + " Hz is " + (found < range.min_hz ? "below " : "above ") +
-                    word + " Hz"};
+// The limits that decide whether the document keeps a cut-off, so the report names the
+// one that was crossed, exactly (the form's two decimals would round 0.19073486328125
+// to a value that is itself below it).
+Replacement CutoffLimit(const FieldEntry& field, const Document& loaded, int channel,
+                        double found) {
+  const Limits limits = LimitsOf(field.kind, loaded, channel);
+  const double used = ClampCutoff(found, {limits.min, limits.max});
+  const std::string used_word = HzText(used);
+  if (std::isnan(found)) return {used, "nan is not a number", used_word};
+  return {used,
+          HzText(found) + " Hz is " + (found < limits.min ? "below " : "above ") +
+              HzText(found < limits.min ? limits.min : limits.max) + " Hz",
+          used_word};
 }
 
 Replacement NewValue(const FieldEntry& field, const Document& loaded, int channel, double found,
@@ -125,7 +140,7 @@ std::optional<FieldCorrection> CorrectionOf(const FieldEntry& field, const Docum
                               WordOf(field.kind, loaded, channel, 1.0)};
       break;
     case Rule::kNearestLimit: replacement = NearestLimit(field, loaded, channel, found); break;
-    case Rule::kFormCutoff: replacement = FormCutoff(field, loaded, channel, found); break;
+    case Rule::kCutoffLimit: replacement = CutoffLimit(field, loaded, channel, found); break;
     case Rule::kNewValue: replacement = NewValue(field, loaded, channel, found, fresh); break;
   }
   const bool per_channel = field.scope == FieldScope::kChannel;
@@ -135,7 +150,9 @@ std::optional<FieldCorrection> CorrectionOf(const FieldEntry& field, const Docum
                          replacement.used,
                          FormName(field, channel),
                          std::move(replacement.problem),
-                         "set to " + WordOf(field.kind, loaded, channel, replacement.used)};
+                         "set to " + (replacement.used_word.empty()
+                                          ? WordOf(field.kind, loaded, channel, replacement.used)
+                                          : replacement.used_word)};
 }
 
 }  // namespace qrv500::documents

@@ -24,7 +24,7 @@ struct FieldCorrection {
 };
 
 // "Channel 0 Gain: 12 is not a gain; set to 1",
-// "Channel 6 Filter Fc: 0.01 Hz is below 0.38 Hz; set to 0.38",
+// "Channel 6 Filter Fc: 0.01 Hz is below 0.3814697265625 Hz; set to 0.3814697265625",
 // "3 bytes after the 204-byte record; left out".
 std::string DescribeCorrection(const FieldCorrection& correction);
 // The same without what the load did, for a caller that refuses the file instead:
@@ -36,7 +36,9 @@ FieldCorrection BytesAfterRecord(std::uintmax_t extra, std::size_t record);
 
 // What a load puts in place of the value of field on that channel of loaded, as the
 // forms would: a switch read as "not 0 means on" becomes 1, a number beyond its limits
-// the nearer limit (a cut-off the nearer end of the form's range), and a list index
+// the nearer limit (a cut-off the nearer end of what the module takes, the range that
+// decides whether the document keeps it, so the report names the limit it applies;
+// the forms hold their narrower ranges on OK), and a list index
 // that has no entry the value of fresh, a document of the same model with its "New"
 // values. nullopt when the field takes the value.
 std::optional<FieldCorrection> CorrectionOf(const FieldEntry& field, const Document& loaded,

@@ -165,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"PacerClockAboveAByte", {"program", "@pacer999.521"},
                   "Pacer Clock: 999 is above 255 (the drivers", ""},
         UsageCase{"CutoffWithoutACode", {"program", "@nocode.531"},
-                  "Channel 0 Filter Fc: 1280 Hz is above 1275.00 Hz (the drivers", ""},
+                  "Channel 0 Filter Fc: 1280 Hz is above 1279.9999999999998 Hz (the drivers", ""},
         UsageCase{"ExportOfAMissingFile", {"export", "@none.521", "-o", "@none.json"}, "No such file", "none.json"},
         UsageCase{"ImportOutOfRange", {"import", "@bad.json", "-o", "@bad.521"},
                   "channels[3].gain: 12 is out of range, allowed \"1\", \"2\", \"5\", \"10\", \"20\", \"50\", \"100\", \"200\", \"500\", \"1000\" or an index 0 to 9", "bad.521"},

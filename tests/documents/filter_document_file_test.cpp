@@ -4,6 +4,7 @@
 #include <limits>
 #include <random>
 
+#include "document/field_table.h"
 #include "document_types.h"
 #include "filter/filter_documents.h"
 #include "named_case.h"
@@ -115,7 +116,7 @@ TEST(FilterDocumentFile, LoadsEveryFieldFromItsOffset) {
   EXPECT_EQ(document->m_nBiteEnable, 1);
 }
 
-TEST(FilterDocumentFile, ValuesTheDriversCannotTakeAreCorrectedAsTheFormsWouldAndReported) {
+TEST(FilterDocumentFile, ValuesTheDriversCannotTakeAreCorrectedToTheirLimitsAndReported) {
   ScratchFolder folder;
   RecordBytes record;
   record.Int(256).Int(-1);                                           // address and board: bytes
@@ -134,7 +135,8 @@ TEST(FilterDocumentFile, ValuesTheDriversCannotTakeAreCorrectedAsTheFormsWouldAn
   ASSERT_TRUE(document) << result.error;
   EXPECT_TRUE(document->IsModified());
 
-  // The cut-offs are judged by the corrected filter types: Butterworth, 0.5 Hz to 70 kHz.
+  // The cut-offs are judged by the corrected filter types: Butterworth, which the module
+  // takes from 0.19073486328125 Hz to 300 kHz.
   EXPECT_EQ(test::Described(result.corrections),
             (std::vector<std::string>{
                 "Chassis Address: 256 is above 255; set to 255",
@@ -145,13 +147,13 @@ TEST(FilterDocumentFile, ValuesTheDriversCannotTakeAreCorrectedAsTheFormsWouldAn
                 "Channel 2 Filter Type: 2 is not a filter type; set to Butterworth",
                 "Channel 0 Clock Source: Clock 5 is not a clock source of channel 0; set to Clock 0",
                 "Channel 7 Clock Source: 12 is not a clock source; set to Clock 7",
-                "Channel 0 Filter Fc: nan is not a number; set to 0.50",
-                "Channel 1 Filter Fc: inf Hz is above 70000.00 Hz; set to 70000.00",
-                "Channel 2 Filter Fc: -inf Hz is below 0.50 Hz; set to 0.50",
-                "Channel 3 Filter Fc: -0.5 Hz is below 0.50 Hz; set to 0.50",
-                "Channel 4 Filter Fc: 0 Hz is below 0.50 Hz; set to 0.50",
-                "Channel 5 Filter Fc: 1e+09 Hz is above 70000.00 Hz; set to 70000.00",
-                "Channel 6 Filter Fc: 0.19 Hz is below 0.50 Hz; set to 0.50",
+                "Channel 0 Filter Fc: nan is not a number; set to 0.19073486328125",
+                "Channel 1 Filter Fc: inf Hz is above 300000 Hz; set to 300000",
+                "Channel 2 Filter Fc: -inf Hz is below 0.19073486328125 Hz; set to 0.19073486328125",
+                "Channel 3 Filter Fc: -0.5 Hz is below 0.19073486328125 Hz; set to 0.19073486328125",
+                "Channel 4 Filter Fc: 0 Hz is below 0.19073486328125 Hz; set to 0.19073486328125",
+                "Channel 5 Filter Fc: 1000000000 Hz is above 300000 Hz; set to 300000",
+                "Channel 6 Filter Fc: 0.19 Hz is below 0.19073486328125 Hz; set to 0.19073486328125",
                 "Coupling: 2 is not 0 or 1 and counts as AC; set to AC",
                 "Pacer Clock: 999 is above 255; set to 255",
                 "Ref. Voltage 0-3: -1 is not 0 or 1 and counts as -2.5V; set to -2.5V",
@@ -174,7 +176,7 @@ TEST(FilterDocumentFile, ValuesTheDriversCannotTakeAreCorrectedAsTheFormsWouldAn
   EXPECT_EQ(document->m_nClockSource[0], 0);
   EXPECT_EQ(document->m_nClockSource[7], 7);
   EXPECT_EQ(document->m_dFc,
-            (std::array<double, 8>{0.5, 70000.0, 0.5, 0.5, 0.5, 70000.0, 0.5, 2500.25}));
+            (std::array<double, 8>{0.19073486328125, 300000.0, 0.19073486328125, 0.19073486328125, 0.19073486328125, 300000.0, 0.19073486328125, 2500.25}));
   EXPECT_EQ(document->m_nChassisAddress, 255);
   EXPECT_EQ(document->m_nBoardNumber, 0);
   EXPECT_EQ(document->m_nCoupling, 1);
@@ -236,9 +238,9 @@ TEST_P(FilterDocumentCutoff, KeptOnlyWhenTheModuleCanBeSentIt) {
   } else {
     ASSERT_EQ(result.corrections.size(), 1u);
     EXPECT_EQ(result.corrections[0].field, "m_dFc");
-    // The nearer end of the form's range for the channel's filter type.
-    const CutoffRange form = FilterCutoffRange(document->Model(), test.filter_type);
-    EXPECT_EQ(document->m_dFc[0], test.hz < form.min_hz ? form.min_hz : form.max_hz);
+    // The nearer end of what the module takes on the channel.
+    const Limits module = document->FieldTable().module_cutoff_limits(*document, 0);
+    EXPECT_EQ(document->m_dFc[0], test.hz < module.min ? module.min : module.max);
   }
 }
 

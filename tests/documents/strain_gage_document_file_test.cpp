@@ -3,6 +3,7 @@
 #include <limits>
 #include <random>
 
+#include "document/field_table.h"
 #include "document_types.h"
 #include "named_case.h"
 #include "open_as.h"
@@ -190,9 +191,9 @@ TEST_P(StrainGageDocumentCutoff, KeptOnlyWhenItsCodeFits) {
     ASSERT_EQ(result.corrections.size(), 1u);
     EXPECT_EQ(result.corrections[0].field, "m_dFc");
     EXPECT_EQ(result.corrections[0].channel, 2);
-    // The nearer end of the form's range; a NaN rises to the bottom as in the form.
-    const CutoffRange form = document->Model().cutoff_range;
-    EXPECT_EQ(document->m_dFc[2], test.hz > form.max_hz ? form.max_hz : form.min_hz);
+    // The nearer end of what the module takes; a NaN rises to the bottom as in the form.
+    const Limits module = document->FieldTable().module_cutoff_limits(*document, 2);
+    EXPECT_EQ(document->m_dFc[2], test.hz > module.max ? module.max : module.min);
   }
 }
 
