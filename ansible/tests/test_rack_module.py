@@ -17,10 +17,9 @@ PLAYBOOK = """
 - hosts: localhost
   connection: local
   gather_facts: false
-  environment:
-    PYTHONPATH: "{{ kelvo500_path }}"
   tasks:
     - name: Bring the cell to its manifest
+      environment: "{{ module_environment }}"
       kelvora.qrv500.rack:
         manifest: "{{ manifest }}"
       register: outcome
@@ -63,12 +62,17 @@ def cell(tmp_path):
 def play(folder: Path, manifest: str = "cell.json", check: bool = False) -> dict:
     (folder / "play.yml").write_text(PLAYBOOK)
     outcome = folder / "outcome.json"
+    # A sanitizer build's runtime goes to the module alone: Ansible's own processes
+    # load libraries that it does not take to.
+    module_environment = {"PYTHONPATH": os.environ["PYTHONPATH"],
+                          "LD_PRELOAD": os.environ.get("LD_PRELOAD", "")}
     variables = {"manifest": str(folder / manifest), "outcome_file": str(outcome),
-                 "kelvo500_path": os.environ["PYTHONPATH"],
+                 "module_environment": module_environment,
                  "ansible_python_interpreter": "/usr/bin/python3"}
     home = folder / "ansible-home"
     environment = dict(os.environ, ANSIBLE_HOME=str(home), ANSIBLE_LOCAL_TEMP=str(home / "tmp"),
                        ANSIBLE_NOCOLOR="1", ANSIBLE_RETRY_FILES_ENABLED="0")
+    environment.pop("LD_PRELOAD", None)
     command = ["ansible-playbook", "-i", "localhost,", str(folder / "play.yml"),
                "--extra-vars", json.dumps(variables)] + (["--check"] if check else [])
     done = subprocess.run(command, env=environment, capture_output=True, text=True, timeout=300)
