@@ -83,7 +83,7 @@ int TakeIn(CommPort& port, const WaitingDevice& device) {
 void SetThreshold(CommPort& port, const WaitingDevice& device, std::size_t count) {
   InputWait& wait = port.device->wait;
   const int wanted = static_cast<int>(std::min<std::size_t>(count, kMostThreshold));
-  if (wait.threshold_refused || wanted == wait.threshold) return;
+  if (device.set_threshold == nullptr || wait.threshold_refused || wanted == wait.threshold) return;
   if (device.set_threshold(port, wanted))
     wait.threshold = wanted;
   else
@@ -115,7 +115,8 @@ int WaitForInput(CommPort& port, const WaitingDevice& device) {
   // At the line's pace, the bytes wanted cannot all be in before this.
   const auto ready = wait.request_written +
                      wait.pace * static_cast<WaitClock::rep>(wait.request_bytes + wait.since_request + wanted);
-  if (wait.pace > WaitClock::duration::zero() && ready > WaitClock::now()) {
+  if (device.set_threshold != nullptr && wait.pace > WaitClock::duration::zero() &&
+      ready > WaitClock::now()) {
     SleepUntil(std::min(ready, deadline));
     const int status = TakeIn(port, device);
     if (status != kStatusOk && status != kStatusBufferEmpty) return status;

@@ -1,8 +1,9 @@
 // How a port waits for what its reader needs. The frame tells how many bytes can complete
 // it, and the line's pace, learned from the answers since the open, tells when they can be
-// in: the port sleeps until then without looking, takes what has come with one read, and
-// for what is still missing asks the device to wake it once that many bytes are there
-// (VMIN, SO_RCVLOWAT). A wait that sees nothing ends where the calendar second changes, the
+// in: a terminal is slept on until then without looking, what has come is taken with one
+// read, and for what is still missing the terminal wakes the reader once that many bytes
+// are there (VMIN). A network line's socket is polled for each segment instead, with the
+// time that is left. A wait that sees nothing ends where the calendar second changes, the
 // only moment at which the answer wait's whole-second clock can time out.
 #pragma once
 
@@ -18,7 +19,9 @@ using WaitClock = std::chrono::steady_clock;
 // The device's side of the wait.
 struct WaitingDevice {
   int (*fill)(CommPort& port);  // one read into the input: 0 with bytes, -8 without, or a failure
-  bool (*set_threshold)(CommPort& port, int count);  // wake the reader at count bytes; false if refused
+  // Wakes the reader at count bytes; false if refused. Null for a device whose every burst
+  // must be taken as it comes, and which is never slept on.
+  bool (*set_threshold)(CommPort& port, int count);
 };
 
 struct InputWait {

@@ -261,14 +261,12 @@ int Rfc2217::Start(CommPort& port, Clock::time_point deadline) {
   return kStatusNotSetup;
 }
 
-// The wait for input wakes the reader once count bytes have come; over Telnet a data
-// byte takes one byte or more, so the count is never too high.
-bool SetReceiveMinimum(CommPort& port, int count) {
-  return System().setsockopt(port.device->fd, SOL_SOCKET, SO_RCVLOWAT, &count, sizeof count) == 0;
-}
-
+// The socket is waited on for every segment, with one poll for the time that is left:
+// a far end that sends a byte per segment (ser2net without its character delay) waits
+// for each one's acknowledgement (Nagle), which a reader asleep for more bytes, or behind
+// a receive minimum, would hold back by the kernel's delayed acknowledgement.
 template <class Protocol>
-constexpr WaitingDevice kSocketWait{&FillInput<Protocol>, &SetReceiveMinimum};
+constexpr WaitingDevice kSocketWait{&FillInput<Protocol>, nullptr};
 
 // Requests still waiting for the socket go out before the line is waited on.
 template <class Protocol>
