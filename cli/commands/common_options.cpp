@@ -46,8 +46,9 @@ void AddCommonOptions(CLI::App& app, CommonOptions& options) {
   auto* device = app.add_option("--device", options.device,
                                 "device of that COM index, or a network line tcp://HOST:PORT "
                                 "or rfc2217://HOST:PORT (default: QRV500_COM<n> when set, else the "
-                                "device kelvo500 maps the index to in ~/.config/Quillfern "
-                                "Technologies/Kelvora QRV-500.conf, else /dev/ttyS<n-1>)")
+                                "device kelvo500 maps the index to in $XDG_CONFIG_HOME/Quillfern "
+                                "Technologies/Kelvora QRV-500.conf, ~/.config when unset, else "
+                                "/dev/ttyS<n-1>)")
                      ->option_text("PATH");
   Bounded(app.add_option("--chassis", options.chassis, "chassis address (overrides the file's)"),
           0, kMaxAddressByte);
