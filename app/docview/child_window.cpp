@@ -6,6 +6,8 @@
 #include <QMenu>
 #include <QScrollArea>
 
+#include <algorithm>
+
 #include "docview/document_manager.h"
 #include "docview/document_owner.h"
 #include "docview/document_view.h"
@@ -48,9 +50,18 @@ void ChildWindow::FitToForm() {
   frame_ = size() - scroll->maximumViewportSize();
   QSize wanted = SizeShowingWholeForm();
   // In an area too small to hold it the form scrolls in its window, not the window in the area.
-  if (mdiArea() != nullptr && !mdiArea()->viewport()->size().isEmpty())
-    wanted = wanted.boundedTo(mdiArea()->viewport()->size()).expandedTo(kInitialSize);
-  resize(wanted);
+  if (mdiArea() == nullptr || mdiArea()->viewport()->size().isEmpty()) {
+    resize(wanted);
+    return;
+  }
+  const QSize room = mdiArea()->viewport()->size();
+  wanted = wanted.boundedTo(room).expandedTo(kInitialSize);
+  // Wholly inside the area where it fits, so that its status line is in view: the area
+  // placed it for its first size, not for this one.
+  QPoint place = pos();
+  place.setX(std::max(0, std::min(place.x(), room.width() - wanted.width())));
+  place.setY(std::max(0, std::min(place.y(), room.height() - wanted.height())));
+  setGeometry(QRect(place, wanted));
 }
 
 QSize ChildWindow::SizeShowingWholeForm() const {

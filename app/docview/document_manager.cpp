@@ -90,8 +90,22 @@ DocumentOwner* DocumentManager::NewDocument(const DocumentTemplate& document_tem
   auto document = document_template.Type().make();
   document->OnNewDocument();
   DocumentOwner& owner = Adopt(document_template, std::move(document));
+  owner.SetUntitledNumber(FreeUntitledNumber(owner));
   NewWindow(owner);
   return &owner;
+}
+
+// As desktop programs count their new documents: the lowest number that no other open
+// untitled document of the model has.
+int DocumentManager::FreeUntitledNumber(const DocumentOwner& owner) const {
+  QList<int> taken;
+  for (const auto& entry : entries_)
+    if (entry->owner.get() != &owner && entry->owner->PathName().isEmpty() &&
+        entry->owner->Template().model_number == owner.Template().model_number)
+      taken << entry->owner->UntitledNumber();
+  int number = 1;
+  while (taken.contains(number)) ++number;
+  return number;
 }
 
 DocumentOwner* DocumentManager::OpenDocument(const QString& path, QString* failure) {
@@ -329,6 +343,14 @@ QList<DocumentOwner*> DocumentManager::Documents() const {
 QList<ChildWindow*> DocumentManager::WindowsOf(const DocumentOwner& owner) const {
   const OpenDocumentEntry* entry = EntryOf(owner);
   return entry ? entry->windows : QList<ChildWindow*>();
+}
+
+QString DocumentManager::WindowName(const ChildWindow& window) const {
+  const QString title = window.Owner().Title();
+  const OpenDocumentEntry* entry = EntryOf(window.Owner());
+  if (!entry || entry->windows.size() < 2) return title;
+  const auto index = entry->windows.indexOf(const_cast<ChildWindow*>(&window));
+  return QStringLiteral("%1:%2").arg(title).arg(index + 1);
 }
 
 DocumentManager::OpenDocumentEntry* DocumentManager::EntryOf(const DocumentOwner& owner) const {

@@ -76,6 +76,10 @@ class DocumentManager : public QObject {
   DocumentOwner* ActiveDocument() const;
   QList<DocumentOwner*> Documents() const;
   QList<ChildWindow*> WindowsOf(const DocumentOwner& owner) const;
+  // The window's name in the Window menu and the main window's title: its document's
+  // title and, while the document has more than one window, the window's number among
+  // them ("QRV521:2"). The window's own caption stays its form's.
+  QString WindowName(const ChildWindow& window) const;
 
   // The child window asks before it closes: the last window of a document closes it.
   bool CanCloseWindow(ChildWindow& window);
@@ -93,6 +97,7 @@ class DocumentManager : public QObject {
   struct OpenDocumentEntry;
 
   OpenDocumentEntry* EntryOf(const DocumentOwner& owner) const;
+  int FreeUntitledNumber(const DocumentOwner& owner) const;
   DocumentOwner& Adopt(const DocumentTemplate& document_template,
                        std::unique_ptr<qrv500::documents::Document> document);
   DocumentView* MakeForm(DocumentOwner& owner);

@@ -19,7 +19,16 @@ DocumentOwner::DocumentOwner(const DocumentTemplate& document_template,
 
 DocumentOwner::~DocumentOwner() = default;
 
-QString DocumentOwner::Title() const { return QString::fromStdString(document_->Title()); }
+QString DocumentOwner::Title() const {
+  const QString title = QString::fromStdString(document_->Title());
+  if (untitled_number_ <= 1 || !PathName().isEmpty()) return title;
+  return QStringLiteral("%1 (%2)").arg(title).arg(untitled_number_);
+}
+
+void DocumentOwner::SetUntitledNumber(int number) {
+  untitled_number_ = number;
+  PublishChange();
+}
 
 QString DocumentOwner::PathName() const {
   return PathFromBytes(document_->PathName().string());

@@ -27,8 +27,11 @@ class DocumentOwner : public QObject {
   template <class Family>
   Family& DocumentAs() { return static_cast<Family&>(*document_); }
 
-  // The file name, or the model's document name ("QRV521") before the first save.
+  // The file name, or before the first save the model's document name with the
+  // document's number among the untitled ones of its model: "QRV521", "QRV521 (2)".
   QString Title() const;
+  int UntitledNumber() const { return untitled_number_; }
+  void SetUntitledNumber(int number);
   // Empty until the document is opened or saved.
   QString PathName() const;
   bool IsModified() const { return document_->IsModified(); }
@@ -57,6 +60,7 @@ class DocumentOwner : public QObject {
  private:
   const DocumentTemplate& template_;
   std::unique_ptr<qrv500::documents::Document> document_;
+  int untitled_number_ = 1;
   bool shown_modified_ = false;
   QString shown_title_;
 };

@@ -1,7 +1,9 @@
 #include "forms/status_line.h"
 
+#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 
 #include "status_messages.h"
 
@@ -19,6 +21,7 @@ StatusLine::StatusLine(QWidget* parent) : QLabel(parent) {
 
 void StatusLine::Show(const QString& text) {
   setText(text);
+  setToolTip(text);
   for (QWidget* ancestor = parentWidget(); ancestor; ancestor = ancestor->parentWidget()) {
     if (auto* area = qobject_cast<QScrollArea*>(ancestor)) {
       // Only down to it: the row labels on the left matter more than the line's ends.
@@ -27,6 +30,18 @@ void StatusLine::Show(const QString& text) {
       return;
     }
   }
+}
+
+QString StatusLine::ShownText() const {
+  return fontMetrics().elidedText(text(), Qt::ElideMiddle, contentsRect().width() - 2 * margin());
+}
+
+void StatusLine::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  drawFrame(&painter);
+  const QRect room = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+  style()->drawItemText(&painter, room, static_cast<int>(alignment()), palette(), isEnabled(), ShownText(),
+                        foregroundRole());
 }
 
 QString StatusText(int code, const QString& line_note) {

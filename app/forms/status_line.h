@@ -12,8 +12,15 @@ class StatusLine : public QLabel {
   explicit StatusLine(QWidget* parent = nullptr);
 
   // Shows text and scrolls it into view: a form larger than its window must not report
-  // an operation where the user cannot see it.
+  // an operation where the user cannot see it. A text longer than the line shows its
+  // ends with an ellipsis in the middle; text(), the tooltip and the accessible name
+  // keep it whole.
   void Show(const QString& text);
+  // The text as drawn: text(), or its ends around an ellipsis when it does not fit.
+  QString ShownText() const;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
 };
 
 // The text of a status code, as the status line shows it; 0 gives "MODULE PROGRAMMED

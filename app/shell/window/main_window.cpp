@@ -180,15 +180,22 @@ void MainWindow::CascadeAtOwnSizes() {
   title.initFrom(area_);
   const int step = std::max(16, style()->pixelMetric(QStyle::PM_TitleBarHeight, &title, area_));
   QPoint corner;
+  int rounds = 0;
+  QList<QPoint> taken;
   for (QMdiSubWindow* window : windows) {
     if (window->isMinimized() || window->isMaximized()) window->showNormal();
     auto* child = qobject_cast<ChildWindow*>(window);
     const QSize size = (child != nullptr ? child->SizeShowingWholeForm() : window->size()).boundedTo(room);
-    // Back to the corner where the next step would leave the area.
-    if (corner.x() + size.width() > room.width() || corner.y() + size.height() > room.height()) corner = QPoint();
-    window->setGeometry(QRect(corner, size));
+    // Where the next step would leave the area, a new round starts at the top, moved
+    // right by half a step so that it covers no window of the rounds before.
+    if (corner.x() + size.width() > room.width() || corner.y() + size.height() > room.height())
+      corner = QPoint((++rounds * step / 2) % std::max(1, room.width() - size.width() + 1), 0);
+    QPoint place = corner;
+    while (taken.contains(place)) place.rx() += std::max(1, step / 4);
+    taken << place;
+    window->setGeometry(QRect(place, size));
     window->raise();
-    corner += QPoint(step, step);
+    corner = place + QPoint(step, step);
   }
   if (!windows.isEmpty()) area_->setActiveSubWindow(windows.last());
 }
@@ -437,6 +444,8 @@ void MainWindow::UpdateWindowList(QMenu* menu) {
   for (int index = 0; index < windows.size(); ++index) {
     QMdiSubWindow* window = windows[index];
     QString caption = window->windowTitle().remove(QStringLiteral("[*]"));
+    if (auto* child = qobject_cast<ChildWindow*>(window))
+      caption = QStringLiteral("%1 - %2").arg(documents_->WindowName(*child), caption);
     caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
     auto* action = new QAction(QStringLiteral("&%1 %2").arg(index + 1).arg(caption), window_list_);
     action->setCheckable(true);
@@ -458,7 +467,8 @@ void MainWindow::UpdateTitle() {
     setWindowModified(false);
     return;
   }
-  setWindowTitle(QStringLiteral("%1 - %2[*]").arg(QLatin1String(kMainWindowTitle), document->Title()));
+  setWindowTitle(QStringLiteral("%1 - %2[*]")
+                     .arg(QLatin1String(kMainWindowTitle), documents_->WindowName(*documents_->ActiveWindow())));
   setWindowModified(document->IsModified());
 }
 

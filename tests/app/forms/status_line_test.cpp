@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -32,6 +33,28 @@ class StatusLineTest : public QObject {
     QVERIFY(area.verticalScrollBar()->value() > 0);
     QVERIFY(visible());
     QCOMPARE(area.horizontalScrollBar()->value(), 0);
+  }
+
+  // A report longer than the line keeps both ends in view, and the whole of it where a
+  // user or a screen reader asks.
+  void ALongReportShowsBothEndsAndKeepsTheWhole() {
+    StatusLine line;
+    line.resize(320, 20);
+    line.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&line));
+    const QString report = StatusText(-14, QStringLiteral("The device /dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0 has gone."));
+    line.Show(report);
+    const QString shown = line.ShownText();
+    QVERIFY(shown.contains(QChar(0x2026)));
+    QVERIFY(line.fontMetrics().horizontalAdvance(shown) <= line.contentsRect().width());
+    QVERIFY(shown.startsWith(report.left(4)));
+    QVERIFY(shown.endsWith(report.right(2)));
+    QCOMPARE(line.text(), report);
+    QCOMPARE(line.toolTip(), report);
+    QCOMPARE(QAccessible::queryAccessibleInterface(&line)->text(QAccessible::Name), report);
+
+    line.Show(StatusText(0));
+    QCOMPARE(line.ShownText(), QStringLiteral("MODULE PROGRAMMED SUCCESSFULLY"));
   }
 };
 
