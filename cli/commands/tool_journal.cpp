@@ -1,5 +1,7 @@
 #include "commands/tool_journal.h"
 
+#include <stdlib.h>
+
 #include "document_io/tool_error.h"
 #include "document_operation.h"
 #include "kelvo_version.h"
@@ -36,6 +38,10 @@ void ToolJournal::Record(journal::Operation& operation, int status, const std::s
   operation.status = status;
   operation.status_text = text;
   if (const std::string failure = writer_.Record(operation); !failure.empty()) console_.Failure(failure);
+}
+
+void ToolJournal::HandToChildProcesses() const {
+  ::setenv(journal::kJournalVariable, writer_.place().path.c_str(), 1);
 }
 
 }  // namespace qrv500::cli

@@ -28,6 +28,10 @@ class ToolJournal {
   // written is reported on standard error and the run goes on.
   void Record(journal::Operation& operation, int status, const std::string& text) const;
 
+  // The processes this one starts (a rack's lines) write the same journal: it is named
+  // in the environment they inherit, empty when off.
+  void HandToChildProcesses() const;
+
  private:
   Console& console_;
   journal::JournalWriter writer_;

@@ -1,12 +1,18 @@
 #include "rack/child_work.h"
 
+#include <filesystem>
+#include <optional>
 #include <ostream>
 
 #include "chassis/module_scan.h"
 #include "document_io/tool_error.h"
 #include "document/module_verification.h"
 #include "document_io/document_files.h"
+#include "document_io/document_json.h"
 #include "document_io/model_list.h"
+#include "document_operation.h"
+#include "journal_writer.h"
+#include "kelvo_version.h"
 #include "line/chassis_session.h"
 #include "status_messages.h"
 
@@ -76,11 +82,13 @@ class ChildWork {
     report_(JobStep{StepName() + " " + Place(module.chassis, module.board) + " (" +
                      std::to_string(module.model) + ")"});
     int status = qrv500::kStatusOk;
+    std::optional<journal::Operation> entry;  // set once the module is asked
     try {
-      status = Do(module, done);
+      status = Do(module, done, entry);
     } catch (const ToolError& error) {
       done.text = error.what();
     }
+    if (entry) Record(*entry, status, done);
     report_(done);
     // A late answer still on its way would be taken for the next module's.
     if (status != qrv500::kStatusOk && session_.Resynchronize() != 0) throw LineLost(session_.OpenFailure());
@@ -94,21 +102,37 @@ class ChildWork {
     }
   }
 
-  // The module's status; done holds the outcome.
-  int Do(const JobModule& module, ModuleDone& done) {
+  // The module's status; done holds the outcome, entry the journal's record once the
+  // module is asked.
+  int Do(const JobModule& module, ModuleDone& done, std::optional<journal::Operation>& entry) {
     if (job_.operation == JobOperation::kProgram) {
       auto document = OpenDocumentFile(module.document, Corrections::kRefuse);
       document->SetModuleAddress(module.chassis, module.board);
-      return Finish(document->ProgramModule(), done, documents::StatusText(qrv500::kStatusOk));
+      entry = Begun(journal::kProgram, *document);
+      const int status = document->ProgramModule();
+      entry->settings = DocumentToJson(*document);
+      return Finish(status, done, documents::StatusText(qrv500::kStatusOk));
     }
     if (job_.operation == JobOperation::kVerify) {
-      const auto verification = documents::VerifyModule(
-          {&DocumentTypeOfPath(module.document), module.document, module.chassis, module.board});
+      documents::VerifyRequest request{&DocumentTypeOfPath(module.document), module.document, module.chassis,
+                                       module.board};
+      request.before_read = [this, &entry](const documents::Document& file) {
+        entry = Begun(journal::kVerify, file);
+        return qrv500::kStatusOk;
+      };
+      const auto verification = documents::VerifyModule(request);
       CheckOpened(module.document, verification.opened, Corrections::kRefuse);
       const int status = verification.status;
       if (status != qrv500::kStatusOk) return Finish(status, done, {});
-      for (const auto& difference : verification.differences)
+      journal::Json differing = journal::Json::array();
+      for (const auto& difference : verification.differences) {
         done.differences.push_back(documents::DifferenceLine(difference));
+        differing.push_back({{"field", difference.path}, {"file", difference.file_text}, {"module", difference.module_text}});
+      }
+      if (entry) {
+        entry->settings = DocumentToJson(*verification.module);
+        entry->differences = differing;
+      }
       done.ok = done.differences.empty();
       done.text = documents::ComparisonSummary(done.differences.size(), module.document);
       return status;
@@ -116,11 +140,31 @@ class ChildWork {
     CheckNewFile(module.document, job_.force);
     auto document = documents::NewDocument(module.model);
     document->SetModuleAddress(module.chassis, module.board);
+    entry = Begun(journal::kRead, *document);
+    std::error_code ignored;
+    entry->document = std::filesystem::absolute(module.document, ignored).string();
     const int status = document->ReadModule();
     if (status != qrv500::kStatusOk) return Finish(status, done, {});
+    entry->settings = DocumentToJson(*document);
     SaveDocumentFile(*document, module.document);
     done.document = module.document;
     return Finish(status, done, std::string(documents::kModuleReadSuccessfully));
+  }
+
+  journal::Operation Begun(const char* operation, const documents::Document& document) const {
+    journal::Operation entry = journal::OperationOn(operation, document, "rack");
+    entry.start = journal::UtcNow();
+    entry.device = session_.Device();
+    entry.com_index = session_.Port();
+    return entry;
+  }
+
+  // A journal that cannot be written is told in the module's own row; the module was
+  // worked all the same.
+  void Record(journal::Operation& entry, int status, ModuleDone& done) const {
+    entry.status = status;
+    entry.status_text = done.text;
+    if (const std::string failure = journal_.Record(entry); !failure.empty()) done.text += " (" + failure + ")";
   }
 
   static int Finish(int status, ModuleDone& done, const std::string& success_text) {
@@ -132,6 +176,9 @@ class ChildWork {
   const ChildJob& job_;
   const ReportWriter& report_;
   ChassisSession& session_;
+  // The journal the rack command handed to its lines through the environment.
+  const journal::JournalWriter journal_{journal::ChooseJournal(std::nullopt, "", journal::ProcessEnvironment()),
+                                        false, {"qrv500", kelvo::kProjectVersion}};
 };
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "chassis/module_scan.h"
 #include "commands/bounded_option.h"
 #include "commands/commands.h"
+#include "commands/tool_journal.h"
 #include "document_io/tool_error.h"
 #include "document_io/document_files.h"
 #include "document_io/model_list.h"
@@ -131,6 +132,13 @@ std::size_t AtOnce(const RackOptions& options, std::size_t lines) {
 
 RackRun Run(const CellJobs& cell_jobs, const RackOptions& options, ToolContext& context) {
   if (cell_jobs.jobs.empty()) throw UsageError("nothing in the manifest for this command (see --only)");
+  // The lines record in the journal of the options; a required one is checked before any
+  // line starts. Scans are not recorded.
+  if (cell_jobs.jobs.front().operation != JobOperation::kScan) {
+    const ToolJournal journal(context);
+    journal.CheckBeforeModule();
+    journal.HandToChildProcesses();
+  }
   RunWatch watch;
   watch.step = [&context](const std::string& text) { context.console.Step(text); };
   watch.progress = [&context](const std::string& text) { context.console.Progress(text); };

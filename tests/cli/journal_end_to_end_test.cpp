@@ -267,6 +267,52 @@ TEST_F(CliJournal, NoJournalSaysSo) {
   EXPECT_THAT(variable.err, HasSubstr("the journal is off (KELVO500_JOURNAL)"));
 }
 
+// The rack's line processes record each module they work, in the journal of the
+// rack command's options; a required journal that cannot be written starts no line.
+TEST_F(CliJournal, RackLinesRecordEachModule) {
+  std::filesystem::create_directories(PathOf("documents"));
+  auto gage = documents::test::FilledDocument(531);
+  ASSERT_TRUE(gage->OnSaveDocument(PathOf("documents/gage.531")).ok());
+  const Json boards = Json::array({{{"board", kFilterBoard}, {"model", 521}, {"document", filter_}},
+                                   {{"board", kGageBoard}, {"model", 531}, {"document", PathOf("documents/gage.531")}}});
+  WriteJson("manifest.json",
+            {{"version", 1}, {"lines", {{{"line", device_}, {"chassis", {{{"address", 0}, {"boards", boards}}}}}}}});
+  const std::string manifest = PathOf("manifest.json");
+  const std::string saved_device = device_;
+  device_.clear();  // the manifest names the line
+
+  {
+    std::ofstream{PathOf("read-only.jsonl")};
+    chmod(PathOf("read-only.jsonl").c_str(), 0440);
+  }
+  const unsigned before = Requests();
+  const auto refused = Tool({"--journal", PathOf("read-only.jsonl"), "--journal-required", "rack", "program", manifest});
+  EXPECT_EQ(refused.exit_code, 1) << Describe(refused);
+  EXPECT_THAT(refused.err, HasSubstr("nothing was sent to the module"));
+  EXPECT_EQ(Requests(), before);
+
+  for (const char* command : {"program", "verify"}) {
+    const auto result = Journalled({"rack", command, manifest, "-q"});
+    EXPECT_EQ(result.exit_code, 0) << Describe(result);
+  }
+  device_ = saved_device;
+  const std::vector<Json> records = Records(journal_);
+  ASSERT_EQ(records.size(), 4u);
+  const char* operations[] = {"program", "program", "verify", "verify"};
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(records[i]["operation"], operations[i]);
+    EXPECT_EQ(records[i]["command"], "rack");
+    EXPECT_EQ(records[i]["line"]["device"], saved_device);
+    EXPECT_EQ(records[i]["board"], i % 2 == 0 ? kFilterBoard : kGageBoard);
+    EXPECT_EQ(records[i]["status"], 0);
+    EXPECT_TRUE(records[i].contains("settings"));
+  }
+  const auto settings = Journalled({"journal", "settings", "1", "-o", PathOf("given.521")});
+  ASSERT_EQ(settings.exit_code, 0) << Describe(settings);
+  EXPECT_EQ(ReadAll(PathOf("given.521")), ReadAll(filter_));
+}
+
 class CliJournalReading : public ToolFixture {
  protected:
   void SetUp() override {
