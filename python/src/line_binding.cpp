@@ -14,6 +14,7 @@
 #include "chassis_failure.h"
 #include "commands/common_options.h"
 #include "document/module_comparison.h"
+#include "document/module_verification.h"
 #include "document_binding.h"
 #include "document_io/document_json.h"
 #include "document_operation.h"
@@ -118,22 +119,21 @@ class Line {
   // (field path, file's word, module's word) for every field that differs.
   std::vector<std::tuple<std::string, std::string, std::string>> Verify(const Document& document) {
     auto file = CloneDocument(document);
-    auto module = documents::NewDocument(file->Identity().model_number);
-    module->SetModuleAddress(file->ChassisAddress(), file->BoardNumber());
     std::vector<std::tuple<std::string, std::string, std::string>> list;
     Recorded(journal::kVerify, *file, [&](journal::Operation& entry) {
-      const int status = module->ReadModule();
-      if (status != kStatusOk) return status;
-      const auto differences = documents::CompareWithModule(*file, *module);
+      // The one verify sequence of every program.
+      const documents::Verification verification = documents::ReadAndCompare(*file);
+      if (verification.status != kStatusOk) return verification.status;
+      const auto& differences = verification.differences;
       journal::Json differing = journal::Json::array();
       for (const auto& difference : differences) {
         list.emplace_back(difference.path, difference.file_text, difference.module_text);
         differing.push_back({{"field", difference.path}, {"file", difference.file_text}, {"module", difference.module_text}});
       }
-      entry.settings = cli::DocumentToJson(*module);
+      entry.settings = cli::DocumentToJson(*verification.module);
       entry.differences = differing;
       entry.status_text = documents::ComparisonSummary(differences.size(), "the document");
-      return status;
+      return verification.status;
     });
     return list;
   }
