@@ -16,4 +16,11 @@ Operation OperationOn(const char* operation, const documents::Document& document
   return entry;
 }
 
+Json DifferencesJson(const std::vector<documents::FieldDifference>& differences) {
+  Json list = Json::array();
+  for (const auto& difference : differences)
+    list.push_back({{"field", difference.path}, {"file", difference.file_text}, {"module", difference.module_text}});
+  return list;
+}
+
 }  // namespace qrv500::journal

@@ -17,6 +17,7 @@
 #include "status_messages.h"
 #include "commands/tool_journal.h"
 #include "document_io/tool_error.h"
+#include "document_operation.h"
 #include "journal_record.h"
 
 namespace qrv500::cli {
@@ -118,9 +119,7 @@ void RunVerify(const ModuleOptions& options, ToolContext& context) {
   const std::string summary = documents::ComparisonSummary(differences.size(), options.file);
   // What the module held, and where it differed from the file.
   verify.settings = DocumentToJson(*verification.module);
-  Json differing = Json::array();
-  for (const auto& difference : differences)
-    differing.push_back({{"field", difference.path}, {"file", difference.file_text}, {"module", difference.module_text}});
+  const Json differing = journal::DifferencesJson(differences);
   verify.differences = differing;
   journal->Record(verify, status, summary);
   if (options.json) {

@@ -124,14 +124,11 @@ class ChildWork {
       CheckOpened(module.document, verification.opened, Corrections::kRefuse);
       const int status = verification.status;
       if (status != qrv500::kStatusOk) return Finish(status, done, {});
-      journal::Json differing = journal::Json::array();
-      for (const auto& difference : verification.differences) {
+      for (const auto& difference : verification.differences)
         done.differences.push_back(documents::DifferenceLine(difference));
-        differing.push_back({{"field", difference.path}, {"file", difference.file_text}, {"module", difference.module_text}});
-      }
       if (entry) {
         entry->settings = DocumentToJson(*verification.module);
-        entry->differences = differing;
+        entry->differences = journal::DifferencesJson(verification.differences);
       }
       done.ok = done.differences.empty();
       done.text = documents::ComparisonSummary(done.differences.size(), module.document);

@@ -125,13 +125,10 @@ class Line {
       const documents::Verification verification = documents::ReadAndCompare(*file);
       if (verification.status != kStatusOk) return verification.status;
       const auto& differences = verification.differences;
-      journal::Json differing = journal::Json::array();
-      for (const auto& difference : differences) {
+      for (const auto& difference : differences)
         list.emplace_back(difference.path, difference.file_text, difference.module_text);
-        differing.push_back({{"field", difference.path}, {"file", difference.file_text}, {"module", difference.module_text}});
-      }
       entry.settings = cli::DocumentToJson(*verification.module);
-      entry.differences = differing;
+      entry.differences = journal::DifferencesJson(differences);
       entry.status_text = documents::ComparisonSummary(differences.size(), "the document");
       return verification.status;
     });

@@ -133,10 +133,7 @@ void BoardFileActions::VerifyFile(int chassis_address, int board_number,
         if (verification->status != qrv500::kStatusOk) return verification->status;
         // What the module held, and where it differed from the file.
         entry.settings = qrv500::cli::DocumentToJson(*verification->module);
-        qrv500::journal::Json differing = qrv500::journal::Json::array();
-        for (const auto& difference : verification->differences)
-          differing.push_back({{"field", difference.path}, {"file", difference.file_text}, {"module", difference.module_text}});
-        entry.differences = differing;
+        entry.differences = qrv500::journal::DifferencesJson(verification->differences);
         entry.status_text = qd::ComparisonSummary(verification->differences.size(),
                                                   QDir::toNativeSeparators(path).toStdString());
         return verification->status;
