@@ -35,6 +35,7 @@ struct CommonOptions {
   std::optional<std::string> journal;  // --journal PATH
   bool no_journal = false;
   bool journal_required = false;
+  bool named_by_device = false;  // a rack's line: its messages name the device, not a COM index
 };
 
 // Adds the options to app; its subcommands must fall through to it to accept them.

@@ -110,6 +110,26 @@ int ReportExtras(const CLI::ExtrasError& error, const CLI::App& app, const std::
   return Exit(ExitStatus::kUsageOrFileError);
 }
 
+// The innermost command chosen.
+const CLI::App& Innermost(const CLI::App& app) {
+  const auto chosen = app.get_subcommands();
+  return chosen.empty() ? app : Innermost(*chosen.front());
+}
+
+std::string FirstWord(const std::vector<std::string>& arguments) {
+  const auto word = std::find_if(arguments.begin(), arguments.end(),
+                                 [](const std::string& argument) { return !argument.starts_with('-'); });
+  return word == arguments.end() ? std::string() : *word;
+}
+
+// A command of commands ("rack") whose own command is a word that names none of them
+// ("rack scna"): that command, for the nearest of its commands; else nullptr.
+const CLI::App* WithMistypedCommand(CLI::App& app) {
+  const CLI::App& chosen = Innermost(app);
+  if (&chosen == &app || chosen.get_subcommands({}).empty()) return nullptr;
+  return FirstWord(app.remaining(true)).empty() ? nullptr : &chosen;
+}
+
 bool JsonAsked(const std::vector<Command>& commands) {
   return std::any_of(commands.begin(), commands.end(), [](const Command& command) {
     const CLI::Option* json = command.subcommand->get_option_no_throw("--json");
@@ -170,6 +190,8 @@ int ParseAndRun(int argc, const char* const* argv, Console& console) {
   } catch (const CLI::ExtrasError& error) {
     return ReportExtras(error, app, commands, std::span(words).subspan(1), console);
   } catch (const CLI::ParseError& error) {
+    if (const CLI::App* chosen = WithMistypedCommand(app))
+      return ReportUnknownCommand(FirstWord(app.remaining(true)), *chosen, console);
     return ReportParseError(app, error, console);
   }
   console.SetQuiet(context.options.quiet);

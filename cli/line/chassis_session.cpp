@@ -33,6 +33,7 @@ void CheckNetworkLineName(const std::string& device) {
 ChassisSession::ChassisSession(const CommonOptions& options, Console& console) {
   const LineChoice choice = ChooseLine(options, documents::ReadWindowSettings());
   port_ = choice.port;
+  named_by_device_ = options.named_by_device;
   std::string device = choice.device;
   if (!options.simulate) console.Progress(PortName(port_) + ": " + device + " (" + choice.source + ")");
   if (options.simulate) {
@@ -71,7 +72,7 @@ int ChassisSession::Described(int status) {
   std::string far_end_report(static_cast<std::size_t>(std::max(GetQRV500OpenReport(nullptr, 0), 0)), '\0');
   GetQRV500OpenReport(far_end_report.data(), static_cast<int>(far_end_report.size()) + 1);
   open_failure_ = documents::DescribePortFailure(
-      {port_, line_device_, status, reason, std::move(far_end_report)},
+      {port_, line_device_, status, reason, std::move(far_end_report), named_by_device_},
       documents::ExamineDevice(line_device_));
   return status;
 }

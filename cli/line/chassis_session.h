@@ -44,6 +44,7 @@ class ChassisSession {
   int Described(int status);
 
   int port_;
+  bool named_by_device_ = false;
   std::string line_device_;
   std::string open_failure_;
   bool lost_ = false;  // a resync found the line failing

@@ -143,7 +143,7 @@ class ChildWork {
     const int status = document->ReadModule();
     if (status != qrv500::kStatusOk) return Finish(status, done, {});
     entry->settings = DocumentToJson(*document);
-    SaveDocumentFile(*document, module.document);
+    SaveDocumentFile(*document, module.document, documents::LinkAtPath::kReplaceEntry);
     done.document = module.document;
     return Finish(status, done, std::string(documents::kModuleReadSuccessfully));
   }
@@ -189,6 +189,7 @@ void WorkChildJob(const ChildJob& job, const ReportWriter& report) {
   options.simulate = job.simulate;
   options.rack = job.rack;
   options.simulator_options = job.simulator_options;
+  options.named_by_device = true;
   try {
     ChassisSession session(options, console);
     ChildWork(job, report, session).Run();

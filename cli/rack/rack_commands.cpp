@@ -3,8 +3,10 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <memory>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -171,7 +173,7 @@ std::vector<RackRow> ModuleRows(const CellJobs& cell_jobs, const RackRun& run) {
       if (const ModuleDone* done = DoneAt(report, module.chassis, module.board))
         rows.push_back(DoneRow(job.line, *done));
       else
-        rows.push_back({job.line, module.chassis, module.board, module.model, false, NotDone(report, run), {}});
+        rows.push_back({job.line, module.chassis, module.board, module.model, false, NotDone(report, run), {}, false});
     }
   }
   return rows;
@@ -223,13 +225,13 @@ std::vector<RackRow> ScanRows(const Cell& cell, const CellJobs& cell_jobs, const
         if (const FoundBoard* found = FoundAt(report, scan.chassis, board)) {
           if (auto row = FindingRow(line.line, *found, listed)) rows.push_back(std::move(*row));
         } else if (listed) {
-          rows.push_back({line.line, scan.chassis, board, std::nullopt, false, NotDone(report, run), {}});
+          rows.push_back({line.line, scan.chassis, board, std::nullopt, false, NotDone(report, run), {}, false});
         }
       }
     if (!report.failure.empty() && std::none_of(rows.begin(), rows.end(), [&](const RackRow& row) {
           return row.line == line.line && !row.ok;
         }))
-      rows.push_back({line.line, std::nullopt, std::nullopt, std::nullopt, false, report.failure, {}});
+      rows.push_back({line.line, std::nullopt, std::nullopt, std::nullopt, false, report.failure, {}, false});
   }
   return rows;
 }
@@ -241,8 +243,10 @@ void Report(const std::vector<RackRow>& rows, const RackRun& run, const RackOpti
   else
     for (const std::string& line : RackTableLines(rows)) context.console.Result(line);
   const auto failed = static_cast<std::size_t>(std::count_if(rows.begin(), rows.end(), [](const RackRow& row) { return !row.ok; }));
-  if (run.interrupted) throw OperationFailed("interrupted: " + std::to_string(rows.size() - failed) + " of " +
-                                             std::to_string(rows.size()) + " done");
+  const auto done = static_cast<std::size_t>(std::count_if(rows.begin(), rows.end(), [](const RackRow& row) { return row.done; }));
+  if (run.interrupted)
+    throw ToolError(ExitStatus::kInterrupted, "interrupted: " + std::to_string(done) + " of " +
+                                                  std::to_string(rows.size()) + " done");
   if (failed > 0)
     throw OperationFailed(std::to_string(failed) + " of " + std::to_string(rows.size()) + " failed");
 }
@@ -328,8 +332,9 @@ RackManifest ReadManifest(const std::vector<RackRow>& rows, const CellJobs& jobs
   return manifest;
 }
 
-void WriteManifest(const RackManifest& manifest, const fs::path& path) {
-  WriteTextFile(path, ManifestToJson(manifest).dump(kJsonIndent) + "\n");
+void WriteManifest(const RackManifest& manifest, const fs::path& path,
+                   documents::LinkAtPath link = documents::LinkAtPath::kSaveThrough) {
+  WriteTextFile(path, ManifestToJson(manifest).dump(kJsonIndent) + "\n", link);
 }
 
 void RunRead(const RackOptions& options, ToolContext& context) {
@@ -366,27 +371,45 @@ void RunRead(const RackOptions& options, ToolContext& context) {
       if (done)
         rows.push_back(DoneRow(row.line, *done));
       else if (row.model)
-        rows.push_back({row.line, row.chassis, row.board, row.model, false, NotDone(report, run), {}});
+        rows.push_back({row.line, row.chassis, row.board, row.model, false, NotDone(report, run), {}, false});
       else if (!row.ok)
         rows.push_back(row);
     }
   } else {
     rows = ModuleRows(jobs, run);
   }
-  WriteManifest(ReadManifest(rows, jobs, run, folder), written);
+  WriteManifest(ReadManifest(rows, jobs, run, folder), written, documents::LinkAtPath::kReplaceEntry);
   context.console.Progress("manifest of the modules read in " + written.string());
   Report(rows, run, options, context);
 }
 
+// What init found: each line whose scan ended with every chassis asked, and the boards
+// found on the others before they failed; a line that failed is no empty entry.
+RackManifest FoundManifest(const CellJobs& jobs, const RackRun& run, const std::vector<RackRow>& rows) {
+  RackManifest found;
+  for (std::size_t j = 0; j < jobs.jobs.size(); ++j) {
+    const ChildJob& job = jobs.jobs[j];
+    if (run.lines[j].failure.empty())
+      for (const JobScan& scan : job.scans) ChassisOf(found, job.line, scan.chassis);
+    for (const RackRow& row : rows)
+      if (row.line == job.line && row.ok)
+        ChassisOf(found, row.line, *row.chassis).boards.push_back({*row.board, *row.model, {}});
+  }
+  return found;
+}
+
 void RunInit(const RackOptions& options, ToolContext& context) {
   CheckNewFile(options.output, options.force);
+  std::vector<int> addresses;  // a repeated address is one chassis
+  for (int address : options.addresses)
+    if (std::find(addresses.begin(), addresses.end(), address) == addresses.end()) addresses.push_back(address);
   Cell cell{{}, {}, std::vector<OnlyFilter>{}};
   for (const std::string& line : options.lines) {
     if (std::any_of(cell.manifest.lines.begin(), cell.manifest.lines.end(),
                     [&line](const LineEntry& entry) { return entry.line == line; }))
       throw UsageError("--line " + line + ": given twice");
     LineEntry entry{line, {}};
-    for (int address : options.addresses) entry.chassis.push_back({address, {}});
+    for (int address : addresses) entry.chassis.push_back({address, {}});
     cell.manifest.lines.push_back(std::move(entry));
   }
   CellJobs jobs = ScanJobs(cell, JobOperation::kScan, context);
@@ -398,16 +421,41 @@ void RunInit(const RackOptions& options, ToolContext& context) {
     if (row.model) {
       row.ok = true;
       row.result = "found";
-      ChassisOf(cell.manifest, row.line, *row.chassis).boards.push_back({*row.board, *row.model, {}});
     }
     rows.push_back(std::move(row));
   }
-  WriteManifest(cell.manifest, options.output);
-  context.console.Progress("manifest of the modules found in " + options.output);
+  const RackManifest found = FoundManifest(jobs, run, rows);
+  if (found.lines.empty()) {
+    context.console.Progress("no manifest written: no line could be scanned");
+  } else {
+    WriteManifest(found, options.output);
+    context.console.Progress("manifest of the modules found in " + options.output);
+  }
   Report(rows, run, options, context);
 }
 
 void RunLine(const RackOptions& options, ToolContext&) { RunChildEntry(options.parent); }
+
+// The tool's options that a rack command uses; the others (a port, a device, a module's
+// address, the bus monitor) name nothing that a manifest's lines take, so they are
+// refused rather than ignored. init's --rack is the simulated chassis of every line.
+constexpr std::array<std::string_view, 6> kRackCommonOptions{"--simulate",      "--sim-option", "--quiet",
+                                                             "--journal",       "--no-journal",
+                                                             "--journal-required"};
+
+void RefuseUnusedOptions(const CLI::App& app, const CLI::App& command) {
+  const bool init = command.get_name() == "init";
+  for (const CLI::Option* option : app.get_options()) {
+    const std::string name = option->get_name();
+    if (option->count() == 0 || std::find(kRackCommonOptions.begin(), kRackCommonOptions.end(), name) !=
+                                    kRackCommonOptions.end())
+      continue;
+    if (init && name == "--rack") continue;
+    throw UsageError(name + ": rack " + command.get_name() +
+                     " takes its lines from its manifest and only --simulate, --sim-option" +
+                     (init ? ", --rack" : "") + ", --quiet and the journal's options of the common options");
+  }
+}
 
 void AddSelectionOptions(CLI::App& command, RackOptions& options) {
   command.add_option("MANIFEST", options.manifest, "the manifest of the cell")->required();
@@ -473,9 +521,17 @@ std::vector<Command> AddRackCommands(CLI::App& app, ToolContext& context) {
   line->group("");
   line->add_option(kParentOption, line_options->parent)->required();
 
-  return {BindCommand(scan, scanned, context, RunScan), BindCommand(program, programmed, context, RunProgram),
-          BindCommand(verify, verified, context, RunVerify), BindCommand(read, read_options, context, RunRead),
-          BindCommand(init, initial, context, RunInit), BindCommand(line, line_options, context, RunLine)};
+  std::vector<Command> commands{
+      BindCommand(scan, scanned, context, RunScan), BindCommand(program, programmed, context, RunProgram),
+      BindCommand(verify, verified, context, RunVerify), BindCommand(read, read_options, context, RunRead),
+      BindCommand(init, initial, context, RunInit)};
+  for (Command& command : commands)
+    command.run = [&app, subcommand = command.subcommand, run = std::move(command.run)] {
+      RefuseUnusedOptions(app, *subcommand);
+      run();
+    };
+  commands.push_back(BindCommand(line, line_options, context, RunLine));
+  return commands;
 }
 
 }  // namespace qrv500::cli

@@ -142,20 +142,23 @@ FileBytes ReadFileStart(const std::filesystem::path& path, std::size_t max_bytes
 }
 
 std::string ReplaceFileAtomically(const std::filesystem::path& path,
-                                  std::span<const std::uint8_t> bytes) {
+                                  std::span<const std::uint8_t> bytes, LinkAtPath link) {
   // Through a link the file it points to is replaced and the link stays.
-  std::filesystem::path target;
-  if (const int error = FollowLinks(path, target); error != 0) return Failure("save", path, error);
-  // A device or FIFO is not a document's file: renaming over it would take its place.
+  std::filesystem::path target = path;
+  if (link == LinkAtPath::kSaveThrough)
+    if (const int error = FollowLinks(path, target); error != 0) return Failure("save", path, error);
   struct stat existing {};
-  if (stat(target.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode))
-    return NotARegularFile("save", path);
+  const bool exists = lstat(target.c_str(), &existing) == 0;
+  // A link left at target (kReplaceEntry) is replaced as an entry: nothing of it is kept.
+  const bool replaced_link = exists && S_ISLNK(existing.st_mode);
+  // A device or FIFO is not a document's file: renaming over it would take its place.
+  if (exists && !replaced_link && !S_ISREG(existing.st_mode)) return NotARegularFile("save", path);
   // The rename would replace a file that the user has made read-only; writing it in
   // place would not.
-  if (access(target.c_str(), W_OK) != 0 && errno != ENOENT) return Failure("save", path, errno);
+  if (!replaced_link && access(target.c_str(), W_OK) != 0 && errno != ENOENT) return Failure("save", path, errno);
   TemporaryFile temporary(target);
   if (temporary.error() != 0) return Failure("save", path, temporary.error());
-  KeepPermissions(target, temporary.fd());
+  if (!replaced_link) KeepPermissions(target, temporary.fd());
   int error = temporary.Write(bytes);
   if (error == 0) error = temporary.Close();
   if (error == 0) error = temporary.RenameTo(target);

@@ -28,7 +28,12 @@ FileBytes ReadFileStart(const std::filesystem::path& path, std::size_t max_bytes
 // through: its target is replaced. An existing target that is not a regular file is
 // refused.
 // Returns an empty text on success.
+// kReplaceEntry instead replaces a link at path itself, never what it points to: for
+// a file the program makes in a folder that others may write, where a planted link
+// must not send the bytes elsewhere.
+enum class LinkAtPath { kSaveThrough, kReplaceEntry };
 std::string ReplaceFileAtomically(const std::filesystem::path& path,
-                                  std::span<const std::uint8_t> bytes);
+                                  std::span<const std::uint8_t> bytes,
+                                  LinkAtPath link = LinkAtPath::kSaveThrough);
 
 }  // namespace qrv500::documents

@@ -69,9 +69,17 @@ void CheckNewFile(const std::filesystem::path& path, bool force) {
   throw UsageError(path.string() + ": already exists (use --force to replace it)");
 }
 
-void SaveDocumentFile(documents::Document& document, const std::filesystem::path& path) {
-  const auto result = document.OnSaveDocument(path);
-  if (!result.ok()) throw FileError(result.error);
+void SaveDocumentFile(documents::Document& document, const std::filesystem::path& path,
+                      documents::LinkAtPath link) {
+  if (link == documents::LinkAtPath::kSaveThrough) {
+    const auto result = document.OnSaveDocument(path);
+    if (!result.ok()) throw FileError(result.error);
+    return;
+  }
+  auto record = documents::Archive::ForStoring();
+  document.Serialize(record);
+  const std::string error = documents::ReplaceFileAtomically(path, record.Stored(), link);
+  if (!error.empty()) throw FileError(error);
 }
 
 bool IsStandardStream(const std::filesystem::path& path) { return path == kStandardStream; }
@@ -90,9 +98,9 @@ std::string ReadTextFile(const std::filesystem::path& path) {
   return {file.bytes.begin(), file.bytes.end()};
 }
 
-void WriteTextFile(const std::filesystem::path& path, const std::string& text) {
+void WriteTextFile(const std::filesystem::path& path, const std::string& text, documents::LinkAtPath link) {
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-  const std::string error = documents::ReplaceFileAtomically(path, std::span(bytes, text.size()));
+  const std::string error = documents::ReplaceFileAtomically(path, std::span(bytes, text.size()), link);
   if (!error.empty()) throw FileError(error);
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "document/document.h"
+#include "document/file_access.h"
 #include "document_types.h"
 
 namespace qrv500::cli {
@@ -46,7 +47,10 @@ void CheckNewFile(const std::filesystem::path& path, bool force);
 inline constexpr const char* kForceNewFile =
     "write the output file whatever its extension, replacing an existing one";
 
-void SaveDocumentFile(documents::Document& document, const std::filesystem::path& path);
+// link: kReplaceEntry for a file made in an output folder (rack read), where a planted
+// link must not send the bytes elsewhere.
+void SaveDocumentFile(documents::Document& document, const std::filesystem::path& path,
+                      documents::LinkAtPath link = documents::LinkAtPath::kSaveThrough);
 
 // The file name that means standard input or standard output.
 inline constexpr const char* kStandardStream = "-";
@@ -55,6 +59,7 @@ bool IsStandardStream(const std::filesystem::path& path);
 // kStandardStream reads standard input, to the same bound as a file.
 std::string ReadTextFile(const std::filesystem::path& path);
 // Writes beside path and renames over it, so that a failure leaves no half file.
-void WriteTextFile(const std::filesystem::path& path, const std::string& text);
+void WriteTextFile(const std::filesystem::path& path, const std::string& text,
+                   documents::LinkAtPath link = documents::LinkAtPath::kSaveThrough);
 
 }  // namespace qrv500::cli

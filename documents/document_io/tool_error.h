@@ -10,6 +10,7 @@ enum class ExitStatus : int {
   kSuccess = 0,
   kOperationFailed = 1,  // the module or the chassis refused or did not answer
   kUsageOrFileError = 2,
+  kInterrupted = 130,  // Ctrl-C, as a shell reports SIGINT
 };
 
 class ToolError : public std::runtime_error {

@@ -102,7 +102,9 @@ std::optional<std::string> Reason(const PortFailure& failure, bool network) {
 
 std::string ReasonLine(const PortFailure& failure, bool network) {
   if (failure.port < 0) return "No COM port is selected.";
-  std::string line = "Cannot open COM" + std::to_string(failure.port + 1) + " (" + failure.device + ")";
+  std::string line = failure.named_by_device
+                         ? "Cannot open " + failure.device
+                         : "Cannot open COM" + std::to_string(failure.port + 1) + " (" + failure.device + ")";
   if (const std::optional<std::string> reason = Reason(failure, network)) line += ": " + *reason;
   return line + ".";
 }

@@ -17,6 +17,7 @@ struct PortFailure {
   int status;          // the open's status code
   int system_error;    // errno after the open; 0 when no reason is known
   std::string far_end_report{};  // GetQRV500OpenReport after the open: what the far end set
+  bool named_by_device = false;  // a line chosen by its device (a rack's): no COM index named
 };
 
 // Lines joined by '\n': the reason ("Cannot open COM2 (/dev/ttyUSB0): permission

@@ -28,15 +28,32 @@ std::optional<int> TakeLastNumber(std::string& text) {
   return number;
 }
 
+// A filter that names a chassis or board the manifest does not list would select nothing.
+OnlyFilter Listed(const OnlyFilter& filter, const RackManifest& manifest, const std::string& text) {
+  if (!filter.chassis) return filter;
+  const auto line = std::find_if(manifest.lines.begin(), manifest.lines.end(),
+                                 [&filter](const LineEntry& entry) { return entry.line == filter.line; });
+  const auto chassis = std::find_if(line->chassis.begin(), line->chassis.end(),
+                                    [&filter](const ChassisEntry& entry) { return entry.address == *filter.chassis; });
+  if (chassis == line->chassis.end())
+    throw UsageError("--only " + text + ": the manifest lists no chassis " + std::to_string(*filter.chassis) +
+                     " on " + filter.line);
+  if (filter.board && std::none_of(chassis->boards.begin(), chassis->boards.end(),
+                                   [&filter](const BoardEntry& board) { return board.board == *filter.board; }))
+    throw UsageError("--only " + text + ": the manifest lists no board " + std::to_string(*filter.board) +
+                     " at chassis " + std::to_string(*filter.chassis) + " on " + filter.line);
+  return filter;
+}
+
 }  // namespace
 
 OnlyFilter ParseOnlyFilter(const std::string& text, const RackManifest& manifest) {
   if (IsLine(manifest, text)) return {text, std::nullopt, std::nullopt};
   std::string rest = text;
   const std::optional<int> last = TakeLastNumber(rest);
-  if (last && IsLine(manifest, rest)) return {rest, last, std::nullopt};
+  if (last && IsLine(manifest, rest)) return Listed({rest, last, std::nullopt}, manifest, text);
   const std::optional<int> first = last ? TakeLastNumber(rest) : std::nullopt;
-  if (first && IsLine(manifest, rest)) return {rest, first, last};
+  if (first && IsLine(manifest, rest)) return Listed({rest, first, last}, manifest, text);
   throw UsageError("--only " + text + ": no line of the manifest (LINE[:CHASSIS[:BOARD]])");
 }
 

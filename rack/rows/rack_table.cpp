@@ -19,6 +19,12 @@ std::string Padded(std::string text, std::size_t width) {
   return text;
 }
 
+// A status text of several lines ("Cannot open ...\nSERIAL COMMUNICATION ERROR: ...").
+std::string OneLine(std::string text) {
+  std::replace(text.begin(), text.end(), '\n', ' ');
+  return text;
+}
+
 Json Number(const std::optional<int>& value) { return value ? Json(*value) : Json(nullptr); }
 
 }  // namespace
@@ -27,7 +33,7 @@ std::vector<std::string> RackTableLines(const std::vector<RackRow>& rows) {
   const std::vector<std::string> heads{"Line", "Chassis", "Board", "Model", "Result"};
   std::vector<std::vector<std::string>> cells{heads};
   for (const RackRow& row : rows)
-    cells.push_back({row.line, Cell(row.chassis), Cell(row.board), Cell(row.model), row.result});
+    cells.push_back({row.line, Cell(row.chassis), Cell(row.board), Cell(row.model), OneLine(row.result)});
   std::vector<std::size_t> widths(heads.size(), 0);
   for (const auto& line : cells)
     for (std::size_t column = 0; column < line.size(); ++column)

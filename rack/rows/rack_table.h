@@ -17,9 +17,11 @@ struct RackRow {
   bool ok = false;
   std::string result;
   std::vector<std::string> details;  // verify: the differing fields
+  bool done = true;  // false: the module was not reached (a line lost, an interrupt)
 };
 
-// "Line  Chassis  Board  Model  Result", each detail indented under its row.
+// "Line  Chassis  Board  Model  Result", each detail indented under its row; a result
+// of several lines stays on its row.
 std::vector<std::string> RackTableLines(const std::vector<RackRow>& rows);
 // A list of objects: line, chassis, board, model, ok, result, details.
 std::string RackRowsJson(const std::vector<RackRow>& rows);

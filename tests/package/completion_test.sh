@@ -59,7 +59,7 @@ cases=(
   "qrv500-sim --link ri|rig.521 rig.522 rig.json rigs"
   "qrv500 rack |init program read scan verify"
   "qrv500 rack --simulate v|verify"
-  "qrv500 rack init --|--address --force --help --jobs --json --line --log --output --quiet --sim-option --simulate"
+  "qrv500 rack init --|--address --force --help --jobs --journal --journal-required --json --line --no-journal --output --quiet --sim-option --simulate"
   "qrv500 rack init --line tcp|tcp://"
   "qrv500 rack program --jobs 2 |rig.json rigs"
   "qrv500 rack read cell.json -o |rigs"
@@ -100,7 +100,7 @@ rack_commands=$("$tool" rack --help | sed -n '/^Subcommands:/,/^$/p' | awk 'NR >
 [[ -n $rack_commands ]] || fail "qrv500 rack --help lists no commands"
 actual=$(complete_line "qrv500 rack ")
 [[ $actual == "$rack_commands" ]] || fail "qrv500 rack completes the commands '$actual', --help lists '$rack_commands'"
-rack_common="--help --log --quiet --sim-option --simulate"
+rack_common="--help --journal --journal-required --no-journal --quiet --sim-option --simulate"
 for command in "" $rack_commands; do
   expected=$( ("$tool" rack $command --help | options_section; printf '  %s\n' $rack_common) | long_options)
   actual=$(complete_line "qrv500 rack ${command:+$command }--")

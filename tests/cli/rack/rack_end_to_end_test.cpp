@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -214,10 +215,46 @@ TEST_F(RackEndToEnd, InterruptEndsEveryLineAndReportsWhatWasDone) {
   ASSERT_TRUE(tool.WaitForErrorText("(521): MODULE PROGRAMMED SUCCESSFULLY", std::chrono::seconds(60)));
   ::kill(tool.Pid(), SIGINT);
   const ProgramResult result = tool.Finish();
-  EXPECT_EQ(result.exit_code, 1) << Describe(result);
+  EXPECT_EQ(result.exit_code, 130) << Describe(result);
   EXPECT_NE(result.out.find("MODULE PROGRAMMED SUCCESSFULLY"), std::string::npos) << result.out;
   EXPECT_NE(result.out.find("interrupted"), std::string::npos) << result.out;
   EXPECT_NE(result.err.find("interrupted: "), std::string::npos) << result.err;
+}
+
+// A line that cannot be scanned is named and left out; the other line's findings are
+// written, its repeated address once.
+TEST_F(RackEndToEnd, InitWritesOnlyWhatWasFound) {
+  StartCell({{{524}, {"--baud", "0"}}});
+  const std::string gone = PathOf("no-such-device");
+  const ProgramResult init = Tool({"rack", "init", "--line", Line(0), "--line", gone, "--address", "0", "--address",
+                                   "0", "-o", PathOf("found.json")});
+  ASSERT_EQ(init.exit_code, 1) << Describe(init);
+  EXPECT_NE(init.out.find(gone), std::string::npos) << init.out;
+  const Json found = ReadJson("found.json");
+  ASSERT_EQ(found["lines"].size(), 1u) << found.dump();
+  EXPECT_EQ(found["lines"][0]["line"], Line(0));
+  EXPECT_EQ(found["lines"][0]["chassis"], Json::parse(R"([{"address": 0, "boards": [{"board": 0, "model": 524}]}])"));
+
+  const ProgramResult none = Tool({"rack", "init", "--line", gone, "-o", PathOf("none.json")});
+  EXPECT_EQ(none.exit_code, 1) << Describe(none);
+  EXPECT_FALSE(fs::exists(PathOf("none.json")));
+}
+
+// Links planted at the output names are replaced, never written through; a dangling
+// one does not create its target.
+TEST_F(RackEndToEnd, ReadReplacesLinksInItsFolder) {
+  StartCell({{{521}, {"--baud", "0"}}});
+  fs::create_directories(PathOf("backup"));
+  std::ofstream(PathOf("outside.521")) << "keep";
+  fs::create_symlink(PathOf("outside.521"), PathOf("backup/line1-chassis0-board0.521"));
+  fs::create_symlink(PathOf("elsewhere.json"), PathOf("backup/manifest.json"));
+  const ProgramResult read = Tool({"rack", "read", PathOf("manifest.json"), "-o", PathOf("backup"), "--force", "-q"});
+  ASSERT_EQ(read.exit_code, 0) << Describe(read);
+  std::ifstream outside(PathOf("outside.521"));
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(outside), {}), "keep");
+  EXPECT_FALSE(fs::exists(fs::symlink_status(PathOf("elsewhere.json"))));
+  for (const char* name : {"backup/line1-chassis0-board0.521", "backup/manifest.json"})
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(PathOf(name)))) << name;
 }
 
 TEST_F(RackEndToEnd, JobsOneWorksTheLinesOneAfterAnother) {
@@ -242,6 +279,29 @@ TEST_F(RackEndToEnd, SimulateStartsAChassisPerLine) {
   EXPECT_EQ(rows[0]["chassis"], 2);
   EXPECT_EQ(rows[0]["model"], 526);
   EXPECT_EQ(rows[1]["model"], 532);
+}
+
+// A row names its line as the manifest does, a status text of several lines on one line.
+TEST_F(ToolFixture, RackRowNamesTheManifestsDevice) {
+  const std::string gone = PathOf("no-such-device");
+  WriteJson("cell.json", {{"version", 1},
+                          {"lines", {{{"line", gone}, {"chassis", {{{"address", 0}, {"boards", {{{"board", 0}, {"model", 521}}}}}}}}}}});
+  const ProgramResult scan = Tool({"rack", "scan", PathOf("cell.json")});
+  ASSERT_EQ(scan.exit_code, 1) << Describe(scan);
+  std::vector<std::string> lines;
+  for (std::istringstream out(scan.out); std::getline(out, lines.emplace_back());) {
+  }
+  lines.pop_back();
+  ASSERT_EQ(lines.size(), 2u) << scan.out;
+  EXPECT_NE(lines[1].find("Cannot open " + gone + ": "), std::string::npos) << lines[1];
+  EXPECT_EQ(scan.out.find("COM1"), std::string::npos) << scan.out;
+}
+
+TEST_F(ToolFixture, HiddenChildCommandIsNotListed) {
+  const ProgramResult help = Tool({"--help"});
+  ASSERT_EQ(help.exit_code, 0) << Describe(help);
+  EXPECT_NE(help.out.find("rack"), std::string::npos);
+  EXPECT_EQ(help.out.find("rack-line"), std::string::npos) << help.out;
 }
 
 struct UsageCase {
@@ -285,7 +345,21 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"InitWithoutLine", "", {"rack", "init", "-o", "x.json"}, "--line"},
         UsageCase{"InitOfALineTwice", "", {"rack", "init", "--line", "/dev/a", "--line", "/dev/a", "-o", "x.json"},
                   "--line /dev/a: given twice"},
-        UsageCase{"RackWithoutCommand", "", {"rack"}, "A subcommand is required"}),
+        UsageCase{"RackWithoutCommand", "", {"rack"}, "A subcommand is required"},
+        UsageCase{"MistypedRackCommand", kModelsOnly, {"rack", "scna", "@cell"}, "did you mean 'scan'?"},
+        UsageCase{"DeviceOption", kModelsOnly, {"rack", "scan", "@cell", "--device", "/dev/null"},
+                  "--device: rack scan takes its lines from its manifest"},
+        UsageCase{"DeviceOptionBeforeRack", kModelsOnly, {"--device", "/dev/null", "rack", "scan", "@cell"}, "--device: "},
+        UsageCase{"PortOption", kModelsOnly, {"rack", "program", "@cell", "--port", "1"}, "--port: "},
+        UsageCase{"ChassisOption", kModelsOnly, {"rack", "verify", "@cell", "--chassis", "1"}, "--chassis: "},
+        UsageCase{"BoardOption", kModelsOnly, {"rack", "read", "@cell", "-o", "x", "--board", "1"}, "--board: "},
+        UsageCase{"RackOptionBesideAManifest", kModelsOnly, {"rack", "scan", "@cell", "--simulate", "--rack", "0:0=521"},
+                  "--rack: "},
+        UsageCase{"InitPort", "", {"rack", "init", "--line", "/dev/a", "-o", "x.json", "--port", "2"}, "--port: "},
+        UsageCase{"OnlyOfAnUnlistedBoard", kModelsOnly, {"rack", "scan", "@cell", "--only", "/dev/a:0:3"},
+                  "--only /dev/a:0:3: the manifest lists no board 3 at chassis 0 on /dev/a"},
+        UsageCase{"OnlyOfAnUnlistedChassis", kModelsOnly, {"rack", "scan", "@cell", "--only", "/dev/a:1"},
+                  "--only /dev/a:1: the manifest lists no chassis 1 on /dev/a"}),
     qrv500::test::CaseName());
 
 }  // namespace

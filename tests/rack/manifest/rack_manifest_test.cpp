@@ -124,7 +124,10 @@ struct OnlyCase {
 
 class OnlyFilters : public ::testing::TestWithParam<OnlyCase> {
  protected:
-  RackManifest manifest_{{{"tcp://cell:4001", {}}, {"/dev/ttyS0", {}}, {"/dev/odd:7", {}}}};
+  // Each filter names a chassis and board that the manifest lists.
+  RackManifest manifest_{{{"tcp://cell:4001", {{2, {{15, 521, {}}}}}},
+                          {"/dev/ttyS0", {{0, {{3, 521, {}}}}, {255, {{255, 521, {}}}}}},
+                          {"/dev/odd:7", {{1, {{0, 521, {}}}}}}}};
 };
 
 TEST_P(OnlyFilters, MatchTheManifestsLines) {
@@ -141,7 +144,8 @@ INSTANTIATE_TEST_SUITE_P(
                       OnlyCase{"NetworkLineBoard", "tcp://cell:4001:2:15", "tcp://cell:4001", 2, 15},
                       OnlyCase{"DeviceBoard", "/dev/ttyS0:0:3", "/dev/ttyS0", 0, 3},
                       OnlyCase{"ColonInTheDeviceName", "/dev/odd:7", "/dev/odd:7", std::nullopt, std::nullopt},
-                      OnlyCase{"ColonInTheDeviceNameChassis", "/dev/odd:7:1", "/dev/odd:7", 1, std::nullopt}),
+                      OnlyCase{"ColonInTheDeviceNameChassis", "/dev/odd:7:1", "/dev/odd:7", 1, std::nullopt},
+                      OnlyCase{"HighestAddressAndBoard", "/dev/ttyS0:255:255", "/dev/ttyS0", 255, 255}),
     qrv500::test::CaseName());
 
 TEST(Only, TextNamingNoLineIsAUsageError) {
