@@ -55,6 +55,13 @@ void ChildWindow::FitToForm() {
     return;
   }
   const QSize room = mdiArea()->viewport()->size();
+  const QSize missing = (wanted - room).expandedTo(QSize(0, 0));
+  following_area_ = missing.width() > 0 || missing.height() > 0;
+  if (following_area_ && !room_asked_) {
+    room_asked_ = true;
+    mdiArea()->viewport()->installEventFilter(this);
+    emit roomWanted(missing);
+  }
   wanted = wanted.boundedTo(room).expandedTo(kInitialSize);
   // Wholly inside the area where it fits, so that its status line is in view: the area
   // placed it for its first size, not for this one.
@@ -62,6 +69,13 @@ void ChildWindow::FitToForm() {
   place.setX(std::max(0, std::min(place.x(), room.width() - wanted.width())));
   place.setY(std::max(0, std::min(place.y(), room.height() - wanted.height())));
   setGeometry(QRect(place, wanted));
+}
+
+bool ChildWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (following_area_ && event->type() == QEvent::Resize && mdiArea() != nullptr &&
+      watched == mdiArea()->viewport())
+    QMetaObject::invokeMethod(this, &ChildWindow::FitToForm, Qt::QueuedConnection);
+  return QMdiSubWindow::eventFilter(watched, event);
 }
 
 QSize ChildWindow::SizeShowingWholeForm() const {

@@ -29,9 +29,13 @@ class ChildWindow : public QMdiSubWindow {
  signals:
   // The window accepted its close; it is deleted later.
   void closed(kelvo::ChildWindow* window);
+  // The area is short of showing the whole form by missing: the shell may make room
+  // (grow the main window, narrow its panels). The window refits as the area grows.
+  void roomWanted(QSize missing);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   // The first show opens the window at the size that shows its whole form.
   void showEvent(QShowEvent* event) override;
 
@@ -45,6 +49,9 @@ class ChildWindow : public QMdiSubWindow {
 
   QSize frame_;  // around the form: the scroll area's frame, the window's frame and title
   bool fitted_ = false;
+  // Room was asked for once; the window follows the area's growth until its form shows whole.
+  bool room_asked_ = false;
+  bool following_area_ = false;
 };
 
 }  // namespace kelvo

@@ -276,6 +276,7 @@ ChildWindow* DocumentManager::NewWindow(DocumentOwner& owner) {
     }, Qt::QueuedConnection);
   });
   area_.addSubWindow(window);
+  emit windowAdded(window);
   window->show();
   area_.setActiveSubWindow(window);
   emit documentsChanged();

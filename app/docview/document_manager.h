@@ -92,6 +92,8 @@ class DocumentManager : public QObject {
   void fileSaved(const QString& path);
   // A file that did not open (gone, unreadable, not a module's): the list drops it.
   void fileFailed(const QString& path);
+  // A window opened on a document (File New, Open, New Window).
+  void windowAdded(kelvo::ChildWindow* window);
 
  private:
   struct OpenDocumentEntry;

@@ -9,13 +9,16 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <array>
 
 #include "chassis/chassis_scan_job.h"
 #include "chassis/chassis_worker.h"
@@ -122,8 +125,10 @@ ChassisPanel::ChassisPanel(ChassisWorker& worker, DocumentManager& documents, QS
   tree_->setColumnCount(2);
   tree_->setHeaderLabels({tr("Board"), tr("Document")});
   tree_->header()->setStretchLastSection(true);
-  // A board reads whole, its model's name included; the documents' column takes the rest.
-  tree_->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+  // The columns share the panel's width: a panel narrower than its names cuts them short,
+  // and their tooltips give them whole.
+  tree_->header()->setSectionResizeMode(QHeaderView::Stretch);
+  tree_->setTextElideMode(Qt::ElideRight);
   tree_->setAccessibleName(tr("Chassis"));
   tree_->setContextMenuPolicy(Qt::CustomContextMenu);
   address_entry_->setRange(0, kHighestAddress);
@@ -135,20 +140,27 @@ ChassisPanel::ChassisPanel(ChassisWorker& worker, DocumentManager& documents, QS
   layout->setContentsMargins(2, 2, 2, 2);
   layout->addWidget(tree_, 1);
   CreateActions();
-  auto* buttons = new QHBoxLayout;
+  // Short rows, so that the buttons let the panel narrow and leave the room to the forms.
+  auto* scan_buttons = new QHBoxLayout;
   for (PanelAction action : {PanelAction::kRefresh, PanelAction::kCancel}) {
     auto* button = new QToolButton;
     button->setDefaultAction(&Action(action));
-    buttons->addWidget(button);
+    scan_buttons->addWidget(button);
   }
-  buttons->addStretch(1);
-  buttons->addWidget(address_entry_);
-  for (PanelAction action : {PanelAction::kAddChassis, PanelAction::kRemoveChassis}) {
+  scan_buttons->addStretch(1);
+  auto* add_buttons = new QHBoxLayout;
+  add_buttons->addWidget(address_entry_);
+  auto* remove_buttons = new QHBoxLayout;
+  for (auto [action, row] : {std::pair(PanelAction::kAddChassis, add_buttons),
+                             std::pair(PanelAction::kRemoveChassis, remove_buttons)}) {
     auto* button = new QToolButton;
     button->setDefaultAction(&Action(action));
-    buttons->addWidget(button);
+    row->addWidget(button);
+    row->addStretch(1);
   }
-  layout->addLayout(buttons);
+  layout->addLayout(scan_buttons);
+  layout->addLayout(add_buttons);
+  layout->addLayout(remove_buttons);
   layout->addWidget(status_);
   setWidget(body);
   for (QAction* action : actions_) body->addAction(action);
@@ -167,6 +179,23 @@ ChassisPanel::ChassisPanel(ChassisWorker& worker, DocumentManager& documents, QS
   connect(&documents_, &DocumentManager::documentsChanged, this, &ChassisPanel::FollowDocuments);
   if (parent) parent->installEventFilter(this);
   UpdateActions();
+}
+
+int ChassisPanel::ContentWidth() const {
+  constexpr int kCellPadding = 12;
+  std::array<int, 2> widest{};
+  for (QTreeWidgetItemIterator it(tree_); *it; ++it) {
+    int depth = 0;
+    for (const QTreeWidgetItem* up = (*it)->parent(); up; up = up->parent()) ++depth;
+    for (const int column : {kBoardColumn, kDocumentColumn}) {
+      const int text = QFontMetrics((*it)->font(column)).horizontalAdvance((*it)->text(column));
+      const int indent = column == kBoardColumn ? (depth + 1) * tree_->indentation() : 0;
+      widest[static_cast<std::size_t>(column)] =
+          std::max(widest[static_cast<std::size_t>(column)], text + indent + kCellPadding);
+    }
+  }
+  const int frame = 2 * tree_->frameWidth() + tree_->verticalScrollBar()->sizeHint().width() + 8;
+  return std::max(widget()->minimumSizeHint().width(), widest[0] + widest[1] + frame);
 }
 
 bool ChassisPanel::eventFilter(QObject* watched, QEvent* event) {
@@ -272,6 +301,7 @@ void ChassisPanel::ShowBoardText(QTreeWidgetItem& item, int chassis_address,
                                                  : (*found)[static_cast<std::size_t>(board_number)];
   const QString text = tr("Board %1: %2").arg(board_number).arg(FindingText(finding));
   item.setText(kBoardColumn, text);
+  item.setToolTip(kBoardColumn, text);  // whole where a narrow panel elides it
   item.setData(kBoardColumn, Qt::AccessibleTextRole, text);
 }
 
@@ -338,6 +368,7 @@ void ChassisPanel::UpdateMarks() {
       }
       const QString text = marks.join(QStringLiteral("; "));
       item->setText(kDocumentColumn, text);
+      item->setToolTip(kDocumentColumn, text);
       item->setData(kBoardColumn, Qt::AccessibleDescriptionRole, text);
       QFont font = item->font(kBoardColumn);
       font.setBold(!marks.isEmpty());

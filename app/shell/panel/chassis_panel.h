@@ -77,6 +77,9 @@ class ChassisPanel : public QDockWidget {
   // Makes the board current and opens it as Enter does.
   void OpenBoard(int chassis_address, int board_number);
 
+  // The width that shows every name whole, or what the buttons need if more.
+  int ContentWidth() const;
+
  signals:
   // A Refresh has ended; cancelled: before its last board.
   void scanFinished(bool cancelled);

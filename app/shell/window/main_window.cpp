@@ -152,6 +152,8 @@ MainWindow::MainWindow(ChassisWorker& worker, std::span<const DocumentTemplate> 
   connect(documents_, &DocumentManager::fileOpened, recent_, &RecentFileList::Add);
   connect(documents_, &DocumentManager::fileSaved, recent_, &RecentFileList::Add);
   connect(documents_, &DocumentManager::fileFailed, recent_, &RecentFileList::Remove);
+  connect(documents_, &DocumentManager::windowAdded, this,
+          [this](ChildWindow* window) { connect(window, &ChildWindow::roomWanted, this, &MainWindow::MakeRoom); });
   connect(&worker_, &ChassisWorker::busyChanged, this, &MainWindow::SetBusy);
   connect(&worker_, &ChassisWorker::operationStarted, this, &MainWindow::ShowOperation);
   connect(&worker_, &ChassisWorker::ownerBusyChanged, this, &MainWindow::UpdateCommandStates);
@@ -166,6 +168,28 @@ void MainWindow::RestoreWindowState() {
   }
   const QRect screen = this->screen() != nullptr ? this->screen()->availableGeometry() : QRect();
   resize(kFirstSize.boundedTo(screen.isEmpty() ? kFirstSize : screen.size() * 9 / 10));
+  // The panel as wide as its names, up to a third of the window: the rest is the forms'.
+  resizeDocks({chassis_}, {std::min(chassis_->ContentWidth(), width() / 3)}, Qt::Horizontal);
+}
+
+void MainWindow::MakeRoom(QSize missing) {
+  const QRect screen = this->screen() != nullptr ? this->screen()->availableGeometry() : QRect();
+  if (!screen.isEmpty() && !isMaximized() && !isFullScreen()) {
+    const QRect frame = frameGeometry();
+    const QSize by = missing.boundedTo(QSize(std::max(0, screen.width() - frame.width()),
+                                             std::max(0, screen.height() - frame.height())));
+    if (by.width() > 0 || by.height() > 0) {
+      resize(size() + by);
+      // Still whole on its screen: moved back by what it grew past the screen's edges.
+      const QRect grown = frame.adjusted(0, 0, by.width(), by.height());
+      move(pos() - QPoint(std::max(0, grown.right() - screen.right()), std::max(0, grown.bottom() - screen.bottom())));
+      missing -= by;
+    }
+  }
+  if (missing.width() > 0 && chassis_->isVisible() && !chassis_->isFloating()) {
+    const int narrower = std::max(chassis_->minimumSizeHint().width(), chassis_->width() - missing.width());
+    resizeDocks({chassis_}, {narrower}, Qt::Horizontal);
+  }
 }
 
 void MainWindow::SaveWindowState() {

@@ -96,6 +96,9 @@ class MainWindow : public QMainWindow {
   void CascadeAtOwnSizes();
   // The geometry and the bars' state of the last run, kept in the settings.
   void RestoreWindowState();
+  // A new window cannot show its whole form: grow within the screen, then narrow the
+  // chassis panel, before the form scrolls.
+  void MakeRoom(QSize missing);
   void SaveWindowState();
   void UpdateTitle();
   void ShowOperation(const QString& what);
