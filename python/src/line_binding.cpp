@@ -74,6 +74,8 @@ class Line {
     try {
       worker_->Run([this](const LineWorker::Post&) { Open(); });
     } catch (...) {
+      // Ctrl-C during an open that went on to succeed leaves nothing open either.
+      worker_->RunQuietly([] { TerminateQRV500Communication(); });
       worker_.reset();
       OpenLine().reset();
       throw;

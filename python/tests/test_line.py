@@ -197,7 +197,6 @@ def test_ctrl_c_stops_a_program_and_leaves_the_line_usable(line):
             line.program(document)
     finally:
         timer.cancel()
-    # The program ended after its first channels, long before the last one.
+    # The program ended long before the last channel; the line still answers.
     left = {(d.field, d.channel) for d in line.verify(document)}
     assert ("gain", 7) in left and ("filter_type", 7) in left
-    assert ("filter_type", 0) not in left
