@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <map>
 
 #include "named_case.h"
+#include "supervisor/rack_supervisor.h"
 
 namespace qrv500::cli {
 namespace {
@@ -81,6 +86,38 @@ TEST(Runner, ProcessReadsItsInputAndEventsComeInOrder) {
       });
   EXPECT_EQ(outcome.faults[0], "");
   EXPECT_EQ(steps, (std::vector<std::string>{"first", "second"}));
+}
+
+// A child in place of the tool: a shell script that reports, then ends as its body says.
+class ScriptedChild : public ::testing::Test {
+ protected:
+  std::string Script(const std::string& body) {
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("rack-child-" + std::to_string(::getpid()) + "-" + std::to_string(scripts_.size()));
+    std::ofstream(path) << "#!/bin/sh\n" << body << "\n";
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+    scripts_.push_back(path);
+    return path.string();
+  }
+  void TearDown() override {
+    for (const auto& path : scripts_) std::filesystem::remove(path);
+  }
+
+ private:
+  std::vector<std::filesystem::path> scripts_;
+};
+
+// The failure a child reported is what the row shows, not how its process then ended.
+TEST_F(ScriptedChild, OwnFailureOutlivesAnAbnormalEnd) {
+  const std::string program = Script(R"(echo '{"failed":"the chassis is not answering"}'; kill -9 $$)");
+  const RackRun run = RunJobsInChildren({ChildJob{}}, 1, program, {});
+  ASSERT_EQ(run.lines.size(), 1u);
+  EXPECT_EQ(run.lines[0].failure, "the chassis is not answering");
+}
+
+TEST_F(ScriptedChild, SilentAbnormalEndIsTheLinesFailure) {
+  const RackRun run = RunJobsInChildren({ChildJob{}}, 1, Script("kill -9 $$"), {});
+  EXPECT_EQ(run.lines[0].failure, "the line's process ended by signal 9");
 }
 
 }  // namespace

@@ -218,7 +218,13 @@ TEST_F(RackEndToEnd, InterruptEndsEveryLineAndReportsWhatWasDone) {
   EXPECT_EQ(result.exit_code, 130) << Describe(result);
   EXPECT_NE(result.out.find("MODULE PROGRAMMED SUCCESSFULLY"), std::string::npos) << result.out;
   EXPECT_NE(result.out.find("interrupted"), std::string::npos) << result.out;
-  EXPECT_NE(result.err.find("interrupted: "), std::string::npos) << result.err;
+  // The count is of the modules whose rows hold their result.
+  std::size_t programmed = 0;
+  for (auto at = result.out.find("MODULE PROGRAMMED SUCCESSFULLY"); at != std::string::npos;
+       at = result.out.find("MODULE PROGRAMMED SUCCESSFULLY", at + 1))
+    ++programmed;
+  EXPECT_NE(result.err.find("interrupted: " + std::to_string(programmed) + " of 8 done"), std::string::npos)
+      << result.err;
 }
 
 // A line that cannot be scanned is named and left out; the other line's findings are
@@ -255,6 +261,61 @@ TEST_F(RackEndToEnd, ReadReplacesLinksInItsFolder) {
   EXPECT_FALSE(fs::exists(fs::symlink_status(PathOf("elsewhere.json"))));
   for (const char* name : {"backup/line1-chassis0-board0.521", "backup/manifest.json"})
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(PathOf(name)))) << name;
+}
+
+// A module that holds other settings than its document is a failed row, with the fields.
+TEST_F(RackEndToEnd, VerifyOfADifferingModuleFails) {
+  StartCell({{{521, 531}, {"--baud", "0"}}});
+  ASSERT_EQ(Tool({"rack", "program", PathOf("manifest.json"), "-q"}).exit_code, 0);
+  ASSERT_EQ(Tool({"new", "531", "-o", PathOf("documents/line0-1.531"), "--force", "-q"}).exit_code, 0);
+  const ProgramResult verify = Tool({"rack", "verify", PathOf("manifest.json"), "--json"});
+  ASSERT_EQ(verify.exit_code, 1) << Describe(verify);
+  const auto rows = RowsByLine(verify)[Line(0)];
+  ASSERT_EQ(rows.size(), 2u) << verify.out;
+  EXPECT_TRUE(rows[0]["ok"].get<bool>()) << rows[0].dump();
+  EXPECT_FALSE(rows[1]["ok"].get<bool>()) << rows[1].dump();
+  EXPECT_FALSE(rows[1]["details"].empty()) << rows[1].dump();
+  EXPECT_NE(verify.err.find("1 of 2 failed"), std::string::npos) << verify.err;
+}
+
+// Without --force a module's document already in the folder is kept, and its row fails.
+TEST_F(RackEndToEnd, ReadKeepsAnExistingDocument) {
+  StartCell({{{521, 524}, {"--baud", "0"}}});
+  fs::create_directories(PathOf("backup"));
+  std::ofstream(PathOf("backup/line1-chassis0-board1.524")) << "mine";
+  const ProgramResult read = Tool({"rack", "read", PathOf("manifest.json"), "-o", PathOf("backup"), "--json"});
+  ASSERT_EQ(read.exit_code, 1) << Describe(read);
+  const auto rows = RowsByLine(read)[Line(0)];
+  ASSERT_EQ(rows.size(), 2u) << read.out;
+  EXPECT_TRUE(rows[0]["ok"].get<bool>()) << rows[0].dump();
+  EXPECT_FALSE(rows[1]["ok"].get<bool>()) << rows[1].dump();
+  EXPECT_NE(rows[1]["result"].get<std::string>().find("already exists"), std::string::npos) << rows[1].dump();
+  std::ifstream kept(PathOf("backup/line1-chassis0-board1.524"));
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "mine");
+}
+
+// A board that --only leaves out is neither opened nor asked: its missing document
+// does not stop the others.
+TEST_F(RackEndToEnd, OnlyLeavesOutTheOtherBoardsDocuments) {
+  StartCell({{{521, 524}, {"--baud", "0"}}});
+  fs::remove(PathOf("documents/line0-1.524"));
+  const ProgramResult program =
+      Tool({"rack", "program", PathOf("manifest.json"), "--only", Line(0) + ":0:0", "--json"});
+  ASSERT_EQ(program.exit_code, 0) << Describe(program);
+  const auto rows = RowsByLine(program)[Line(0)];
+  ASSERT_EQ(rows.size(), 1u) << program.out;
+  EXPECT_EQ(rows[0]["board"], 0);
+}
+
+// With no --jobs, a line starts before the one before it has ended.
+TEST_F(RackEndToEnd, AllLinesRunSideBySideByDefault) {
+  StartCell({{kFourModules, {}}, {kFourModules, {}}});
+  const ProgramResult result = Tool({"rack", "program", PathOf("manifest.json")});
+  ASSERT_EQ(result.exit_code, 0) << Describe(result);
+  const auto first_end = result.err.rfind(Line(0) + ": ");
+  const auto second_start = result.err.find(Line(1) + ": ");
+  ASSERT_NE(second_start, std::string::npos) << result.err;
+  EXPECT_LT(second_start, first_end) << result.err;
 }
 
 TEST_F(RackEndToEnd, JobsOneWorksTheLinesOneAfterAnother) {
