@@ -46,12 +46,18 @@ int ChassisLine::Run(const std::function<int()>& command, std::string& note) {
     }
     state_ = State::kOpen;
   }
-  const int status = command();
-  if (Broken(status)) {
+  int status = command();
+  if (!Broken(status)) return status;
+  // A device swapped while the line was idle fails the first command only: reopened at
+  // once, the command is tried once more before the loss is reported.
+  TerminateQRV500Communication();
+  if (OpenLink().status == QRV500_STATUS_OK) {
+    status = command();
+    if (!Broken(status)) return status;
     TerminateQRV500Communication();
-    state_ = State::kGone;
-    note = qrv500::documents::DescribeLostLine(device_);
   }
+  state_ = State::kGone;
+  note = qrv500::documents::DescribeLostLine(device_);
   return status;
 }
 

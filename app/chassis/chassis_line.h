@@ -1,7 +1,8 @@
 // The chassis port as the chassis worker's thread holds it. A command that fails because
-// the device has gone (an adapter pulled, a simulator ended) closes the line as gone;
-// the next command opens it again first, so a device that is back at its path serves
-// without a trip through Select Port.
+// the device has gone (an adapter pulled or swapped, a simulator ended) reopens the line
+// and runs once more; when that fails too, the line is closed as gone, and the next
+// command opens it again first, so a device that is back at its path serves without a
+// trip through Select Port.
 //
 // Qt-free; use it from the worker's thread only, as every call into the link.
 #pragma once

@@ -26,6 +26,7 @@ enum class Meanwhile {
   kDeviceGoneTwice,
   kDeviceBack,
   kDeviceBackAndGoneAgain,
+  kDeviceSwapped,
   kClosed
 };
 
@@ -57,16 +58,20 @@ class ChassisLineTest : public QObject {
     // A chassis that does not answer is no reason to give up the line.
     QTest::newRow("chassis silent") << Meanwhile::kChassisSilent << int(QRV500_STATUS_NO_ANSWER)
                                     << QString() << 1 << true;
+    // Found gone, the line is opened once more at once, in vain.
     QTest::newRow("device gone") << Meanwhile::kDeviceGone << int(QRV500_STATUS_GENERAL_ERROR)
-                                 << "The device %1 has gone." << 1 << false;
+                                 << "The device %1 has gone." << 2 << false;
     QTest::newRow("device still gone") << Meanwhile::kDeviceGoneTwice
                                        << int(QRV500_STATUS_DEVICE_NOT_PRESENT)
-                                       << "Cannot open COM1 (%1): no such device." << 2 << false;
-    QTest::newRow("device back") << Meanwhile::kDeviceBack << 0 << QString() << 2 << true;
+                                       << "Cannot open COM1 (%1): no such device." << 3 << false;
+    QTest::newRow("device back") << Meanwhile::kDeviceBack << 0 << QString() << 3 << true;
     // Back, the line is open as before: its next loss is found as the first was.
     QTest::newRow("device back and gone again") << Meanwhile::kDeviceBackAndGoneAgain
                                                 << int(QRV500_STATUS_GENERAL_ERROR)
-                                                << "The device %1 has gone." << 2 << false;
+                                                << "The device %1 has gone." << 4 << false;
+    // Pulled and put back while the line was idle: the command that finds the old line
+    // dead reopens it and succeeds, with nothing to report.
+    QTest::newRow("device swapped") << Meanwhile::kDeviceSwapped << 0 << QString() << 2 << true;
     // Closed on purpose (Select Port): no command opens it behind the user's back.
     QTest::newRow("closed") << Meanwhile::kClosed << int(QRV500_STATUS_NOT_SUPPORTED) << QString() << 1
                             << false;
@@ -108,6 +113,10 @@ class ChassisLineTest : public QObject {
         chassis.Start();
         QCOMPARE(line.Run(&Command, said), 0);
         chassis.Stop();
+        break;
+      case Meanwhile::kDeviceSwapped:
+        chassis.Stop();
+        chassis.Start();
         break;
       case Meanwhile::kClosed: line.Close(); break;
     }
