@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "chassis/chassis_worker.h"
+#include "chassis/line_loss.h"
 #include "chassis/line_resync.h"
 #include "status_messages.h"
 
@@ -16,6 +17,7 @@ namespace qd = qrv500::documents;
 struct ChassisScanJob::Shared {
   std::atomic<bool> cancel{false};
   std::atomic<bool> stopped{false};  // the scan ended at the cancel, before a board
+  std::atomic<int> line_failure{0};  // the status with which the line itself failed
   std::mutex mutex;
   std::vector<qd::BoardFinding> found;  // not yet delivered
   int asking_chassis = -1;
@@ -47,6 +49,12 @@ void ChassisScanJob::Start(const QList<int>& addresses, int port) {
       report(QString());  // the window takes the board from shared
     };
     watch.found = [&shared](const qd::BoardFinding& finding) {
+      // A line that no longer works fails every board alike: said once, for the scan.
+      if (qd::LineHasGone(finding.status)) {
+        shared->line_failure = finding.status;
+        shared->cancel = true;
+        return;
+      }
       std::lock_guard lock(shared->mutex);
       shared->found.push_back(finding);
     };
@@ -59,14 +67,19 @@ void ChassisScanJob::Start(const QList<int>& addresses, int port) {
         break;
       }
     }
-    return qrv500::kStatusOk;
+    // The line's own failure lets the worker reopen it and scan once more.
+    return shared->line_failure.load();
   };
   worker_.Run(
       this, nullptr, tr("Scanning the chassis..."), job, [this](const QString&) { Deliver(); },
-      [this, shared](int) {
+      [this, shared](int status) {
         Deliver();
         running_ = false;
-        emit finished(shared->stopped.load());
+        const QString note = worker_.LineNote();
+        failure_ = status == qrv500::kStatusOk ? QString()
+                   : note.isEmpty()           ? QString::fromStdString(qd::StatusText(status))
+                                              : note;
+        emit finished(shared->stopped.load() && failure_.isEmpty());
       });
 }
 

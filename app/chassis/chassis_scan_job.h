@@ -26,11 +26,15 @@ class ChassisScanJob : public QObject {
   // Asks the running scan to stop before its next board.
   void Cancel();
   bool IsRunning() const { return running_; }
+  // After the last scan: why the line failed it, once for the whole scan; empty when it
+  // did not.
+  const QString& Failure() const { return failure_; }
 
  signals:
   void asking(int chassis_address, int board_number);
   void found(const qrv500::documents::BoardFinding& finding);
-  // The scan has ended, every finding delivered; cancelled: before its last board.
+  // The scan has ended, every finding delivered; cancelled: at the user's wish, before
+  // its last board.
   void finished(bool cancelled);
 
  private:
@@ -41,6 +45,7 @@ class ChassisScanJob : public QObject {
   ChassisWorker& worker_;
   std::shared_ptr<Shared> shared_;
   bool running_ = false;
+  QString failure_;
 };
 
 }  // namespace kelvo

@@ -428,7 +428,10 @@ void ChassisPanel::Refresh() {
 void ChassisPanel::ScanEnded(bool cancelled) {
   if (auto* window = qobject_cast<QMainWindow*>(parentWidget()))
     window->statusBar()->clearMessage();
-  ShowStatus(cancelled ? tr("Scan cancelled") : tr("Scan complete"));
+  if (!scan_->Failure().isEmpty())
+    ShowStatus(tr("Scan stopped: %1").arg(scan_->Failure()));
+  else
+    ShowStatus(cancelled ? tr("Scan cancelled") : tr("Scan complete"));
   UpdateMarks();
   UpdateActions();
   emit scanFinished(cancelled);
