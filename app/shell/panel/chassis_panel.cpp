@@ -12,6 +12,7 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QStyle>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -72,7 +73,7 @@ constexpr std::array<PanelActionRow, ChassisPanel::kPanelActionCount> kActionRow
                        "Compare the board field by field with a document file of its model")},
     {PanelAction::kAddChassis, QT_TRANSLATE_NOOP("kelvo::ChassisPanel", "&Add Chassis"), {"Ins"},
      QT_TRANSLATE_NOOP("kelvo::ChassisPanel", "List the chassis address chosen beside")},
-    {PanelAction::kRemoveChassis, QT_TRANSLATE_NOOP("kelvo::ChassisPanel", "Remo&ve Chassis"),
+    {PanelAction::kRemoveChassis, QT_TRANSLATE_NOOP("kelvo::ChassisPanel", "Re&move Chassis"),
      {"Del"}, QT_TRANSLATE_NOOP("kelvo::ChassisPanel", "Take the chosen chassis off the list")},
 }};
 
@@ -374,7 +375,9 @@ void ChassisPanel::UpdateMarks() {
       font.setBold(!marks.isEmpty());
       font.setItalic(mismatch);
       item->setFont(kBoardColumn, font);
-      item->setForeground(kDocumentColumn, mismatch ? QBrush(Qt::red) : QBrush());
+      // A sign beside the text, in the style's own colours: readable in any palette and on
+      // a selected row, as a fixed colour is not.
+      item->setIcon(kDocumentColumn, mismatch ? style()->standardIcon(QStyle::SP_MessageBoxWarning) : QIcon());
     }
   }
 }
@@ -388,7 +391,7 @@ std::optional<ChassisPanel::BoardPlace> ChassisPanel::CurrentBoard() const {
 
 std::optional<int> ChassisPanel::CurrentChassis() const {
   const QTreeWidgetItem* item = tree_->currentItem();
-  if (!item) return std::nullopt;
+  if (!item || item->data(kBoardColumn, kBoardRole).toInt() >= 0) return std::nullopt;
   return item->data(kBoardColumn, kChassisRole).toInt();
 }
 

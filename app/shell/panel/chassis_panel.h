@@ -112,6 +112,8 @@ class ChassisPanel : public QDockWidget {
   void RemoveCurrent();
   void ShowContextMenu(const QPoint& where);
   std::optional<BoardPlace> CurrentBoard() const;
+  // The chassis of the current row when it is a chassis row: Del on a board row removes
+  // nothing, so that a slip of the key never drops sixteen boards.
   std::optional<int> CurrentChassis() const;
   const DocumentTemplate* FoundModel(int chassis_address, int board_number) const;
   QList<DocumentOwner*> DocumentsAt(int chassis_address, int board_number) const;

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
@@ -259,6 +260,10 @@ class ChassisPanelTest : public QObject {
              QStringLiteral("mismatch: nowhere.521 is a QRV-521 Multi-channel Low-pass Filter "
                             "document; OPERATION ERROR: No Board Detected in Specified Slot"));
     QCOMPARE(bench.MarkAt(0, 5), QString());
+    // Marked by a sign, in the palette's colours, not by a colour of its own.
+    QVERIFY(!bench.Panel().BoardItem(0, 0)->icon(1).isNull());
+    QVERIFY(!bench.Panel().BoardItem(0, 0)->data(1, Qt::ForegroundRole).isValid());
+    QVERIFY(bench.Panel().BoardItem(0, 2)->icon(1).isNull());
     // The mark goes with the document.
     documents.CloseDocument(*documents.Documents().front());
     QCOMPARE(bench.MarkAt(0, 0), QString());
@@ -387,6 +392,36 @@ class ChassisPanelTest : public QObject {
     QCOMPARE(bench.MarkAt(0, 0), QString());
     const QString mark = bench.MarkAt(chassis, board);
     QVERIFY2(mark.startsWith("mismatch: ") && mark.endsWith(ending), qPrintable(mark));
+  }
+
+  // Del removes a chassis only from its own row; on a board row it does nothing.
+  void AChassisIsRemovedOnlyFromItsOwnRow() {
+    PanelBench bench;
+    ChassisPanel& panel = bench.Panel();
+    QAction& remove = panel.Action(PanelAction::kRemoveChassis);
+    panel.Tree().setCurrentItem(panel.BoardItem(7, 3));
+    QVERIFY(!remove.isEnabled());
+    remove.trigger();
+    QCOMPARE(panel.Addresses(), (QList<int>{0, 7}));
+    panel.Tree().setCurrentItem(panel.BoardItem(7, 3)->parent());
+    QVERIFY(remove.isEnabled());
+    remove.trigger();
+    QCOMPARE(panel.Addresses(), QList<int>{0});
+  }
+
+  // The context menu's commands each have a key of their own.
+  void TheContextMenusMnemonicsDiffer() {
+    PanelBench bench;
+    QSet<QChar> keys;
+    for (const PanelAction action : {PanelAction::kOpen, PanelAction::kProgram, PanelAction::kVerify,
+                                     PanelAction::kRefresh, PanelAction::kRemoveChassis}) {
+      const QString text = bench.Panel().Action(action).text();
+      const qsizetype amp = text.indexOf('&');
+      QVERIFY2(amp >= 0 && amp + 1 < text.size(), qPrintable(text));
+      const QChar key = text[amp + 1].toLower();
+      QVERIFY2(!keys.contains(key), qPrintable(text));
+      keys.insert(key);
+    }
   }
 
   void AddressesAndVisibilityAreKeptInTheSettings() {
