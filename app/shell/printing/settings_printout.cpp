@@ -85,6 +85,14 @@ void PaintPrintout(QPainter& painter, const QRect& page, const Printout& printou
 }
 
 void PrintDocument(const DocumentOwner& owner, QPrinter& printer) {
+  // The printer's own layout, with margins wide enough that no printer cuts the header
+  // or the footer; a user's wider ones stay.
+  constexpr qreal kLeastMarginMm = 15;
+  const QMarginsF margins = printer.pageLayout().margins(QPageLayout::Millimeter);
+  printer.setPageMargins(QMarginsF(std::max(margins.left(), kLeastMarginMm), std::max(margins.top(), kLeastMarginMm),
+                                   std::max(margins.right(), kLeastMarginMm),
+                                   std::max(margins.bottom(), kLeastMarginMm)),
+                         QPageLayout::Millimeter);
   QPainter painter(&printer);
   // The painter's origin is the printable area's corner.
   const QRect page(QPoint(0, 0), printer.pageLayout().paintRectPixels(printer.resolution()).size());

@@ -100,6 +100,22 @@ class SettingsPrintoutTest : public QObject {
     QCOMPARE(count, 1);
   }
 
+  // Narrow margins, the printer's or the user's, grow to 15 mm; wider ones stay.
+  void PrintedMarginsAreAtLeast15Millimetres() {
+    ShellFixture shell;
+    DocumentOwner* document = shell.Window().Documents().NewDocument(*FindTemplate(521));
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(shell.FilePath("sheet.pdf"));
+    printer.setPageMargins(QMarginsF(3.5, 20, 0, 10), QPageLayout::Millimeter);
+    PrintDocument(*document, printer);
+    const QMarginsF margins = printer.pageLayout().margins(QPageLayout::Millimeter);
+    QCOMPARE(margins.left(), 15.0);
+    QCOMPARE(margins.top(), 20.0);
+    QCOMPARE(margins.right(), 15.0);
+    QCOMPARE(margins.bottom(), 15.0);
+  }
+
   void PrintSetupAndPrintUseOnePrinter() {
     ShellFixture shell;
     MainWindow& window = shell.Window();
