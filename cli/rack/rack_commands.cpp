@@ -1,5 +1,5 @@
-// rack scan, program, verify, read, init: a whole test cell from its manifest, the
-// lines side by side.
+// rack scan, program, verify, read, init: the commands and their options, wired to the
+// job plan, the supervisor of the lines' children, the result rows and the manifests written.
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
@@ -20,6 +20,9 @@
 #include "manifest/module_selection.h"
 #include "manifest/rack_manifest.h"
 #include "rack/child_entry.h"
+#include "rack/job_plan.h"
+#include "rack/result_rows.h"
+#include "rack/written_manifest.h"
 #include "supervisor/child_processes.h"
 #include "supervisor/rack_supervisor.h"
 #include "rows/rack_table.h"
@@ -45,89 +48,6 @@ struct RackOptions {
 
 constexpr const char* kReadManifestName = "manifest.json";
 
-struct Cell {
-  RackManifest manifest;
-  fs::path folder;  // where its documents' paths start
-  ModuleSelection selection;
-};
-
-Cell OpenCell(const RackOptions& options) {
-  const std::string text = ReadTextFile(options.manifest);
-  Cell cell{{}, fs::absolute(options.manifest).parent_path(), std::vector<OnlyFilter>{}};
-  try {
-    cell.manifest = ParseRackManifest(text);
-  } catch (const Json::exception& error) {
-    throw FileError(options.manifest + ": not JSON: " + error.what());
-  } catch (const ToolError& error) {
-    throw ToolError(error.Status(), options.manifest + ": " + error.what());
-  }
-  std::vector<OnlyFilter> filters;
-  for (const std::string& only : options.only) filters.push_back(ParseOnlyFilter(only, cell.manifest));
-  cell.selection = ModuleSelection(std::move(filters));
-  return cell;
-}
-
-ChildJob JobOf(JobOperation operation, const LineEntry& line, const ToolContext& context) {
-  ChildJob job;
-  job.operation = operation;
-  job.line = line.line;
-  job.simulate = context.options.simulate;
-  job.rack = context.options.simulate ? SimulatedRack(line) : std::string();
-  job.simulator_options = context.options.simulator_options;
-  return job;
-}
-
-// Lines and their jobs, in manifest order; a line with nothing selected has none.
-struct CellJobs {
-  std::vector<std::size_t> lines;  // manifest index of each job's line
-  std::vector<ChildJob> jobs;
-};
-
-using ModuleFilter = std::function<bool(const BoardEntry&)>;
-
-// One job module per selected board that keep() takes; document(line, board) names its file.
-CellJobs ModuleJobs(const Cell& cell, JobOperation operation, const ToolContext& context,
-                    const ModuleFilter& keep,
-                    const std::function<std::string(std::size_t, const ChassisEntry&, const BoardEntry&)>& document) {
-  CellJobs all;
-  for (std::size_t l = 0; l < cell.manifest.lines.size(); ++l) {
-    const LineEntry& line = cell.manifest.lines[l];
-    ChildJob job = JobOf(operation, line, context);
-    for (const ChassisEntry& chassis : line.chassis)
-      for (const BoardEntry& board : chassis.boards)
-        if (keep(board) && cell.selection.Has(line.line, chassis.address, board.board))
-          job.modules.push_back({chassis.address, board.board, board.model, document(l, chassis, board)});
-    if (job.modules.empty()) continue;
-    all.lines.push_back(l);
-    all.jobs.push_back(std::move(job));
-  }
-  return all;
-}
-
-int HighestBoard(const ChassisEntry& chassis) {
-  int highest = documents::kHighestBoardNumber;
-  for (const BoardEntry& board : chassis.boards) highest = std::max(highest, board.board);
-  return highest;
-}
-
-CellJobs ScanJobs(const Cell& cell, JobOperation operation, const ToolContext& context) {
-  CellJobs all;
-  for (std::size_t l = 0; l < cell.manifest.lines.size(); ++l) {
-    const LineEntry& line = cell.manifest.lines[l];
-    ChildJob job = JobOf(operation, line, context);
-    for (const ChassisEntry& chassis : line.chassis) {
-      if (!cell.selection.HasChassis(line.line, chassis.address)) continue;
-      const std::vector<int> named = cell.selection.NamedBoards(line.line, chassis.address);
-      if (named.empty()) job.scans.push_back({chassis.address, 0, HighestBoard(chassis)});
-      for (int board : named) job.scans.push_back({chassis.address, board, board});
-    }
-    if (job.scans.empty()) continue;
-    all.lines.push_back(l);
-    all.jobs.push_back(std::move(job));
-  }
-  return all;
-}
-
 std::size_t AtOnce(const RackOptions& options, std::size_t lines) {
   return options.jobs == 0 ? lines : options.jobs;
 }
@@ -147,95 +67,6 @@ RackRun Run(const CellJobs& cell_jobs, const RackOptions& options, ToolContext& 
   return RunJobsInChildren(cell_jobs.jobs, AtOnce(options, cell_jobs.jobs.size()), RunningProgram(), watch);
 }
 
-std::string NotDone(const JobReport& report, const RackRun& run) {
-  if (!report.failure.empty()) return report.failure;
-  return run.interrupted ? "not done: interrupted" : "not done";
-}
-
-RackRow DoneRow(const std::string& line, const ModuleDone& done) {
-  return {line, done.chassis, done.board, done.model, done.ok, done.text, done.differences};
-}
-
-const ModuleDone* DoneAt(const JobReport& report, int chassis, int board) {
-  const auto found = std::find_if(report.done.begin(), report.done.end(), [&](const ModuleDone& done) {
-    return done.chassis == chassis && done.board == board;
-  });
-  return found == report.done.end() ? nullptr : &*found;
-}
-
-// A row per module of each job, in the job's order.
-std::vector<RackRow> ModuleRows(const CellJobs& cell_jobs, const RackRun& run) {
-  std::vector<RackRow> rows;
-  for (std::size_t j = 0; j < cell_jobs.jobs.size(); ++j) {
-    const ChildJob& job = cell_jobs.jobs[j];
-    const JobReport& report = run.lines[j];
-    for (const JobModule& module : job.modules) {
-      if (const ModuleDone* done = DoneAt(report, module.chassis, module.board))
-        rows.push_back(DoneRow(job.line, *done));
-      else
-        rows.push_back({job.line, module.chassis, module.board, module.model, false, NotDone(report, run), {}, false});
-    }
-  }
-  return rows;
-}
-
-const FoundBoard* FoundAt(const JobReport& report, int chassis, int board) {
-  const auto found = std::find_if(report.found.begin(), report.found.end(), [&](const FoundBoard& one) {
-    return one.chassis == chassis && one.board == board;
-  });
-  return found == report.found.end() ? nullptr : &*found;
-}
-
-const BoardEntry* ListedAt(const LineEntry& line, int chassis, int board) {
-  for (const ChassisEntry& one : line.chassis)
-    if (one.address == chassis)
-      for (const BoardEntry& entry : one.boards)
-        if (entry.board == board) return &entry;
-  return nullptr;
-}
-
-// What a scan found at a board beside what the manifest lists there; nullopt for an empty
-// slot that nothing is listed for.
-std::optional<RackRow> FindingRow(const std::string& line, const FoundBoard& found, const BoardEntry* listed) {
-  RackRow row{line, found.chassis, found.board, found.model, false, {}, {}};
-  const std::string listed_text = listed ? std::to_string(listed->model) + " listed" : "";
-  if (found.model && listed && *found.model == listed->model) {
-    row.ok = true;
-    row.result = "as listed";
-  } else if (found.model) {
-    row.result = listed ? "wrong model, " + listed_text : "extra, not listed";
-  } else if (found.status == documents::kNoBoardInSlot) {
-    if (!listed) return std::nullopt;
-    row.result = "missing, " + listed_text;
-  } else {
-    row.result = documents::StatusText(found.status);
-  }
-  return row;
-}
-
-// Every board asked, and every listed board that the scan did not reach.
-std::vector<RackRow> ScanRows(const Cell& cell, const CellJobs& cell_jobs, const RackRun& run) {
-  std::vector<RackRow> rows;
-  for (std::size_t j = 0; j < cell_jobs.jobs.size(); ++j) {
-    const LineEntry& line = cell.manifest.lines[cell_jobs.lines[j]];
-    const JobReport& report = run.lines[j];
-    for (const JobScan& scan : cell_jobs.jobs[j].scans)
-      for (int board = scan.first_board; board <= scan.last_board; ++board) {
-        const BoardEntry* listed = ListedAt(line, scan.chassis, board);
-        if (const FoundBoard* found = FoundAt(report, scan.chassis, board)) {
-          if (auto row = FindingRow(line.line, *found, listed)) rows.push_back(std::move(*row));
-        } else if (listed) {
-          rows.push_back({line.line, scan.chassis, board, std::nullopt, false, NotDone(report, run), {}, false});
-        }
-      }
-    if (!report.failure.empty() && std::none_of(rows.begin(), rows.end(), [&](const RackRow& row) {
-          return row.line == line.line && !row.ok;
-        }))
-      rows.push_back({line.line, std::nullopt, std::nullopt, std::nullopt, false, report.failure, {}, false});
-  }
-  return rows;
-}
-
 void Report(const std::vector<RackRow>& rows, const RackRun& run, const RackOptions& options,
             ToolContext& context) {
   if (options.json)
@@ -250,8 +81,6 @@ void Report(const std::vector<RackRow>& rows, const RackRun& run, const RackOpti
   if (failed > 0)
     throw OperationFailed(std::to_string(failed) + " of " + std::to_string(rows.size()) + " failed");
 }
-
-fs::path DocumentPath(const Cell& cell, const BoardEntry& board) { return cell.folder / board.document; }
 
 // Every document opens as the module must get it, before any line starts.
 void CheckDocuments(const Cell& cell, ToolContext& context) {
@@ -271,7 +100,7 @@ void CheckDocuments(const Cell& cell, ToolContext& context) {
 }
 
 void RunWithDocuments(JobOperation operation, const RackOptions& options, ToolContext& context) {
-  const Cell cell = OpenCell(options);
+  const Cell cell = OpenCell(options.manifest, options.only);
   CheckDocuments(cell, context);
   const CellJobs jobs = ModuleJobs(
       cell, operation, context, [](const BoardEntry& board) { return !board.document.empty(); },
@@ -289,56 +118,14 @@ void RunVerify(const RackOptions& options, ToolContext& context) {
 }
 
 void RunScan(const RackOptions& options, ToolContext& context) {
-  const Cell cell = OpenCell(options);
+  const Cell cell = OpenCell(options.manifest, options.only);
   const CellJobs jobs = ScanJobs(cell, JobOperation::kScan, context);
   const RackRun run = Run(jobs, options, context);
   Report(ScanRows(cell, jobs, run), run, options, context);
 }
 
-std::string LinePrefix(std::size_t line) { return "line" + std::to_string(line + 1) + "-"; }
-
-std::string ReadFileName(std::size_t line, int chassis, int board, int model) {
-  return LinePrefix(line) + "chassis" + std::to_string(chassis) + "-board" + std::to_string(board) +
-         std::string(DocumentTypeOfModel(model).identity->extension);
-}
-
-const JobReport& ReportOf(const CellJobs& jobs, const RackRun& run, const std::string& line) {
-  const auto job = std::find_if(jobs.jobs.begin(), jobs.jobs.end(), [&line](const ChildJob& one) { return one.line == line; });
-  return run.lines[static_cast<std::size_t>(job - jobs.jobs.begin())];
-}
-
-ChassisEntry& ChassisOf(RackManifest& manifest, const std::string& line, int address) {
-  auto entry = std::find_if(manifest.lines.begin(), manifest.lines.end(),
-                            [&line](const LineEntry& one) { return one.line == line; });
-  if (entry == manifest.lines.end()) entry = manifest.lines.insert(manifest.lines.end(), LineEntry{line, {}});
-  auto chassis = std::find_if(entry->chassis.begin(), entry->chassis.end(),
-                              [address](const ChassisEntry& one) { return one.address == address; });
-  if (chassis == entry->chassis.end()) chassis = entry->chassis.insert(entry->chassis.end(), ChassisEntry{address, {}});
-  return *chassis;
-}
-
-// The manifest of what was read: each module with its document, or its model alone
-// when it could not be read.
-RackManifest ReadManifest(const std::vector<RackRow>& rows, const CellJobs& jobs, const RackRun& run,
-                          const fs::path& folder) {
-  RackManifest manifest;
-  for (const RackRow& row : rows) {
-    if (!row.chassis || !row.board || !row.model) continue;
-    BoardEntry board{*row.board, *row.model, {}};
-    const ModuleDone* done = DoneAt(ReportOf(jobs, run, row.line), *row.chassis, *row.board);
-    if (done && done->ok) board.document = fs::path(done->document).lexically_relative(folder);
-    ChassisOf(manifest, row.line, *row.chassis).boards.push_back(std::move(board));
-  }
-  return manifest;
-}
-
-void WriteManifest(const RackManifest& manifest, const fs::path& path,
-                   documents::LinkAtPath link = documents::LinkAtPath::kSaveThrough) {
-  WriteTextFile(path, ManifestToJson(manifest).dump(kJsonIndent) + "\n", link);
-}
-
 void RunRead(const RackOptions& options, ToolContext& context) {
-  const Cell cell = OpenCell(options);
+  const Cell cell = OpenCell(options.manifest, options.only);
   const fs::path folder = fs::absolute(options.output);
   const fs::path written = folder / kReadManifestName;
   CheckNewFile(written, options.force);
@@ -381,21 +168,6 @@ void RunRead(const RackOptions& options, ToolContext& context) {
   WriteManifest(ReadManifest(rows, jobs, run, folder), written, documents::LinkAtPath::kReplaceEntry);
   context.console.Progress("manifest of the modules read in " + written.string());
   Report(rows, run, options, context);
-}
-
-// What init found: each line whose scan ended with every chassis asked, and the boards
-// found on the others before they failed; a line that failed is no empty entry.
-RackManifest FoundManifest(const CellJobs& jobs, const RackRun& run, const std::vector<RackRow>& rows) {
-  RackManifest found;
-  for (std::size_t j = 0; j < jobs.jobs.size(); ++j) {
-    const ChildJob& job = jobs.jobs[j];
-    if (run.lines[j].failure.empty())
-      for (const JobScan& scan : job.scans) ChassisOf(found, job.line, scan.chassis);
-    for (const RackRow& row : rows)
-      if (row.line == job.line && row.ok)
-        ChassisOf(found, row.line, *row.chassis).boards.push_back({*row.board, *row.model, {}});
-  }
-  return found;
 }
 
 void RunInit(const RackOptions& options, ToolContext& context) {
