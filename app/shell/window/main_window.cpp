@@ -22,6 +22,7 @@
 #include <QStyleOptionTitleBar>
 #include <QScreen>
 #include <QPrinter>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QWhatsThis>
@@ -380,6 +381,16 @@ void MainWindow::CreateStatusBar() {
   message_ = new QLabel(QString::fromLatin1(kIdleMessage));
   message_->setWhatsThis(tr("What a command does, and what the program is doing with the chassis."));
   statusBar()->addWidget(message_, 1);
+  keep_open_ = new QPushButton(tr("&Keep Open"));
+  keep_open_->setObjectName(QStringLiteral("keepOpen"));
+  keep_open_->setToolTip(tr("Do not close when the operation ends"));
+  keep_open_->hide();
+  statusBar()->addWidget(keep_open_);
+  connect(keep_open_, &QPushButton::clicked, this, [this] {
+    close_pending_ = false;
+    keep_open_->hide();
+    message_->setText(tr("Kelvo500 stays open."));
+  });
   locks_ = new LockIndicators(*statusBar());
   QAction& toggle = Action(Command::kViewStatusBar);
   toggle.setChecked(true);
@@ -506,6 +517,7 @@ void MainWindow::SetBusy(bool busy) {
   else
     QApplication::restoreOverrideCursor();
   UpdateCommandStates();
+  if (!busy) keep_open_->hide();
   if (!busy && close_pending_) {
     close_pending_ = false;
     // After the operation's own handler, which may still change a document.
@@ -518,6 +530,9 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   // and a second close meanwhile is the same close.
   if (worker_.IsBusy()) {
     close_pending_ = true;
+    // Said at once, or the close looks ignored for as long as the operation lasts.
+    message_->setText(tr("Kelvo500 will close when the operation ends."));
+    keep_open_->show();
     event->ignore();
     return;
   }

@@ -17,6 +17,7 @@
 
 class QActionGroup;
 class QLabel;
+class QPushButton;
 class QMdiArea;
 class QMenu;
 class QPrinter;
@@ -153,6 +154,8 @@ class MainWindow : public QMainWindow {
   QActionGroup* window_list_ = nullptr;
   QToolBar* toolbar_ = nullptr;
   QLabel* message_ = nullptr;
+  // Shown while a close waits for the operation: takes the close back.
+  QPushButton* keep_open_ = nullptr;
   LockIndicators* locks_ = nullptr;
   QPointer<HelpWindow> help_;
   QPointer<JournalWindow> journal_window_;

@@ -312,6 +312,11 @@ class BusyDocumentTest : public QObject {
     QCOMPARE(window.Documents().Documents(), (QList<DocumentOwner*>{&other, &owner}));
     QVERIFY(window.isVisible());
     QVERIFY(script.Transcript().isEmpty());
+    // The program's close is said at once, with the way to take it back.
+    auto* keep_open = window.findChild<QPushButton*>(QStringLiteral("keepOpen"));
+    QVERIFY(keep_open);
+    QCOMPARE(keep_open->isVisible(), program);
+    if (program) QCOMPARE(window.MessageText(), QStringLiteral("Kelvo500 will close when the operation ends."));
 
     const QList<DocumentOwner*> left = program ? QList<DocumentOwner*>{} : QList{&other};
     QTRY_COMPARE_WITH_TIMEOUT(window.Documents().Documents(), left, 30000);
@@ -320,6 +325,25 @@ class BusyDocumentTest : public QObject {
     QCOMPARE(script.Transcript(), asked);
     QCOMPARE(window.isVisible(), !program);
     QVERIFY(!window.Worker().IsBusy());
+  }
+
+  // Keep Open takes a waiting close back: the program stays when the operation ends.
+  void KeepOpenTakesTheWaitingCloseBack() {
+    SlowChassisShell bench;
+    QVERIFY(bench.Open());
+    MainWindow& window = bench.Window();
+    DocumentOwner& owner = bench.New521();
+    SlowChassisShell::Apply(FormOf(*window.Documents().ActiveWindow()));
+    QVERIFY(window.Worker().IsBusyWith(&owner));
+    QVERIFY(!window.close());
+    auto* keep_open = window.findChild<QPushButton*>(QStringLiteral("keepOpen"));
+    QVERIFY(keep_open && keep_open->isVisible());
+    QTest::mouseClick(keep_open, Qt::LeftButton);
+    QVERIFY(!keep_open->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!window.Worker().IsBusy(), 30000);
+    QCoreApplication::processEvents();
+    QVERIFY(window.isVisible());
+    QCOMPARE(window.Documents().Documents(), QList<DocumentOwner*>{&owner});
   }
 
   // The port's close (Select Port) waits in the queue behind the operation.
