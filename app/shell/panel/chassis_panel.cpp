@@ -125,10 +125,11 @@ ChassisPanel::ChassisPanel(ChassisWorker& worker, DocumentManager& documents, QS
 
   tree_->setColumnCount(2);
   tree_->setHeaderLabels({tr("Board"), tr("Document")});
-  tree_->header()->setStretchLastSection(true);
-  // The columns share the panel's width: a panel narrower than its names cuts them short,
-  // and their tooltips give them whole.
-  tree_->header()->setSectionResizeMode(QHeaderView::Stretch);
+  // The boards take what the documents' marks leave: a panel narrower than its names cuts
+  // them short, and their tooltips give them whole.
+  tree_->header()->setStretchLastSection(false);
+  tree_->header()->setSectionResizeMode(kBoardColumn, QHeaderView::Stretch);
+  tree_->header()->setSectionResizeMode(kDocumentColumn, QHeaderView::ResizeToContents);
   tree_->setTextElideMode(Qt::ElideRight);
   tree_->setAccessibleName(tr("Chassis"));
   tree_->setContextMenuPolicy(Qt::CustomContextMenu);

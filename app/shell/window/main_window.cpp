@@ -169,8 +169,13 @@ void MainWindow::RestoreWindowState() {
   }
   const QRect screen = this->screen() != nullptr ? this->screen()->availableGeometry() : QRect();
   resize(kFirstSize.boundedTo(screen.isEmpty() ? kFirstSize : screen.size() * 9 / 10));
-  // The panel as wide as its names, up to a third of the window: the rest is the forms'.
-  resizeDocks({chassis_}, {std::min(chassis_->ContentWidth(), width() / 3)}, Qt::Horizontal);
+  // The panel as wide as its names (and a quarter of the window for the marks of documents
+  // to come), up to a third of it: the rest is the forms'.
+  // Once shown: before, the layout takes the panel's own size hint instead.
+  QMetaObject::invokeMethod(this, [this] {
+    resizeDocks({chassis_}, {std::min(std::max(chassis_->ContentWidth(), width() / 4), width() / 3)},
+                Qt::Horizontal);
+  }, Qt::QueuedConnection);
 }
 
 void MainWindow::MakeRoom(QSize missing) {

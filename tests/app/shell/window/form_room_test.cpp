@@ -50,8 +50,8 @@ class FormRoomTest : public QObject {
     MainWindow& window = shell.Window();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     ChassisPanel& panel = window.Chassis();
-    QVERIFY(panel.width() <= window.width() / 3 + 1);
-    QVERIFY(panel.width() >= std::min(panel.ContentWidth(), window.width() / 3) - 1);
+    QTRY_VERIFY(panel.width() <= window.width() / 3 + 1);
+    QTRY_VERIFY(panel.width() >= std::min(panel.ContentWidth(), window.width() / 3) - 1);
   }
 };
 
