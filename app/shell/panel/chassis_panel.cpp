@@ -26,6 +26,7 @@
 #include "docview/child_window.h"
 #include "docview/document_manager.h"
 #include "docview/document_owner.h"
+#include "docview/new_document_dialog.h"
 #include "docview/document_template.h"
 #include "docview/document_view.h"
 #include "shell/panel/board_file_actions.h"
@@ -402,7 +403,7 @@ void ChassisPanel::UpdateActions() {
   const bool module = board && FoundModel(board->chassis_address, board->board_number);
   Action(PanelAction::kRefresh).setEnabled(idle && !addresses_.isEmpty());
   Action(PanelAction::kCancel).setEnabled(scan_->IsRunning());
-  Action(PanelAction::kOpen).setEnabled(idle && module);
+  Action(PanelAction::kOpen).setEnabled(idle && board);
   Action(PanelAction::kProgram).setEnabled(idle && module);
   Action(PanelAction::kVerify).setEnabled(idle && module);
   Action(PanelAction::kAddChassis).setEnabled(!scan_->IsRunning());
@@ -465,13 +466,27 @@ void ChassisPanel::OpenCurrent() {
     return;
   }
   const DocumentTemplate* model = FoundModel(board->chassis_address, board->board_number);
-  if (!model) return;
+  if (!model) {
+    OfferNew(*board);
+    return;
+  }
   DocumentOwner* owner = documents_.NewDocument(*model);
   owner->Document().SetModuleAddress(board->chassis_address, board->board_number);
   owner->PublishContentsChange(nullptr);  // every form shows the address
   const QList<ChildWindow*> windows = documents_.WindowsOf(*owner);
   if (!windows.isEmpty()) windows.front()->Form().OnGetParameters();
   UpdateMarks();
+}
+
+// A board with no module found: a new document for it, of the model the user picks,
+// addressed to the board.
+void ChassisPanel::OfferNew(const BoardPlace& board) {
+  NewDocumentDialog dialog(documents_.Templates(), parentWidget());
+  dialog.setWindowTitle(tr("New for Chassis %1, Board %2").arg(board.chassis_address).arg(board.board_number));
+  if (dialog.exec() != QDialog::Accepted || !dialog.Chosen()) return;
+  DocumentOwner* owner = documents_.NewDocument(*dialog.Chosen());
+  owner->Document().SetModuleAddress(board.chassis_address, board.board_number);
+  owner->PublishContentsChange(nullptr);  // every form shows the address
 }
 
 void ChassisPanel::ProgramCurrent() {

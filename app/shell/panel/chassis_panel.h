@@ -106,6 +106,7 @@ class ChassisPanel : public QDockWidget {
   void Refresh();
   void ScanEnded(bool cancelled);
   void OpenCurrent();
+  void OfferNew(const BoardPlace& board);
   void ProgramCurrent();
   void VerifyCurrent();
   void AddFromSpinBox();

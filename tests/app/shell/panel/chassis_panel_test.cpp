@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSet>
 #include <QSettings>
@@ -20,6 +21,7 @@
 #include "forms/form_control_ids.h"
 #include "forms/module_form.h"
 #include "held_operation.h"
+#include "modal_script.h"
 #include "filled_documents.h"
 #include "form_of.h"
 #include "shell/panel/board_file_actions.h"
@@ -392,6 +394,29 @@ class ChassisPanelTest : public QObject {
     QCOMPARE(bench.MarkAt(0, 0), QString());
     const QString mark = bench.MarkAt(chassis, board);
     QVERIFY2(mark.startsWith("mismatch: ") && mark.endsWith(ending), qPrintable(mark));
+  }
+
+  // Enter on a board where no module was found offers a new document for it: the model
+  // the user picks, addressed to the board, with no read of the module.
+  void AnEmptyBoardOffersANewDocumentForIt() {
+    PanelBench bench;
+    QCOMPARE(bench.PortStatus(), 0);
+    QVERIFY(bench.Scan());
+    ModalScript script({[](QDialog& dialog) {
+      auto* list = dialog.findChild<QListWidget*>();
+      QVERIFY(list);
+      list->setCurrentRow(8);  // the 531
+      dialog.accept();
+    }});
+    bench.Panel().OpenBoard(7, 9);
+    QVERIFY(script.Done());
+    DocumentOwner* created = bench.Window().Documents().ActiveDocument();
+    QVERIFY(created);
+    QCOMPARE(created->Template().model_number, 531);
+    QCOMPARE(created->Document().ChassisAddress(), 7);
+    QCOMPARE(created->Document().BoardNumber(), 9);
+    QVERIFY(!bench.Window().Worker().IsBusy());
+    QVERIFY2(bench.MarkAt(7, 9).startsWith("mismatch: "), qPrintable(bench.MarkAt(7, 9)));
   }
 
   // Del removes a chassis only from its own row; on a board row it does nothing.
