@@ -75,8 +75,6 @@ std::unique_ptr<documents::Document> ParseDocumentJson(const std::string& path) 
   const std::string text = ReadTextFile(path);
   try {
     return DocumentFromJson(ParseDocumentText(text));
-  } catch (const Json::exception& error) {
-    throw FileError(InputName(path) + ": not JSON: " + error.what());
   } catch (const ToolError& error) {
     throw ToolError(error.Status(), InputName(path) + ": " + error.what());
   }

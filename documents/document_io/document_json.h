@@ -29,7 +29,7 @@ std::string JsonFieldsHelp();
 // The JSON of an exported file's text. Refuses, as a ToolError (file error), nesting
 // deeper than a document's three levels (the document, its channel list, a channel)
 // before building anything deeper, and an object that names a key twice; a text that
-// is not JSON throws Json::exception.
+// is not JSON is a file error too, in plain words (ParseStrictJson).
 Json ParseDocumentText(const std::string& text);
 
 // The document that an exported file describes. Every field must be present, a word of
