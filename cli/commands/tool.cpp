@@ -5,12 +5,14 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <span>
 #include <sstream>
 
 #include "commands/commands.h"
+#include "commands/help_formatter.h"
 #include "commands/nearest_word.h"
 #include "document_io/document_json.h"
 #include "document_io/tool_error.h"
@@ -162,6 +164,7 @@ int RunChosenCommand(const std::vector<Command>& commands, Console& console) {
 int ParseAndRun(int argc, const char* const* argv, Console& console) {
   ToolContext context{{}, console};
   CLI::App app(kDescription, "qrv500");
+  app.formatter(std::make_shared<HelpFormatter>());  // before the commands, which copy it
   app.footer(kFooter);
   app.set_version_flag("--version", std::string("qrv500 ") + kelvo::kProjectVersion,
                        "show the program's name and version");

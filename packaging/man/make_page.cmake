@@ -17,11 +17,6 @@ if(NOT result EQUAL 0)
   message(FATAL_ERROR "help2man ${PROGRAM} failed (${result}): ${errors}")
 endif()
 
-# The option parser puts the options that an option excludes on its name line
-# ("--simulate Excludes: --device"); the page says so after its text instead.
-file(READ ${PAGE} page)
-string(REGEX REPLACE "(\n\\.TP\n[^\n]*) Excludes: ([^\n]*)\n([^\n]*)" "\\1\n\\3 (not with \\2)" page "${page}")
-file(WRITE ${PAGE} "${page}")
 execute_process(COMMAND ${GZIP} -9nf ${PAGE} RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "gzip ${PAGE} failed")

@@ -267,6 +267,18 @@ TEST_F(CliFiles, HelpNamesTheRangeOfEachBoundedOption) {
   }
 }
 
+// A flag's exclusions follow its text, not its name, where the parser would put them.
+TEST_F(CliFiles, HelpSaysWhatAFlagExcludesAfterItsText) {
+  const auto result = Tool({"--help"});
+  EXPECT_EQ(result.exit_code, 0) << Describe(result);
+  for (const char* text :
+       {"--simulate                  talk to a simulated chassis started for this run (not with --device)",
+        "record nothing in the journal (not with --journal or --journal-required)",
+        "be written (not with --no-journal)"})
+    EXPECT_THAT(result.out, HasSubstr(text));
+  EXPECT_THAT(result.out, Not(HasSubstr("Excludes")));
+}
+
 // Without --port and --device the tool opens the port and device that the window
 // program keeps; whichever it opens, it names the COM port, its index and the device.
 TEST_F(CliFiles, TheWindowProgramsSettingsChooseTheLine) {
