@@ -40,6 +40,16 @@ void Chassis::SetFaults(Faults faults) {
   options_.faults = std::move(faults);
   faulted_requests_ = 0;
   faulted_answers_ = 0;
+  requests_by_place_.clear();
+}
+
+bool Chassis::NamedLate(const Frame& request) {
+  const Place place{request.chassis_address, request.board_number};
+  const unsigned number = ++requests_by_place_[{place.chassis_address, place.board_number}];
+  const auto& late = options_.faults.late_requests;
+  return std::any_of(late.begin(), late.end(), [&](const LateRequest& named) {
+    return named.place == place && named.request_number == number;
+  });
 }
 
 void Chassis::SetLog(LogSink sink, Clock::time_point start) {
@@ -97,6 +107,7 @@ void Chassis::Serve(const Bytes& bytes, Clock::time_point arrival) {
   ++requests_;
   const Frame request = Decode(bytes);
   const Addressed addressed = Address(request);
+  const bool named_late = NamedLate(request);
   const ModelInfo* model = addressed.module ? &addressed.module->Model() : nullptr;
   const auto& silent = options_.faults.silent_places;
   const bool silent_place =
@@ -109,7 +120,7 @@ void Chassis::Serve(const Bytes& bytes, Clock::time_point arrival) {
   Log(arrival, Direction::kRequest, bytes, DescribeRequest(request, model));
   const Frame answer = AnswerAt(request, addressed);
   ++answers_;
-  const bool late = IsNth(options_.faults.late_every, ++faulted_answers_);
+  const bool late = IsNth(options_.faults.late_every, ++faulted_answers_) || named_late;
   const bool bad_crc = IsNth(options_.faults.bad_crc_every, faulted_answers_);
   Bytes out = AnswerBytes(answer);
   if (bad_crc) out.back() ^= 0xFFu;

@@ -47,6 +47,19 @@ InjectedError ParseInjectedError(std::string_view text) {
                        static_cast<std::uint8_t>(ParseUnsigned(parts->after, "--error", 255))};
 }
 
+// "ADDRESS:BOARD:N", N from 1
+LateRequest ParseLateRequest(std::string_view text) {
+  constexpr std::string_view kOption = "--late-at";
+  const auto address = SplitAt(text, ':');
+  const auto board = address ? SplitAt(address->after, ':') : std::nullopt;
+  if (!board) throw std::invalid_argument("--late-at: \"" + std::string(text) + "\" is not ADDRESS:BOARD:N");
+  const unsigned number = ParseUnsigned(board->after, kOption);
+  if (number == 0) throw std::invalid_argument("--late-at: \"" + std::string(text) + "\": requests count from 1");
+  return LateRequest{{static_cast<int>(ParseUnsigned(address->before, kOption, 255)),
+                      static_cast<int>(ParseUnsigned(board->before, kOption, 255))},
+                     number};
+}
+
 // "ADDRESS:BOARD:CHANNEL=RESULT[/POLLS]"
 AutoZeroSetting ParseAutoZeroSetting(std::string_view text) {
   constexpr std::string_view kOption = "--auto-zero";
@@ -126,6 +139,9 @@ constexpr OptionEntry kOptionEntries[] = {
      [](ProgramSettings& s, std::string_view v) { s.options.faults.split_gap = ParseMs(v, "--split-gap"); }},
     {"--late-every", "N", "fault: the Nth, 2Nth ... answer goes out --late-ms later",
      [](ProgramSettings& s, std::string_view v) { s.options.faults.late_every = ParseUnsigned(v, "--late-every"); }},
+    {"--late-at", "A:B:N", "fault: the answer to the Nth request to board B of chassis A goes\n"
+     "                      out --late-ms later (repeatable)",
+     [](ProgramSettings& s, std::string_view v) { s.options.faults.late_requests.push_back(ParseLateRequest(v)); }},
     {"--late-ms", "MS", "how late a late answer is (default 2500, past the PC's time-out)",
      [](ProgramSettings& s, std::string_view v) { s.options.faults.late_delay = ParseMs(v, "--late-ms"); }},
     {"--error", "CMD:E", "fault: error answer E to command CMD at any module (repeatable)",
@@ -171,7 +187,9 @@ The simulated chassis:
   address: board 0, type 4, whatever sits in slot 0. It keeps sync enable (28), the
   channel sequence (29, any length) and the diagnostic mode (31), read with + 16.
   A request that --drop-every loses is not acted on. Answers go out one after another;
-  a late answer holds back the ones behind it.
+  a late answer holds back the ones behind it. --late-at counts the requests to each
+  place from the first one served: --late-at 0:1:3 makes the answer to the third
+  request to board 1 of chassis 0 late, and only that one.
   --parent-pid and --watch-stdin let a starter make sure the simulator cannot outlive it.
 )";
 

@@ -54,7 +54,7 @@ cases=(
   "qrv500 --chassis |"
   "qrv500 --chassis 2 i|import"
   "qrv500 --device tcp|tcp://"
-  "qrv500-sim --la|--late-every --late-ms --latency"
+  "qrv500-sim --la|--late-at --late-every --late-ms --latency"
   "qrv500-sim --rack |"
   "qrv500-sim --link ri|rig.521 rig.522 rig.json rigs"
   "qrv500 rack |init program read scan verify"

@@ -120,6 +120,27 @@ TEST_F(SimChassisFaults, ALateAnswerHoldsBackTheAnswersBehindIt) {
   }
 }
 
+// Only the named request to the named place is late, however many requests other
+// places got before it.
+TEST_F(SimChassisFaults, LateAtDelaysOneRequestOfOnePlace) {
+  sim::Chassis chassis(sim::ParseRack(""), WithFaults({.late_delay = 150ms, .late_requests = {{{0, 2}, 2}}}));
+  const Bytes elsewhere = Frame(0, 3, 26, 52);
+  struct Step {
+    const Bytes& request;
+    bool late;
+  };
+  const Step steps[] = {{request_, false}, {elsewhere, false}, {elsewhere, false}, {request_, true}, {request_, false}};
+  for (std::size_t i = 0; i < std::size(steps); ++i) {
+    SCOPED_TRACE(i);
+    const Clock::time_point at = t0_ + i * 300ms;
+    chassis.Receive(steps[i].request, at);
+    const Bytes on_time = Joined(chassis.TakeDue(at + 99ms));
+    const Bytes after = Joined(chassis.TakeDue(at + 299ms));
+    EXPECT_EQ(on_time.empty(), steps[i].late);
+    EXPECT_EQ(after.empty(), !steps[i].late);
+  }
+}
+
 TEST_F(SimChassisFaults, AnInjectedErrorAnswersThatCommandOnlyAndLeavesTheRegister) {
   sim::Faults faults;
   faults.errors = {{36, 7}};

@@ -29,7 +29,8 @@ TEST(SimCommandLine, TakesEveryOption) {
              "--log", "--link", "/tmp/x", "--device", "/dev/ttyS1", "--parent-pid", "42",
              "--watch-stdin", "--drop-every", "5", "--bad-crc-every", "4", "--noise", "3",
              "--split", "2", "--split-gap", "7", "--late-every", "6", "--late-ms", "900",
-             "--error", "36:7", "--error", "65:33", "--auto-zero", "1:2:0=1"});
+             "--error", "36:7", "--error", "65:33", "--auto-zero", "1:2:0=1", "--late-at", "3:4:5",
+             "--late-at", "0:255:1"});
   ASSERT_EQ(s.rack.size(), 1u);
   EXPECT_EQ(s.rack[0].model->number, 533);
   ASSERT_EQ(s.auto_zero.size(), 2u);
@@ -58,6 +59,11 @@ TEST(SimCommandLine, TakesEveryOption) {
   ASSERT_EQ(f.errors.size(), 2u);
   EXPECT_EQ(f.errors[1].command, 65);
   EXPECT_EQ(f.errors[1].error, 33);
+  ASSERT_EQ(f.late_requests.size(), 2u);
+  EXPECT_EQ(f.late_requests[0].place, (sim::Place{3, 4}));
+  EXPECT_EQ(f.late_requests[0].request_number, 5u);
+  EXPECT_EQ(f.late_requests[1].place, (sim::Place{0, 255}));
+  EXPECT_EQ(f.late_requests[1].request_number, 1u);
 }
 
 TEST(SimCommandLine, RefusesWhatItCannotUse) {
@@ -69,7 +75,8 @@ TEST(SimCommandLine, RefusesWhatItCannotUse) {
       {"--auto-zero", "0:2:1"},  {"--auto-zero", "0:2=3"},   {"--auto-zero", "0:2:4=1"},
       {"--auto-zero", "0:2:1=256"}, {"--auto-zero", "0:2:1=3/x"}, {"--auto-zero", "0:2:1=/2"},
       {"--auto-zero", "0:0:1=3"}, {"--auto-zero", "0:9:1=3"},
-      {"--rack", "0:5=531", "--auto-zero", "0:2:1=3"}};
+      {"--rack", "0:5=531", "--auto-zero", "0:2:1=3"},
+      {"--late-at", "0:1"}, {"--late-at", "0:1:0"}, {"--late-at", "256:1:1"}, {"--late-at", "0:1:x"}};
   for (const auto& args : bad) {
     std::string trace;
     for (std::string_view arg : args) trace += std::string(arg) + " ";
@@ -82,7 +89,7 @@ TEST(SimCommandLine, HelpNamesEveryOption) {
   const std::string help = sim::HelpText();
   for (const char* option : {"--rack", "--baud", "--latency", "--log", "--link", "--device",
                              "--parent-pid", "--watch-stdin", "--drop-every", "--bad-crc-every",
-                             "--noise", "--split", "--split-gap", "--late-every", "--late-ms",
+                             "--noise", "--split", "--split-gap", "--late-every", "--late-at", "--late-ms",
                              "--error", "--auto-zero", "--help", "--version"})
     EXPECT_NE(help.find(option), std::string::npos) << option;
 }

@@ -65,6 +65,8 @@ class Chassis {
   void Log(Clock::time_point when, Direction direction, std::span<const std::uint8_t> bytes,
            std::string_view meaning) const;
   static bool IsNth(unsigned every, unsigned count) { return every != 0 && count % every == 0; }
+  // Counts the request to its place; true when the faults name it for a late answer.
+  bool NamedLate(const Frame& request);
 
   Options options_;
   std::vector<std::pair<Place, Module>> slots_;
@@ -77,6 +79,7 @@ class Chassis {
   unsigned answers_ = 0;
   unsigned faulted_requests_ = 0;
   unsigned faulted_answers_ = 0;
+  std::map<std::pair<int, int>, unsigned> requests_by_place_;
   LogSink log_;
   Clock::time_point log_start_{};
 };

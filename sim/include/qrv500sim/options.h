@@ -18,6 +18,12 @@ struct InjectedError {
   std::uint8_t error;
 };
 
+// The answer to the request_number-th good request (from 1) to a place goes out late.
+struct LateRequest {
+  Place place;
+  unsigned request_number;
+};
+
 // "Every Nth" counts from the first request (or answer) served; 0 turns the fault off.
 struct Faults {
   unsigned drop_every = 0;     // the Nth request is lost: not acted on, not answered
@@ -29,6 +35,7 @@ struct Faults {
   std::chrono::milliseconds late_delay{2500};
   std::vector<InjectedError> errors{};
   std::vector<Place> silent_places{};  // every request to these places is lost
+  std::vector<LateRequest> late_requests{};  // answered late_delay late, each once
 };
 
 struct Options {

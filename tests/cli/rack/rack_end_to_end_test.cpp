@@ -96,7 +96,18 @@ struct CommandCase {
   std::string good_text;
 };
 
-class RackCommandWithALineDropped : public RackEndToEnd, public ::testing::WithParamInterface<CommandCase> {};
+class RackCommandCase : public RackEndToEnd, public ::testing::WithParamInterface<CommandCase> {
+ protected:
+  // The case's command on manifest.json, with --json.
+  std::vector<std::string> RackArguments(const CommandCase& command) const {
+    std::vector<std::string> arguments{"rack", command.arguments.front(), PathOf("manifest.json"), "--json"};
+    for (auto argument = command.arguments.begin() + 1; argument != command.arguments.end(); ++argument)
+      arguments.push_back(argument->front() == '@' ? PathOf(argument->substr(1)) : *argument);
+    return arguments;
+  }
+};
+
+using RackCommandWithALineDropped = RackCommandCase;
 
 // The line whose answers are all dropped fails module by module; the others complete.
 TEST_P(RackCommandWithALineDropped, OthersComplete) {
@@ -104,10 +115,7 @@ TEST_P(RackCommandWithALineDropped, OthersComplete) {
   if (GetParam().arguments.front() == "verify") {
     ASSERT_EQ(Tool({"rack", "program", PathOf("manifest.json"), "-q"}).exit_code, 1);
   }
-  std::vector<std::string> arguments{"rack", GetParam().arguments.front(), PathOf("manifest.json"), "--json"};
-  for (auto argument = GetParam().arguments.begin() + 1; argument != GetParam().arguments.end(); ++argument)
-    arguments.push_back(argument->front() == '@' ? PathOf(argument->substr(1)) : *argument);
-  const ProgramResult result = Tool(arguments);
+  const ProgramResult result = Tool(RackArguments(GetParam()));
   ASSERT_EQ(result.exit_code, 1) << Describe(result);
   auto rows = RowsByLine(result);
   ExpectLineOk(rows[Line(0)], 2, GetParam().good_text);
@@ -125,6 +133,30 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CommandCase{"Scan", {"scan"}, "as listed"},
                       CommandCase{"Program", {"program"}, "MODULE PROGRAMMED SUCCESSFULLY"},
                       CommandCase{"Verify", {"verify"}, "the module matches "},
+                      CommandCase{"Read", {"read", "-o", "@backup"}, "MODULE READ SUCCESSFULLY"}),
+    qrv500::test::CaseName());
+
+using RackCommandAfterALateAnswer = RackCommandCase;
+
+// The first module's first answer comes after the time-out, which ends that module's
+// work, and while the next module, of another model, is asked: brought back in step,
+// the line does not hand that module the stale answer.
+TEST_P(RackCommandAfterALateAnswer, TheNextModuleSucceeds) {
+  StartCell({{{531, 521}, {"--baud", "0", "--late-at", "0:0:1"}}});
+  const ProgramResult result = Tool(RackArguments(GetParam()));
+  ASSERT_EQ(result.exit_code, 1) << Describe(result);
+  const auto rows = RowsByLine(result)[Line(0)];
+  ASSERT_EQ(rows.size(), 2u) << result.out;
+  EXPECT_FALSE(rows[0]["ok"].get<bool>()) << rows[0].dump();
+  EXPECT_NE(rows[0]["result"].get<std::string>().find(documents::StatusText(-43)), std::string::npos)
+      << rows[0].dump();
+  ExpectLineOk({rows[1]}, 1, GetParam().good_text);
+  EXPECT_NE(result.err.find("1 of 2 failed"), std::string::npos) << result.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rack, RackCommandAfterALateAnswer,
+    ::testing::Values(CommandCase{"Program", {"program"}, "MODULE PROGRAMMED SUCCESSFULLY"},
                       CommandCase{"Read", {"read", "-o", "@backup"}, "MODULE READ SUCCESSFULLY"}),
     qrv500::test::CaseName());
 
