@@ -132,7 +132,7 @@ DocumentOwner* DocumentManager::OpenDocument(const QString& path, QString* failu
   auto document = document_template->Type().make();
   const auto result = document->OnOpenDocument(PathString(path));
   if (!result.ok()) {
-    fail(QString::fromStdString(result.error));
+    fail(TextNamingFiles(result.error));
     emit fileFailed(path);
     return nullptr;
   }
@@ -192,7 +192,7 @@ bool DocumentManager::WriteFile(DocumentOwner& owner, const QString& path) {
   owner.PublishChange();
   emit documentsChanged();
   if (!result.ok()) {
-    Warn(QString::fromStdString(result.error));
+    Warn(TextNamingFiles(result.error));
     return false;
   }
   emit fileSaved(path);

@@ -15,6 +15,11 @@ namespace kelvo {
 QString PathFromBytes(QByteArrayView bytes);
 QByteArray PathBytes(const QString& path);
 inline std::string PathString(const QString& path) { return PathBytes(path).toStdString(); }
+// A text of the documents, which name files by their bytes: each name kept as
+// PathFromBytes keeps it, where QString::fromStdString would lose its odd bytes.
+inline QString TextNamingFiles(const std::string& text) {
+  return PathFromBytes(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
+}
 
 // The command line, each argument kept as PathFromBytes keeps it.
 QStringList ArgumentsOf(int argc, const char* const* argv);

@@ -143,8 +143,11 @@ bool JsonAsked(const std::vector<Command>& commands) {
 // gets JSON, so that a script's parser reads the failure.
 int Failed(ExitStatus status, const std::string& text, bool json_asked, Console& console) {
   console.Failure(text);
-  if (json_asked && !console.WroteResults())
-    console.Result(Json{{"error", text}, {"exit_status", Exit(status)}}.dump(kJsonIndent));
+  if (json_asked && !console.WroteResults()) {
+    // The text names files by their bytes, which need not be UTF-8 as JSON must.
+    const Json failure{{"error", text}, {"exit_status", Exit(status)}};
+    console.Result(failure.dump(kJsonIndent, ' ', false, Json::error_handler_t::replace));
+  }
   return Exit(status);
 }
 

@@ -1,6 +1,7 @@
 #include "document/document.h"
 
 #include "document/file_access.h"
+#include "document/record_families.h"
 
 namespace qrv500::documents {
 
@@ -25,7 +26,7 @@ FileResult Document::OnOpenDocument(const std::filesystem::path& path) {
   if (file.bytes.empty() && OpensEmptyFile()) {
     SetNewValues();
   } else if (file.bytes.size() < record_size) {
-    return {kUnexpectedFileFormat, {}};
+    return {UnexpectedFileFormat(path, file.bytes.size(), Identity().model_number, record_size), {}};
   } else {
     Archive archive = Archive::ForLoading(file.bytes);
     Serialize(archive);

@@ -16,8 +16,8 @@ struct FamilyFieldTable;
 
 // Outcome of opening or saving a file.
 struct FileResult {
-  // Empty on success. A file shorter than the record gives "Unexpected file format.";
-  // other failures name the file and the system's reason.
+  // Empty on success. Every failure names the file; one shorter than the record gives
+  // kUnexpectedFileFormat followed by its name and size (UnexpectedFileFormat).
   std::string error;
   // Opening only: each value the load replaced.
   std::vector<FieldCorrection> corrections;

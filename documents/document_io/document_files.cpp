@@ -14,11 +14,6 @@ namespace {
 // Far more than any document's JSON; a bigger file is not one.
 constexpr std::size_t kMaxTextFileBytes = 1 << 20;
 
-// The documents name the file in every failure but the short record.
-std::string OpenFailure(const std::filesystem::path& path, const std::string& error) {
-  return error == documents::kUnexpectedFileFormat ? path.string() + ": " + error : error;
-}
-
 }  // namespace
 
 std::unique_ptr<documents::Document> OpenDocumentFile(const std::filesystem::path& path,
@@ -39,7 +34,7 @@ const documents::DocumentType& DocumentTypeOfPath(const std::filesystem::path& p
 
 void CheckOpened(const std::filesystem::path& path, const documents::FileResult& result,
                  Corrections corrections, const CorrectionReport& report) {
-  if (!result.ok()) throw FileError(OpenFailure(path, result.error));
+  if (!result.ok()) throw FileError(result.error);
   for (const auto& correction : result.corrections) {
     // Bytes after the record reach no module: reported, never refused.
     if (corrections == Corrections::kRefuse && !correction.field.empty())

@@ -20,6 +20,7 @@
 #include "document_io/document_json.h"
 #include "document_io/model_list.h"
 #include "document_types.h"
+#include "python_errors.h"
 
 namespace py = pybind11;
 
@@ -75,7 +76,7 @@ py::list CorrectionList(const Document& document, const std::filesystem::path& p
   py::list list;
   for (const auto& correction : corrections) {
     const FieldEntry* field = FieldOfMember(document, correction.field);
-    list.append(py::make_tuple(path.string() + ": " + documents::DescribeCorrection(correction),
+    list.append(py::make_tuple(FileNameText(path.string() + ": " + documents::DescribeCorrection(correction)),
                                field ? std::string(field->key) : std::string(correction.field),
                                correction.channel ? py::cast(*correction.channel) : py::none(),
                                correction.found, correction.used));
@@ -94,11 +95,7 @@ py::tuple OpenFile(const std::filesystem::path& path) {
     throw py::error_already_set();
   }
   auto opened = documents::OpenDocument(path);
-  if (!opened.result.ok()) {
-    if (opened.result.error == documents::kUnexpectedFileFormat)
-      throw cli::FileError(path.string() + ": " + opened.result.error);
-    throw py::value_error(opened.result.error);
-  }
+  if (!opened.result.ok()) throw cli::FileError(opened.result.error);
   py::list corrections = CorrectionList(*opened.document, path, opened.result.corrections);
   return py::make_tuple(std::move(opened.document), corrections);
 }
@@ -106,12 +103,12 @@ py::tuple OpenFile(const std::filesystem::path& path) {
 void SaveFile(Document& document, const std::filesystem::path& path, bool force) {
   cli::CheckDocumentPath(document.Identity(), path, force);
   const auto result = document.OnSaveDocument(path);
-  if (!result.ok()) throw py::value_error(result.error);
+  if (!result.ok()) throw cli::FileError(result.error);
 }
 
-std::optional<std::string> PathOf(const Document& document) {
+std::optional<py::str> PathOf(const Document& document) {
   if (document.PathName().empty()) return std::nullopt;
-  return document.PathName().string();
+  return FileNameText(document.PathName().string());
 }
 
 // What each field is, for the attributes and their help: key, scope ("module" or

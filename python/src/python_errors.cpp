@@ -25,6 +25,12 @@ void RaiseError(const char* name, const std::string& message) {
   throw py::error_already_set();
 }
 
+py::str FileNameText(std::string_view text) {
+  PyObject* decoded = PyUnicode_DecodeFSDefaultAndSize(text.data(), static_cast<Py_ssize_t>(text.size()));
+  if (!decoded) throw py::error_already_set();
+  return py::reinterpret_steal<py::str>(decoded);
+}
+
 void RegisterErrorTranslators() {
   py::register_exception_translator([](std::exception_ptr raised) {
     try {
@@ -35,7 +41,7 @@ void RegisterErrorTranslators() {
                                      failure.Channel() ? py::cast(*failure.Channel()) : py::none());
       PyErr_SetObject(error.get_type().ptr(), error.ptr());
     } catch (const cli::ToolError& error) {
-      PyErr_SetString(PyExc_ValueError, error.what());
+      PyErr_SetObject(PyExc_ValueError, FileNameText(error.what()).ptr());
     } catch (const nlohmann::ordered_json::exception& error) {
       PyErr_SetString(PyExc_ValueError, (std::string("not JSON: ") + error.what()).c_str());
     }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include <pybind11/pybind11.h>
 
@@ -13,6 +14,10 @@ pybind11::object ErrorClass(const char* name);
 
 // Raises kelvo500._errors' class `name` with message.
 [[noreturn]] void RaiseError(const char* name, const std::string& message);
+
+// A text that names files by their bytes, decoded as Python decodes the names it gets
+// from the system: a name that is not UTF-8 reads as str(path) does.
+pybind11::str FileNameText(std::string_view text);
 
 // ToolError becomes ValueError, ChassisFailure kelvo500.ChassisError, a JSON parse error
 // ValueError.

@@ -4,6 +4,8 @@ from __future__ import annotations
 
 import ast
 import json
+import os
+import re
 import warnings
 from pathlib import Path
 
@@ -165,12 +167,49 @@ def test_open_reports_each_correction_as_a_warning(model, tmp_path):
 def test_open_failures(tmp_path):
     short = tmp_path / "short.521"
     short.write_bytes(b"\0" * 10)
-    with pytest.raises(ValueError, match="Unexpected file format"):
+    with pytest.raises(ValueError) as raised:
         Document.open(short)
+    assert str(raised.value) == (
+        f'Unexpected file format. "{short}" holds 10 bytes, too short for a 521 document, whose record is 204 bytes.'
+    )
     with pytest.raises(FileNotFoundError):
         Document.open(tmp_path / "none.521")
     with pytest.raises(ValueError, match="not a document file"):
         Document.open(tmp_path / "notes.txt")
+
+
+# A name that is not UTF-8 reads as Python reads the system's names (os.fsdecode).
+@pytest.mark.parametrize(
+    ("name", "size", "why"),
+    [
+        (
+            "gage.529",
+            160,
+            "holds 160 bytes, too short for a 529 document, whose record is 204 bytes. "
+            "It is the size of a strain gage document (531 to 534).",
+        ),
+        (os.fsdecode(b"rig-\xff\xfe.532"), 1, "holds 1 byte, too short for a 532 document, whose record is 160 bytes."),
+    ],
+)
+def test_short_file_is_named_with_what_is_wrong(name, size, why, tmp_path):
+    path = tmp_path / name
+    path.write_bytes(b"\1" * size)
+    with pytest.raises(ValueError, match=re.escape(f'Unexpected file format. "{path}" {why}')):
+        Document.open(path)
+
+
+def test_a_name_not_in_utf8_is_kept_by_the_document_and_its_warnings(tmp_path):
+    record = bytearray(Document.new(521)._core.record())
+    record[field_offset(521)] = 12
+    path = tmp_path / os.fsdecode(b"rig-\xff.521")
+    path.write_bytes(bytes(record))
+    with warnings.catch_warnings(record=True) as caught:
+        warnings.simplefilter("always")
+        document = Document.open(path)
+    assert [str(w.message) for w in caught] == [f"{path}: Channel 0 Gain: 12 is not a gain; set to 1"]
+    assert document.path == str(path)
+    document.save(path)
+    assert [name for name in os.listdir(os.fsencode(tmp_path)) if name.startswith(b"rig-")] == [b"rig-\xff.521"]
 
 
 def test_save_keeps_to_the_models_extension(tmp_path):

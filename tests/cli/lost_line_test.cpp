@@ -155,7 +155,10 @@ INSTANTIATE_TEST_SUITE_P(
                         "Cannot open COM1 (/nonexistent/tty): no such device."},
         JsonFailureCase{"VerifyOfAMissingDevice", {"verify", "DOC", "--json", "--device", "/nonexistent/tty"}, 1,
                         "Cannot open COM1 (/nonexistent/tty): no such device."},
-        JsonFailureCase{"ShowOfAMissingFile", {"show", "--json", "/nonexistent/rig.521"}, 2, "Cannot open"}),
+        JsonFailureCase{"ShowOfAMissingFile", {"show", "--json", "/nonexistent/rig.521"}, 2, "Cannot open"},
+        // JSON is UTF-8: a name's bytes that are not become U+FFFD.
+        JsonFailureCase{"ShowOfAFileNamedInOtherBytes", {"show", "--json", "/nonexistent/rig-\xff.521"}, 2,
+                        "Cannot open \"/nonexistent/rig-\xef\xbf\xbd.521\""}),
     qrv500::test::CaseName());
 
 }  // namespace

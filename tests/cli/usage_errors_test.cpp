@@ -155,7 +155,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "filter.521: already exists (use --force to replace it)", ""},
         UsageCase{"AutoZeroOfAFilter", {"autozero", "@filter.521"}, "strain gage document", ""},
         UsageCase{"MissingFile", {"show", "@none.521"}, "No such file", ""},
-        UsageCase{"ShortFile", {"program", "@short.521"}, "Unexpected file format.", ""},
+        UsageCase{"ShortFile", {"program", "@short.521"},
+                  "short.521\" holds 203 bytes, too short for a 521 document, whose record is 204 bytes.\n", ""},
         UsageCase{"NotADocument", {"verify", "@filter.json"}, "not a document file", ""},
         UsageCase{"ValueTheDriversCannotTake", {"program", "@gain12.521"}, "Channel 0 Gain: 12 is not a gain (the drivers cannot take the file's value)", ""},
         UsageCase{"CouplingTheDriverRefuses", {"program", "@coupling2.521"},
@@ -204,6 +205,29 @@ TEST_F(CliFiles, ShowWarnsOfValuesTheDriversCannotTake) {
   const auto result = Tool({"show", PathOf("odd.521")});
   EXPECT_EQ(result.exit_code, 0) << Describe(result);
   EXPECT_THAT(result.err, HasSubstr("odd.521: Channel 5 Gain: 40 is not a gain; set to 1\n"));
+}
+
+// The whole line: the system's text, then the file as named and why it will not do,
+// whatever bytes the name holds.
+TEST_F(CliFiles, ShortFileIsNamedWithWhatIsWrong) {
+  ASSERT_EQ(Tool({"new", "531", "-o", PathOf("gage.531")}).exit_code, 0);
+  std::filesystem::copy_file(PathOf("gage.531"), PathOf("gage.521"));
+  std::ofstream(PathOf("rig-\xff\xfe.521"), std::ios::binary) << "123456789";
+  const struct {
+    const char* name;
+    const char* why;
+  } cases[] = {
+      {"gage.521",
+       " holds 160 bytes, too short for a 521 document, whose record is 204 bytes. It is the size of a strain "
+       "gage document (531 to 534)."},
+      {"rig-\xff\xfe.521", " holds 9 bytes, too short for a 521 document, whose record is 204 bytes."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto result = Tool({"show", PathOf(c.name)});
+    EXPECT_EQ(result.exit_code, 2) << Describe(result);
+    EXPECT_EQ(result.err, "Unexpected file format. \"" + PathOf(c.name) + "\"" + c.why + "\n");
+  }
 }
 
 // What follows the record is lost when the document is saved again: said, and the

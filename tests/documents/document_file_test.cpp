@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdio>
 
+#include "document/record_families.h"
 #include "document_types.h"
 #include "named_case.h"
 #include "open_as.h"
@@ -51,26 +52,43 @@ struct SizeCase {
   const char* extension;
   std::size_t record;
   std::size_t size;
-  bool opens;
+  // What follows the file's quoted name in the refusal; nullptr when the file opens.
+  const char* refusal;
   const char* report;  // of the bytes after the record; "" for none
 };
 
 const SizeCase kSizeCases[] = {
-    {"Filter203", ".521", kFilterRecord, 203, false, ""},
-    {"Filter204", ".521", kFilterRecord, 204, true, ""},
-    {"Filter205", ".525", kFilterRecord, 205, true, "1 byte after the 204-byte record; left out"},
-    {"FilterTwoRecords", ".521", kFilterRecord, 408, true, "204 bytes after the 204-byte record; left out"},
-    {"FilterEmpty", ".528", kFilterRecord, 0, false, ""},
-    {"Strain159", ".531", kStrainGageRecord, 159, false, ""},
-    {"Strain160", ".531", kStrainGageRecord, 160, true, ""},
-    {"Strain161", ".533", kStrainGageRecord, 161, true, "1 byte after the 160-byte record; left out"},
-    {"StrainOneByte", ".534", kStrainGageRecord, 1, false, ""},
+    {"FilterEmpty", ".528", kFilterRecord, 0,
+     " is empty, too short for a 528 document, whose record is 204 bytes.", ""},
+    {"FilterOneByte", ".521", kFilterRecord, 1, " holds 1 byte, too short for a 521 document, whose record is 204 bytes.", ""},
+    {"Filter9", ".521", kFilterRecord, 9, " holds 9 bytes, too short for a 521 document, whose record is 204 bytes.", ""},
+    {"Filter159", ".529", kFilterRecord, 159,
+     " holds 159 bytes, too short for a 529 document, whose record is 204 bytes.", ""},
+    // A strain gage record saved under a filter model's extension.
+    {"FilterOfAStrainGageRecord", ".523", kFilterRecord, 160,
+     " holds 160 bytes, too short for a 523 document, whose record is 204 bytes. It is the size of a "
+     "strain gage document (531 to 534).",
+     ""},
+    {"Filter203", ".521", kFilterRecord, 203, " holds 203 bytes, too short for a 521 document, whose record is 204 bytes.", ""},
+    {"Filter204", ".521", kFilterRecord, 204, nullptr, ""},
+    {"Filter205", ".525", kFilterRecord, 205, nullptr, "1 byte after the 204-byte record; left out"},
+    {"FilterTwoRecords", ".521", kFilterRecord, 408, nullptr, "204 bytes after the 204-byte record; left out"},
+    {"StrainOneByte", ".534", kStrainGageRecord, 1,
+     " holds 1 byte, too short for a 534 document, whose record is 160 bytes.", ""},
+    {"Strain9", ".531", kStrainGageRecord, 9, " holds 9 bytes, too short for a 531 document, whose record is 160 bytes.", ""},
+    {"Strain159", ".531", kStrainGageRecord, 159,
+     " holds 159 bytes, too short for a 531 document, whose record is 160 bytes.", ""},
+    {"Strain160", ".531", kStrainGageRecord, 160, nullptr, ""},
+    {"Strain161", ".533", kStrainGageRecord, 161, nullptr, "1 byte after the 160-byte record; left out"},
+    {"Strain203", ".532", kStrainGageRecord, 203, nullptr, "43 bytes after the 160-byte record; left out"},
+    // A filter record is longer than a strain gage one: it opens, as any longer file does.
+    {"StrainOfAFilterRecord", ".531", kStrainGageRecord, 204, nullptr, "44 bytes after the 160-byte record; left out"},
 };
 
 class DocumentFileSize : public ::testing::TestWithParam<SizeCase> {};
 
 // Bytes after the record are reported as the load's other corrections are: a save
-// writes the record alone.
+// writes the record alone. A refusal names the file and says why.
 TEST_P(DocumentFileSize, NeedsTheWholeRecordAndReportsWhatFollowsIt) {
   const SizeCase& test = GetParam();
   ScratchFolder folder;
@@ -78,8 +96,8 @@ TEST_P(DocumentFileSize, NeedsTheWholeRecordAndReportsWhatFollowsIt) {
   const Bytes bytes = test.record == kFilterRecord ? FilterOnes(test.size) : Ones(test.size);
   WriteFile(path, bytes);
   OpenedDocument opened = OpenDocument(path);
-  if (!test.opens) {
-    EXPECT_EQ(opened.result.error, "Unexpected file format.");
+  if (test.refusal) {
+    EXPECT_EQ(opened.result.error, "Unexpected file format. \"" + path.string() + "\"" + test.refusal);
     EXPECT_EQ(opened.document, nullptr);
     return;
   }
@@ -118,11 +136,45 @@ TEST(DocumentFile, FailedOpenLeavesTheDocumentAsItWas) {
   document.OnNewDocument();
   document.m_nGain[1] = 4;
   document.SetModifiedFlag();
-  EXPECT_EQ(document.OnOpenDocument(folder / "short.531").error, "Unexpected file format.");
+  EXPECT_EQ(document.OnOpenDocument(folder / "short.531").error,
+            "Unexpected file format. \"" + (folder / "short.531").string() +
+                "\" holds 100 bytes, too short for a 531 document, whose record is 160 bytes.");
   EXPECT_EQ(document.m_nGain[1], 4);
   EXPECT_EQ(document.m_dFc[0], 1000.0);
   EXPECT_TRUE(document.IsModified());
   EXPECT_TRUE(document.PathName().empty());
+}
+
+// The name as the system has it: bytes, which need not be UTF-8.
+TEST(DocumentFile, ShortFileIsNamedByItsBytes) {
+  ScratchFolder folder;
+  const auto path = folder / "rig-\xff\xfe.521";
+  WriteFile(path, Ones(9));
+  EXPECT_EQ(OpenDocument(path).result.error,
+            "Unexpected file format. \"" + folder.path().string() +
+                "/rig-\xff\xfe.521\" holds 9 bytes, too short for a 521 document, whose record is 204 bytes.");
+}
+
+// The size that tells another family's file apart is the record that family's
+// documents really store, and every model is in exactly one family.
+TEST(DocumentFile, RecordFamiliesAreTheDocumentsOwnRecords) {
+  for (const DocumentType& type : DocumentTypes()) {
+    const int model = type.identity->model_number;
+    SCOPED_TRACE(model);
+    const auto document = type.make();
+    Archive archive = Archive::ForStoring();
+    document->Serialize(archive);
+    int families = 0;
+    for (const RecordFamily& family : kRecordFamilies) {
+      if (std::ranges::find(family.models, model) == family.models.end()) continue;
+      ++families;
+      EXPECT_EQ(archive.Stored().size(), family.record_size) << family.name;
+    }
+    EXPECT_EQ(families, 1);
+  }
+  std::size_t models = 0;
+  for (const RecordFamily& family : kRecordFamilies) models += family.models.size();
+  EXPECT_EQ(models, DocumentTypes().size());
 }
 
 TEST(DocumentFile, MissingFileAndUnknownExtensionAreNamed) {

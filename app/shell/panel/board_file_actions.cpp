@@ -40,7 +40,7 @@ struct LoadedFile {
 LoadedFile Load(const DocumentTemplate& model, const QString& path) {
   std::shared_ptr<qd::Document> document = model.Type().make();
   const auto result = document->OnOpenDocument(PathString(path));
-  if (!result.ok()) return {nullptr, QString::fromStdString(result.error)};
+  if (!result.ok()) return {nullptr, TextNamingFiles(result.error)};
   if (!result.corrections.empty()) {
     QStringList lines{QObject::tr("%1 holds values that the module cannot take; open it, "
                                   "check the values and save it first:")

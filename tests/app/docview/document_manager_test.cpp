@@ -13,6 +13,7 @@
 #include <dirent.h>
 
 #include <cstring>
+#include <fstream>
 
 #include "docview/child_window.h"
 #include "docview/document_manager.h"
@@ -154,18 +155,33 @@ class DocumentManagerTest : public QObject {
     QCOMPARE(shell.Window().Documents().Documents().size(), 1);
   }
 
+  void AShortFileIsRefusedWithTheDocumentsMessage_data() {
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("too short") << QByteArray("short.521") << 10
+                               << " holds 10 bytes, too short for a 521 document, whose record is 204 bytes.";
+    QTest::newRow("a strain gage record")
+        << QByteArray("gage.524") << 160
+        << " holds 160 bytes, too short for a 524 document, whose record is 204 bytes. It is the size of a "
+           "strain gage document (531 to 534).";
+    QTest::newRow("a name not in UTF-8") << QByteArray("rig-\xff\xfe.531") << 9
+                                         << " holds 9 bytes, too short for a 531 document, whose record is 160 bytes.";
+  }
+
+  // The name as the window shows names: odd bytes kept as PathFromBytes keeps them.
   void AShortFileIsRefusedWithTheDocumentsMessage() {
+    QFETCH(QByteArray, name);
+    QFETCH(int, size);
+    QFETCH(QString, why);
     ShellFixture shell;
-    const QString path = shell.FilePath("short.521");
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray(10, '\0'));
-    file.close();
+    const QString path = shell.FilePath(PathFromBytes(name));
+    std::ofstream(PathString(path), std::ios::binary) << std::string(static_cast<std::size_t>(size), '\0');
     shell.Window().RecentFiles().Add(path);
 
     ModalScript script({ModalScript::Answer(QMessageBox::Ok)});
     QVERIFY(!shell.Window().Documents().OpenDocument(path));
-    QCOMPARE(script.Transcript(), QStringList{"Unexpected file format."});
+    QCOMPARE(script.Transcript(), QStringList{"Unexpected file format. \"" + path + "\"" + why});
     QVERIFY(shell.Window().Documents().Documents().isEmpty());
     // A file that no longer opens leaves the list.
     QVERIFY(shell.Window().RecentFiles().Paths().isEmpty());
