@@ -12,14 +12,14 @@
 
 from ._document import (MODELS, Channel, Channels, Document, FilterChannel, FilterDocument,
                         StrainGageChannel, StrainGageDocument)
-from ._errors import ChassisError, CorrectionWarning, Error, LineInUseError
+from ._errors import ChassisError, CorrectionWarning, Error, JournalError, LineInUseError
 from ._line import AutoZeroStep, Board, Difference, Line, open_line
 from . import rack  # noqa: E402  (kelvo500.rack after import kelvo500)
 
 __all__ = [
     "MODELS", "AutoZeroStep", "Board", "Channel", "Channels", "ChassisError", "CorrectionWarning",
     "Difference", "Document", "Error", "FilterChannel", "FilterDocument", "Line",
-    "LineInUseError", "StrainGageChannel", "StrainGageDocument", "open_line",
+    "JournalError", "LineInUseError", "StrainGageChannel", "StrainGageDocument", "open_line",
 ]
 
 # Shown where users meet them (help, tracebacks) by the name they import them by.

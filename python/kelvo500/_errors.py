@@ -30,6 +30,11 @@ class LineInUseError(Error, RuntimeError):
     """A line is open already in this process: the link has one port per process."""
 
 
+class JournalError(Error, RuntimeError):
+    """The line's journal is required and cannot be written: nothing was sent to the
+    module."""
+
+
 class CorrectionWarning(UserWarning):
     """A value of an opened file that the drivers cannot take, and what the load put in
     its place, as the forms would.

@@ -9,6 +9,7 @@ stays open and usable.
 from __future__ import annotations
 
 import atexit
+import os
 import re
 import weakref
 from typing import Any, Callable, List, NamedTuple, Optional, Sequence, Union
@@ -109,10 +110,20 @@ class Line:
     The link has one port per process: opening a second line while one is open raises
     :class:`LineInUseError`. A failed open raises :class:`ChassisError` with the
     port's reason.
+
+    Each operation on a module is recorded in ``journal``, the file that ``qrv500
+    --journal`` would name; without it, the one ``KELVO500_JOURNAL`` names, else the
+    user's own under the XDG state folder. ``journal=""`` records nothing. A journal
+    that cannot be written is a ``RuntimeWarning`` after the operation, unless
+    ``journal_required`` is true: then the open, and each operation, raises
+    :class:`JournalError` before anything is sent.
     """
 
-    def __init__(self, port: Union[int, str, None] = None, device: Optional[str] = None) -> None:
-        self._line = _core._Line(_port_index(port), device)
+    def __init__(self, port: Union[int, str, None] = None, device: Optional[str] = None, *,
+                 journal: Union[str, "os.PathLike[str]", None] = None,
+                 journal_required: bool = False) -> None:
+        chosen = None if journal is None else os.fspath(journal)
+        self._line = _core._Line(_port_index(port), device, chosen, journal_required)
         _open_lines.add(self)
 
     def close(self) -> None:
@@ -149,6 +160,12 @@ class Line:
         "kelvo500's settings" or "the default"."""
         source: str = self._line.source
         return "device" if source == "--device" else source
+
+    @property
+    def journal(self) -> Optional[str]:
+        """The journal file the operations are recorded in; None when none is."""
+        journal: Optional[str] = self._line.journal
+        return journal
 
     def __repr__(self) -> str:
         state = "closed" if self.closed else "open"

@@ -56,7 +56,10 @@ std::optional<std::string>& OpenLine() {
 
 class Line {
  public:
-  Line(std::optional<int> port, std::optional<std::string> device) {
+  Line(std::optional<int> port, std::optional<std::string> device, std::optional<std::string> journal,
+       bool journal_required)
+      : journal_(journal::ChooseJournal(journal, "journal=", journal::ProcessEnvironment()), journal_required,
+                 {"python3-kelvo500", kelvo::kProjectVersion}) {
     cli::CommonOptions options;
     options.port = port.value_or(0);
     options.port_given = port.has_value();
@@ -65,6 +68,7 @@ class Line {
     port_ = choice.port;
     device_ = choice.device;
     source_ = choice.source;
+    RefuseWithoutJournal();
     if (OpenLine())
       RaiseError("LineInUseError",
                  "a line is open already: " + *OpenLine() + "; close it before opening another");
@@ -96,6 +100,10 @@ class Line {
   const std::string& Device() const { return device_; }
   const std::string& Source() const { return source_; }
   std::string Name() const { return cli::PortName(port_) + ": " + device_; }
+  std::optional<std::string> Journal() const {
+    if (journal_.off()) return std::nullopt;
+    return journal_.place().path.string();
+  }
 
   void Program(const Document& document) {
     auto module = CloneDocument(document);
@@ -233,6 +241,7 @@ class Line {
   template <class Run>
   void Recorded(const char* operation, const Document& document, Run&& run,
                 const std::optional<ChassisFailure>* raised = nullptr) {
+    RefuseWithoutJournal();
     std::string failure;
     try {
       Work([&](const LineWorker::Post& post) {
@@ -257,6 +266,12 @@ class Line {
       throw;
     }
     WarnOf(failure);
+  }
+
+  // A required journal that cannot be written stops the operation before the module
+  // is touched; the tool refuses the same way.
+  void RefuseWithoutJournal() const {
+    if (const std::string refusal = journal_.Refusal(); !refusal.empty()) RaiseError("JournalError", refusal);
   }
 
   static void WarnOf(const std::string& failure) {
@@ -347,22 +362,23 @@ class Line {
   std::string source_;
   bool out_of_step_ = false;  // the worker's
   std::unique_ptr<LineWorker> worker_;
-  // The journal the environment names, as the tool's without options.
-  journal::JournalWriter journal_{journal::ChooseJournal(std::nullopt, "", journal::ProcessEnvironment()), false,
-                                  {"python3-kelvo500", kelvo::kProjectVersion}};
+  // The one the caller named, else the one the environment names, as the tool's.
+  journal::JournalWriter journal_;
 };
 
 }  // namespace
 
 void BindLine(py::module_& module) {
   py::class_<Line>(module, "_Line")
-      .def(py::init<std::optional<int>, std::optional<std::string>>(), py::arg("port"), py::arg("device"))
+      .def(py::init<std::optional<int>, std::optional<std::string>, std::optional<std::string>, bool>(),
+           py::arg("port"), py::arg("device"), py::arg("journal"), py::arg("journal_required"))
       .def("close", &Line::Close)
       .def_property_readonly("closed", &Line::Closed)
       .def_property_readonly("port", &Line::Port)
       .def_property_readonly("device", &Line::Device)
       .def_property_readonly("source", &Line::Source)
       .def_property_readonly("name", &Line::Name)
+      .def_property_readonly("journal", &Line::Journal)
       .def("program", &Line::Program, py::arg("document"))
       .def("read", &Line::Read, py::arg("document"))
       .def("verify", &Line::Verify, py::arg("document"))

@@ -8,7 +8,7 @@ from pathlib import Path
 
 import pytest
 
-from kelvo500 import ChassisError, Document, Line
+from kelvo500 import ChassisError, Document, JournalError, Line
 
 
 def records(path: Path) -> list[dict]:
@@ -66,3 +66,44 @@ def test_unwritable_journal_warns_and_the_module_is_programmed(line, journal):
     journal.chmod(0o640)
     assert line.verify(document) == []
     assert [r["operation"] for r in records(journal)] == ["verify"]
+
+
+def test_journal_keyword_chooses_the_file_over_the_environment(kelvo500_simulator, journal, tmp_path):
+    chosen = tmp_path / "chosen.jsonl"
+    with Line(device=kelvo500_simulator.device, journal=chosen) as opened:
+        assert opened.journal == str(chosen)
+        opened.verify(Document.new(521))
+    assert [r["operation"] for r in records(chosen)] == ["verify"]
+    assert not journal.exists()
+
+
+def test_empty_journal_keyword_records_nothing(kelvo500_simulator, journal):
+    with Line(device=kelvo500_simulator.device, journal="") as opened:
+        assert opened.journal is None
+        opened.verify(Document.new(521))
+    assert not journal.exists()
+
+
+@pytest.mark.parametrize("chosen", ["", "read-only"])
+def test_required_journal_that_cannot_be_written_refuses_the_open(kelvo500_simulator, tmp_path, chosen):
+    if chosen:
+        path = tmp_path / chosen
+        path.write_text("")
+        path.chmod(0o440)
+        chosen = str(path)
+    with pytest.raises(JournalError, match="nothing was sent"):
+        Line(device=kelvo500_simulator.device, journal=chosen, journal_required=True)
+    with Line(device=kelvo500_simulator.device, journal="") as opened:  # nothing was left open
+        assert not opened.closed
+
+
+def test_required_journal_lost_after_the_open_refuses_the_operation(kelvo500_simulator, journal):
+    with Line(device=kelvo500_simulator.device, journal_required=True) as opened:
+        held = opened.read(521).coupling
+        document = Document.new(521)
+        document.coupling = "DC" if held == "AC" else "AC"
+        journal.chmod(0o440)
+        with pytest.raises(JournalError, match="cannot be written"):
+            opened.program(document)
+        journal.chmod(0o640)
+        assert opened.read(521).coupling == held  # the module was not touched
