@@ -86,6 +86,8 @@ void RunAutoZero(const AutoZeroOptions& options, ToolContext& context) {
   Json results = Json::array();
   for (int channel : channels) {
     context.console.Progress(Message(documents::kAutoZeroInProgressChannel0 + channel));
+    // Not repeated on a line found gone: the calibration may still run on the module,
+    // and a start from the first channel would start another on top of it.
     const int status = document->AutoZeroChannel(channel);
     const std::string text = status == qrv500::kStatusOk ? Message(documents::kAutoZeroComplete)
                                                             : documents::StatusText(status);
@@ -109,7 +111,8 @@ void RunReset(const AutoZeroOptions& options, ToolContext& context) {
   journal.CheckBeforeModule();
   ChassisSession session(context.options, context.console);
   journal::Operation reset = journal.Begin(journal::kAutoZeroReset, *document, session);
-  const int status = document->ResetAutoZero();
+  // A reset leaves the same state however often it comes.
+  const int status = session.Run([&document] { return document->ResetAutoZero(); });
   const std::string text = status == qrv500::kStatusOk ? Message(documents::kAutoZeroResetComplete)
                                                           : documents::StatusText(status);
   Json all = Json::array();

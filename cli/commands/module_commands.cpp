@@ -9,6 +9,7 @@
 #include "document/archive.h"
 #include "document_io/document_json.h"
 #include "line/chassis_session.h"
+#include "line/verification_again.h"
 #include "commands/commands.h"
 #include "document_io/document_files.h"
 #include "document_types.h"
@@ -49,7 +50,7 @@ void ReadInto(documents::Document& document, ToolContext& context, const std::st
   context.console.Progress("reading the " + Where(document));
   journal::Operation read = journal.Begin(journal::kRead, document, session);
   read.document = document_path;
-  const int status = document.ReadModule();
+  const int status = session.Run([&document] { return document.ReadModule(); });
   if (status == qrv500::kStatusOk) read.settings = DocumentToJson(document);
   journal.Record(read, status, status == qrv500::kStatusOk ? std::string(documents::kModuleReadSuccessfully)
                                                               : documents::StatusText(status));
@@ -64,7 +65,8 @@ void RunProgram(const ModuleOptions& options, ToolContext& context) {
   ChassisSession session(context.options, context.console);
   context.console.Progress("programming the " + Where(*document));
   journal::Operation program = journal.Begin(journal::kProgram, *document, session);
-  const int status = document->ProgramModule();
+  // Every register is written whole, so a program repeated from its start lands the same.
+  const int status = session.Run([&document] { return document->ProgramModule(); });
   program.settings = DocumentToJson(*document);
   journal.Record(program, status, documents::StatusText(status));
   Check(status, session);
@@ -99,7 +101,7 @@ void RunVerify(const ModuleOptions& options, ToolContext& context) {
   std::optional<ToolJournal> journal;
   std::optional<ChassisSession> session;
   journal::Operation verify;
-  const auto verification = documents::VerifyModule(
+  auto verification = documents::VerifyModule(
       {&DocumentTypeOfPath(options.file), options.file, context.options.chassis, context.options.board,
        [&](const documents::Document& file) {
          journal.emplace(context);
@@ -110,6 +112,7 @@ void RunVerify(const ModuleOptions& options, ToolContext& context) {
          return qrv500::kStatusOk;
        }});
   CheckOpened(options.file, verification.opened, Corrections::kRefuse, CorrectionsTold(context));
+  if (session) VerifyAgainIfGone(verification, *session);
   const int status = verification.status;
   if (status != qrv500::kStatusOk) {
     journal->Record(verify, status, documents::StatusText(status));

@@ -67,7 +67,10 @@ int ChassisSession::Open() {
 
 int ChassisSession::Described(int status) {
   // The link keeps only its status code; the system's reason is still in errno.
-  if (status == 0) return status;
+  if (status == 0) {
+    open_failure_.clear();
+    return status;
+  }
   const int reason = errno;
   std::string far_end_report(static_cast<std::size_t>(std::max(GetQRV500OpenReport(nullptr, 0), 0)), '\0');
   GetQRV500OpenReport(far_end_report.data(), static_cast<int>(far_end_report.size()) + 1);
@@ -88,8 +91,24 @@ std::string ChassisSession::FailureText(int status) const {
 }
 
 int ChassisSession::Resynchronize() {
-  lost_ = lost_ || documents::LinePollFails();
-  return Described(documents::ResynchronizeLink(port_));
+  const bool failing = lost_ || documents::LinePollFails();
+  const int status = Described(documents::ResynchronizeLink(port_));
+  // Opened again, the line is no longer lost: a later failure is told as what it is.
+  lost_ = failing && status != 0;
+  return status;
+}
+
+int ChassisSession::Run(const std::function<int()>& operation) { return AgainIfGone(operation(), operation); }
+
+int ChassisSession::AgainIfGone(int status, const std::function<int()>& again) {
+  if (lost_ || !documents::LineHasGone(status)) return status;
+  TerminateQRV500Communication();
+  // A reopen that fails leaves the loss to be told as the first failure found it.
+  if (InitializeQRV500Communication(port_) != 0) {
+    lost_ = true;
+    return status;
+  }
+  return again();
 }
 
 ChassisSession::~ChassisSession() { TerminateQRV500Communication(); }

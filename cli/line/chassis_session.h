@@ -3,6 +3,7 @@
 // on it. Everything is undone in reverse order when the session ends.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,6 +28,14 @@ class ChassisSession {
   // link. Returns the open's status; OpenFailure() then says what went wrong.
   int Resynchronize();
   const std::string& OpenFailure() const { return open_failure_; }
+
+  // Runs operation, which must be safe to repeat from its start. When it fails because
+  // the line has gone (a device pulled or swapped), the line is opened again and
+  // operation runs once more; FailureText tells the loss when the open fails.
+  int Run(const std::function<int()>& operation);
+  // The same for an operation that has run once already and ended with status: again
+  // repeats it from its start.
+  int AgainIfGone(int status, const std::function<int()>& again);
 
   // The COM index, and the line's device as the user gave it (the simulator's pty for
   // --simulate), not the bus monitor's relay.

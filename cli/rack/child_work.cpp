@@ -14,6 +14,7 @@
 #include "journal_writer.h"
 #include "kelvo_version.h"
 #include "line/chassis_session.h"
+#include "line/verification_again.h"
 #include "status_messages.h"
 
 namespace qrv500::cli {
@@ -109,7 +110,7 @@ class ChildWork {
       auto document = OpenDocumentFile(module.document, Corrections::kRefuse);
       document->SetModuleAddress(module.chassis, module.board);
       entry = Begun(journal::kProgram, *document);
-      const int status = document->ProgramModule();
+      const int status = session_.Run([&document] { return document->ProgramModule(); });
       entry->settings = DocumentToJson(*document);
       return Finish(status, done, documents::StatusText(qrv500::kStatusOk));
     }
@@ -120,8 +121,9 @@ class ChildWork {
         entry = Begun(journal::kVerify, file);
         return qrv500::kStatusOk;
       };
-      const auto verification = documents::VerifyModule(request);
+      auto verification = documents::VerifyModule(request);
       CheckOpened(module.document, verification.opened, Corrections::kRefuse);
+      VerifyAgainIfGone(verification, session_);
       const int status = verification.status;
       if (status != qrv500::kStatusOk) return Finish(status, done, {});
       for (const auto& difference : verification.differences)
@@ -140,7 +142,7 @@ class ChildWork {
     entry = Begun(journal::kRead, *document);
     std::error_code ignored;
     entry->document = std::filesystem::absolute(module.document, ignored).string();
-    const int status = document->ReadModule();
+    const int status = session_.Run([&document] { return document->ReadModule(); });
     if (status != qrv500::kStatusOk) return Finish(status, done, {});
     entry->settings = DocumentToJson(*document);
     SaveDocumentFile(*document, module.document, documents::LinkAtPath::kReplaceEntry);

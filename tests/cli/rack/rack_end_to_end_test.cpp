@@ -26,6 +26,9 @@ namespace fs = std::filesystem;
 struct LinePlan {
   std::vector<int> models;
   std::vector<std::string> simulator_options;  // beyond the rack
+  // When set, the manifest names the line by this link (in the test's folder) to the
+  // simulator's terminal, so that another simulator can take its place.
+  std::string link = {};
 };
 
 std::string RackOf(const LinePlan& plan) {
@@ -50,9 +53,11 @@ class RackEndToEnd : public ToolFixture {
     for (std::size_t l = 0; l < plans.size(); ++l) {
       std::vector<std::string> options{"--rack", RackOf(plans[l])};
       options.insert(options.end(), plans[l].simulator_options.begin(), plans[l].simulator_options.end());
+      if (!plans[l].link.empty()) options.insert(options.end(), {"--link", PathOf(plans[l].link)});
       std::string error;
       simulators_.push_back(sim::SimulatorProcess::Start(QRV500_SIM_PATH, options, error));
       ASSERT_TRUE(simulators_.back()) << error;
+      lines_.push_back(plans[l].link.empty() ? simulators_.back()->DevicePath() : PathOf(plans[l].link));
       Json boards = Json::array();
       for (std::size_t board = 0; board < plans[l].models.size(); ++board) {
         const int model = plans[l].models[board];
@@ -67,7 +72,7 @@ class RackEndToEnd : public ToolFixture {
     WriteJson("manifest.json", {{"version", 1}, {"lines", lines}});
   }
 
-  std::string Line(std::size_t index) const { return simulators_[index]->DevicePath(); }
+  std::string Line(std::size_t index) const { return lines_[index]; }
 
   // The rows of --json output, by line.
   static std::map<std::string, std::vector<Json>> RowsByLine(const ProgramResult& result) {
@@ -86,6 +91,7 @@ class RackEndToEnd : public ToolFixture {
   }
 
   std::vector<std::unique_ptr<sim::SimulatorProcess>> simulators_;
+  std::vector<std::string> lines_;  // as the manifest names them
 };
 
 const std::vector<int> kFourModules{521, 524, 531, 533};
@@ -176,6 +182,46 @@ TEST_F(RackEndToEnd, LineWhoseSimulatorIsKilledHalfWay) {
   EXPECT_TRUE(rows[killed][1]["ok"].get<bool>());
   EXPECT_FALSE(rows[killed][3]["ok"].get<bool>()) << rows[killed][3].dump();
 }
+
+using RackCommandOnASwappedDevice = RackCommandCase;
+
+// The line's device is swapped while its first module waits for an answer: that module
+// is worked once more from its start on the new device, and the line goes on there.
+TEST_P(RackCommandOnASwappedDevice, GoesOn) {
+  const LinePlan line{{531, 521}, {"--latency", "900"}, "ttyUSB0"};
+  const std::vector<int>& models = line.models;
+  StartCell({line});
+  const std::string& command = GetParam().arguments.front();
+  ChildProcess tool(ToolCommand(RackArguments(GetParam())));
+  // The line's first word is that it starts on the module.
+  ASSERT_TRUE(tool.WaitForErrorText(" chassis 0, board 0 (531)", std::chrono::seconds(60)));
+  std::string error;
+  auto replacement = sim::SimulatorProcess::Start(QRV500_SIM_PATH, {"--rack", RackOf(line), "--link", Line(0)}, error);
+  ASSERT_TRUE(replacement) << error;
+  // A verified module holds its document on the new device too.
+  for (std::size_t board = 0; command == "verify" && board < models.size(); ++board) {
+    const std::string document = "documents/line0-" + std::to_string(board) + "." + std::to_string(models[board]);
+    ASSERT_EQ(Tool({"program", PathOf(document), "--device", replacement->DevicePath(), "--chassis", "0", "--board",
+                    std::to_string(board), "-q"})
+                  .exit_code,
+              0);
+  }
+  simulators_[0].reset();
+  const ProgramResult result = tool.Finish();
+  ASSERT_EQ(result.exit_code, 0) << Describe(result);
+  ExpectLineOk(RowsByLine(result)[Line(0)], models.size(), GetParam().good_text);
+  if (command != "program") return;
+  // Programmed whole on the new device.
+  const ProgramResult verify = Tool({"rack", "verify", PathOf("manifest.json"), "--json"});
+  EXPECT_EQ(verify.exit_code, 0) << Describe(verify);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rack, RackCommandOnASwappedDevice,
+    ::testing::Values(CommandCase{"Program", {"program"}, "MODULE PROGRAMMED SUCCESSFULLY"},
+                      CommandCase{"Verify", {"verify"}, "the module matches "},
+                      CommandCase{"Read", {"read", "-o", "@backup"}, "MODULE READ SUCCESSFULLY"}),
+    qrv500::test::CaseName());
 
 TEST_F(RackEndToEnd, ReadThenProgramRestoresTheCell) {
   StartCell({{kFourModules, {"--baud", "0"}}, {{533, 521, 529}, {"--baud", "0"}}});
