@@ -6,6 +6,7 @@
 #include "document/clamp_rules.h"
 #include "document/document.h"
 #include "document/field_table.h"
+#include "document/record_families.h"
 
 namespace qrv500::documents {
 
@@ -119,14 +120,12 @@ std::string DescribeCorrection(const FieldCorrection& correction) {
 }
 
 FieldCorrection BytesAfterRecord(std::uintmax_t extra, std::size_t record) {
-  return {{},
-          std::nullopt,
-          static_cast<double>(extra),
-          0.0,
-          {},
-          std::to_string(extra) + (extra == 1 ? " byte" : " bytes") + " after the " +
-              std::to_string(record) + "-byte record",
-          "left out"};
+  std::string problem = std::to_string(extra) + (extra == 1 ? " byte" : " bytes") + " after the " +
+                        std::to_string(record) + "-byte record";
+  // A longer record of the other family opens as this one: its size is the only sign.
+  if (const std::string other = OtherFamilyOfSize(record + extra, record); !other.empty())
+    problem += ", in a file the size of " + other;
+  return {{}, std::nullopt, static_cast<double>(extra), 0.0, {}, std::move(problem), "left out"};
 }
 
 std::optional<FieldCorrection> CorrectionOf(const FieldEntry& field, const Document& loaded,

@@ -25,13 +25,16 @@ struct FieldCorrection {
 
 // "Channel 0 Gain: 12 is not a gain; set to 1",
 // "Channel 6 Filter Fc: 0.01 Hz is below 0.3814697265625 Hz; set to 0.3814697265625",
-// "3 bytes after the 204-byte record; left out".
+// "3 bytes after the 204-byte record; left out",
+// "44 bytes after the 160-byte record, in a file the size of a filter document (521, 523
+// to 529); left out".
 std::string DescribeCorrection(const FieldCorrection& correction);
 // The same without what the load did, for a caller that refuses the file instead:
 // "Channel 0 Gain: 12 is not a gain".
 std::string DescribeProblem(const FieldCorrection& correction);
 
-// What a file longer than its record holds past it, which no field takes: extra bytes.
+// What a file longer than its record holds past it, which no field takes: extra bytes;
+// a file the size of the other family's record says so.
 FieldCorrection BytesAfterRecord(std::uintmax_t extra, std::size_t record);
 
 // What a load puts in place of the value of field on that channel of loaded, as the

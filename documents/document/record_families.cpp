@@ -27,15 +27,20 @@ std::string SizeText(std::uintmax_t size) {
 
 }  // namespace
 
+std::string OtherFamilyOfSize(std::uintmax_t size, std::size_t own_record) {
+  for (const RecordFamily& family : kRecordFamilies)
+    if (family.record_size == size && family.record_size != own_record)
+      return "a " + std::string(family.name) + " document (" + ModelRuns(family.models) + ")";
+  return {};
+}
+
 std::string UnexpectedFileFormat(const std::filesystem::path& path, std::uintmax_t size,
                                  int model_number, std::size_t record_size) {
   std::string text = std::string(kUnexpectedFileFormat) + " \"" + path.string() + "\" " + SizeText(size) +
                      ", too short for a " + std::to_string(model_number) + " document, whose record is " +
                      std::to_string(record_size) + " bytes.";
-  for (const RecordFamily& family : kRecordFamilies)
-    if (family.record_size == size && family.record_size != record_size)
-      text += " It is the size of a " + std::string(family.name) + " document (" + ModelRuns(family.models) +
-              ").";
+  if (const std::string other = OtherFamilyOfSize(size, record_size); !other.empty())
+    text += " It is the size of " + other + ".";
   return text;
 }
 

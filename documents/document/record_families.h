@@ -37,6 +37,10 @@ inline constexpr std::array<RecordFamily, 2> kRecordFamilies{{
     {"strain gage", 160, kStrainGageModelNumbers},
 }};
 
+// "a strain gage document (531 to 534)": the family, other than the one whose record is
+// own_record, whose record is size bytes; empty when there is none.
+std::string OtherFamilyOfSize(std::uintmax_t size, std::size_t own_record);
+
 // The system's "Unexpected file format." followed by the file's name and what is
 // wrong: the size found against the record of model_number's documents, and the
 // family whose record has that size, if any. path is named by its bytes, as the other

@@ -82,7 +82,8 @@ const SizeCase kSizeCases[] = {
     {"Strain161", ".533", kStrainGageRecord, 161, nullptr, "1 byte after the 160-byte record; left out"},
     {"Strain203", ".532", kStrainGageRecord, 203, nullptr, "43 bytes after the 160-byte record; left out"},
     // A filter record is longer than a strain gage one: it opens, as any longer file does.
-    {"StrainOfAFilterRecord", ".531", kStrainGageRecord, 204, nullptr, "44 bytes after the 160-byte record; left out"},
+    {"StrainOfAFilterRecord", ".531", kStrainGageRecord, 204, nullptr,
+     "44 bytes after the 160-byte record, in a file the size of a filter document (521, 523 to 529); left out"},
 };
 
 class DocumentFileSize : public ::testing::TestWithParam<SizeCase> {};
