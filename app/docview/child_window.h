@@ -25,6 +25,8 @@ class ChildWindow : public QMdiSubWindow {
   DocumentView& Form() const { return *form_; }
   // The window's size that shows its form whole, frame and title bar included.
   QSize SizeShowingWholeForm() const;
+  // Laid out in its area once: SizeShowingWholeForm counts the frame.
+  bool Fitted() const { return frame_.isValid(); }
 
  signals:
   // The window accepted its close; it is deleted later.

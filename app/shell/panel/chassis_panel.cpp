@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QEvent>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMainWindow>
@@ -30,6 +29,8 @@
 #include "docview/document_template.h"
 #include "docview/document_view.h"
 #include "shell/panel/board_file_actions.h"
+#include "shell/panel/column_share.h"
+#include "shell/panel/flow_layout.h"
 #include "status_messages.h"
 
 namespace kelvo {
@@ -126,12 +127,13 @@ ChassisPanel::ChassisPanel(ChassisWorker& worker, DocumentManager& documents, QS
 
   tree_->setColumnCount(2);
   tree_->setHeaderLabels({tr("Board"), tr("Document")});
-  // The boards take what the documents' marks leave: a panel narrower than its names cuts
-  // them short, and their tooltips give them whole.
+  // The columns share the tree's width by their contents (ShareColumns): a panel narrower
+  // than its names cuts them short, and their tooltips give them whole.
   tree_->header()->setStretchLastSection(false);
-  tree_->header()->setSectionResizeMode(kBoardColumn, QHeaderView::Stretch);
-  tree_->header()->setSectionResizeMode(kDocumentColumn, QHeaderView::ResizeToContents);
+  tree_->header()->setSectionResizeMode(QHeaderView::Interactive);
+  tree_->header()->setMinimumSectionSize(0);  // an empty column gives all its room
   tree_->setTextElideMode(Qt::ElideRight);
+  tree_->viewport()->installEventFilter(this);
   tree_->setAccessibleName(tr("Chassis"));
   tree_->setContextMenuPolicy(Qt::CustomContextMenu);
   address_entry_->setRange(0, kHighestAddress);
@@ -143,27 +145,20 @@ ChassisPanel::ChassisPanel(ChassisWorker& worker, DocumentManager& documents, QS
   layout->setContentsMargins(2, 2, 2, 2);
   layout->addWidget(tree_, 1);
   CreateActions();
-  // Short rows, so that the buttons let the panel narrow and leave the room to the forms.
-  auto* scan_buttons = new QHBoxLayout;
-  for (PanelAction action : {PanelAction::kRefresh, PanelAction::kCancel}) {
+  // The buttons wrap, so that the panel can narrow to its widest and leave the room to the
+  // forms; the address to add stays just before the command that adds it.
+  auto* buttons = new FlowLayout;
+  QList<QWidget*> shown{tree_};
+  for (PanelAction action : {PanelAction::kRefresh, PanelAction::kCancel, PanelAction::kRemoveChassis,
+                             PanelAction::kAddChassis}) {
+    if (action == PanelAction::kAddChassis) shown << address_entry_;
     auto* button = new QToolButton;
     button->setDefaultAction(&Action(action));
-    scan_buttons->addWidget(button);
+    shown << button;
   }
-  scan_buttons->addStretch(1);
-  auto* add_buttons = new QHBoxLayout;
-  add_buttons->addWidget(address_entry_);
-  auto* remove_buttons = new QHBoxLayout;
-  for (auto [action, row] : {std::pair(PanelAction::kAddChassis, add_buttons),
-                             std::pair(PanelAction::kRemoveChassis, remove_buttons)}) {
-    auto* button = new QToolButton;
-    button->setDefaultAction(&Action(action));
-    row->addWidget(button);
-    row->addStretch(1);
-  }
-  layout->addLayout(scan_buttons);
-  layout->addLayout(add_buttons);
-  layout->addLayout(remove_buttons);
+  for (QWidget* widget : shown.mid(1)) buttons->addWidget(widget);
+  layout->addLayout(buttons);
+  for (qsizetype i = 1; i < shown.size(); ++i) setTabOrder(shown[i - 1], shown[i]);  // as shown
   layout->addWidget(status_);
   setWidget(body);
   for (QAction* action : actions_) body->addAction(action);
@@ -184,25 +179,64 @@ ChassisPanel::ChassisPanel(ChassisWorker& worker, DocumentManager& documents, QS
   UpdateActions();
 }
 
-int ChassisPanel::ContentWidth() const {
+QList<int> ChassisPanel::ColumnWidths() const {
   constexpr int kCellPadding = 12;
-  std::array<int, 2> widest{};
+  QList<int> widest(tree_->columnCount(), 0);
+  const int icon = style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, tree_);
   for (QTreeWidgetItemIterator it(tree_); *it; ++it) {
     int depth = 0;
     for (const QTreeWidgetItem* up = (*it)->parent(); up; up = up->parent()) ++depth;
     for (const int column : {kBoardColumn, kDocumentColumn}) {
-      const int text = QFontMetrics((*it)->font(column)).horizontalAdvance((*it)->text(column));
-      const int indent = column == kBoardColumn ? (depth + 1) * tree_->indentation() : 0;
-      widest[static_cast<std::size_t>(column)] =
-          std::max(widest[static_cast<std::size_t>(column)], text + indent + kCellPadding);
+      if ((*it)->text(column).isEmpty()) continue;
+      int width = QFontMetrics((*it)->font(column)).horizontalAdvance((*it)->text(column)) + kCellPadding;
+      if (column == kBoardColumn) width += (depth + 1) * tree_->indentation();
+      if (!(*it)->icon(column).isNull()) width += icon + kCellPadding / 2;
+      widest[column] = std::max(widest[column], width);
     }
   }
-  const int frame = 2 * tree_->frameWidth() + tree_->verticalScrollBar()->sizeHint().width() + 8;
-  return std::max(widget()->minimumSizeHint().width(), widest[0] + widest[1] + frame);
+  // A heading over nothing asks for no room of its own: it shows whole where room is left.
+  for (const int column : {kBoardColumn, kDocumentColumn})
+    if (widest[column] > 0) widest[column] = std::max(widest[column], HeadingWidth(column));
+  return widest;
+}
+
+int ChassisPanel::HeadingWidth(int column) const {
+  constexpr int kHeadingPadding = 24;
+  return tree_->header()->fontMetrics().horizontalAdvance(tree_->headerItem()->text(column)) + kHeadingPadding;
+}
+
+int ChassisPanel::ContentWidth() const {
+  int width = 2 * tree_->frameWidth() + tree_->verticalScrollBar()->sizeHint().width() + 8;
+  const QList<int> columns = ColumnWidths();
+  for (int column = 0; column < columns.size(); ++column) width += std::max(columns[column], HeadingWidth(column));
+  return std::max(widget()->minimumSizeHint().width(), width);
+}
+
+void ChassisPanel::ShareColumns() {
+  // The boards' indentation is no text: the texts share what it leaves.
+  const int indent = (tree_->topLevelItemCount() > 0 ? 2 : 1) * tree_->indentation();
+  QList<int> texts = ColumnWidths();
+  texts[kBoardColumn] = std::max(0, texts[kBoardColumn] - indent);
+  QList<int> widths = ShareByContent(texts, tree_->viewport()->width() - indent);
+  widths[kBoardColumn] += indent;
+  for (int column = 0; column < widths.size(); ++column) tree_->header()->resizeSection(column, widths[column]);
+}
+
+// Many texts change at once (a scan's rows, a document's marks on every board): the
+// columns and the panel's width follow them once, from the event loop.
+void ChassisPanel::NoteContentChange() {
+  if (content_change_queued_) return;
+  content_change_queued_ = true;
+  QMetaObject::invokeMethod(this, [this] {
+    content_change_queued_ = false;
+    ShareColumns();
+    emit contentWidthChanged();
+  }, Qt::QueuedConnection);
 }
 
 bool ChassisPanel::eventFilter(QObject* watched, QEvent* event) {
   if (watched == parentWidget() && event->type() == QEvent::Close) scan_->Cancel();
+  if (watched == tree_->viewport() && event->type() == QEvent::Resize) ShareColumns();
   return QDockWidget::eventFilter(watched, event);
 }
 
@@ -382,6 +416,7 @@ void ChassisPanel::UpdateMarks() {
       item->setIcon(kDocumentColumn, mismatch ? style()->standardIcon(QStyle::SP_MessageBoxWarning) : QIcon());
     }
   }
+  NoteContentChange();
 }
 
 std::optional<ChassisPanel::BoardPlace> ChassisPanel::CurrentBoard() const {

@@ -81,6 +81,9 @@ class ChassisPanel : public QDockWidget {
   int ContentWidth() const;
 
  signals:
+  // The names or marks changed (once for many changes at once): ContentWidth may differ.
+  void contentWidthChanged();
+
   // A Refresh has ended; cancelled: before its last board.
   void scanFinished(bool cancelled);
 
@@ -100,6 +103,12 @@ class ChassisPanel : public QDockWidget {
   void ShowBoardText(QTreeWidgetItem& item, int chassis_address, int board_number) const;
   void FollowDocuments();
   void UpdateMarks();
+  // Each column's width that shows every text in it whole, and its heading where it
+  // holds any; 0 for a column with no text.
+  QList<int> ColumnWidths() const;
+  int HeadingWidth(int column) const;
+  void ShareColumns();
+  void NoteContentChange();
   void UpdateActions();
   void ShowStatus(const QString& text);
   void ShowProgress(int chassis_address, int board_number);
@@ -134,6 +143,7 @@ class ChassisPanel : public QDockWidget {
   using Findings = std::array<std::optional<qrv500::documents::BoardFinding>,
                               qrv500::documents::kHighestBoardNumber + 1>;
   QMap<int, Findings> findings_;
+  bool content_change_queued_ = false;
 };
 
 }  // namespace kelvo

@@ -143,6 +143,9 @@ MainWindow::MainWindow(ChassisWorker& worker, std::span<const DocumentTemplate> 
                               this);
   addDockWidget(Qt::LeftDockWidgetArea, chassis_);
   chassis_->BindViewAction(Action(Command::kViewChassis));
+  // Queued by the panel, so once the window is shown: before, the layout takes the
+  // panel's own size hint instead.
+  connect(chassis_, &ChassisPanel::contentWidthChanged, this, &MainWindow::FitPanel);
   UpdateRecentFileActions();
   UpdateMenus();
   UpdateCommandStates();
@@ -169,13 +172,20 @@ void MainWindow::RestoreWindowState() {
   }
   const QRect screen = this->screen() != nullptr ? this->screen()->availableGeometry() : QRect();
   resize(kFirstSize.boundedTo(screen.isEmpty() ? kFirstSize : screen.size() * 9 / 10));
-  // The panel as wide as its names (and a quarter of the window for the marks of documents
-  // to come), up to a third of it: the rest is the forms'.
-  // Once shown: before, the layout takes the panel's own size hint instead.
-  QMetaObject::invokeMethod(this, [this] {
-    resizeDocks({chassis_}, {std::min(std::max(chassis_->ContentWidth(), width() / 4), width() / 3)},
-                Qt::Horizontal);
-  }, Qt::QueuedConnection);
+}
+
+// As wide as its names, up to a third of the window and never taking the room that a
+// window needs to show its form whole.
+void MainWindow::FitPanel() {
+  if (!isVisible() || !chassis_->isVisible() || chassis_->isFloating()) return;
+  int limit = width() / 3;
+  for (QMdiSubWindow* window : area_->subWindowList()) {
+    const auto* child = qobject_cast<const ChildWindow*>(window);
+    if (child != nullptr && child->isVisible() && !child->isMinimized() && child->Fitted())
+      limit = std::min(limit, chassis_->width() + area_->viewport()->width() - child->SizeShowingWholeForm().width());
+  }
+  const int wanted = std::max(chassis_->minimumSizeHint().width(), std::min(chassis_->ContentWidth(), limit));
+  if (wanted != chassis_->width()) resizeDocks({chassis_}, {wanted}, Qt::Horizontal);
 }
 
 void MainWindow::MakeRoom(QSize missing) {

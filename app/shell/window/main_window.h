@@ -100,6 +100,7 @@ class MainWindow : public QMainWindow {
   // A new window cannot show its whole form: grow within the screen, then narrow the
   // chassis panel, before the form scrolls.
   void MakeRoom(QSize missing);
+  void FitPanel();
   void SaveWindowState();
   void UpdateTitle();
   void ShowOperation(const QString& what);

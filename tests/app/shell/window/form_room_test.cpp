@@ -1,9 +1,18 @@
+#include <QHeaderView>
 #include <QMdiArea>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTest>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+#include <cstdlib>
 
 #include "docview/child_window.h"
 #include "docview/document_manager.h"
+#include "docview/document_owner.h"
 #include "modules/module_table.h"
 #include "shell/panel/chassis_panel.h"
 #include "shell_fixture.h"
@@ -52,6 +61,110 @@ class FormRoomTest : public QObject {
     ChassisPanel& panel = window.Chassis();
     QTRY_VERIFY(panel.width() <= window.width() / 3 + 1);
     QTRY_VERIFY(panel.width() >= std::min(panel.ContentWidth(), window.width() / 3) - 1);
+  }
+
+  // Marks that come later (documents opened on a board) widen the panel up to a third of
+  // the window; as they go, it narrows back.
+  void ThePanelFollowsItsMarksUpToAThirdOfTheWindow() {
+    ShellFixture shell;
+    MainWindow& window = shell.Window();
+    window.resize(1200, 800);
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    ChassisPanel& panel = window.Chassis();
+    const auto follows = [&] { return std::abs(panel.width() - std::min(panel.ContentWidth(), window.width() / 3)) <= 1; };
+    QTRY_VERIFY(follows());
+    const int first = panel.width();
+    QList<DocumentOwner*> opened;
+    // Each new document is addressed to chassis 0, board 0: its mark grows there.
+    while (panel.ContentWidth() <= window.width() / 3 && opened.size() < 30) {
+      opened << window.Documents().NewDocument(*FindTemplate(521));
+      QTRY_VERIFY2(follows(), qPrintable(QStringLiteral("%1 documents: panel %2, its names %3")
+                                             .arg(opened.size()).arg(panel.width()).arg(panel.ContentWidth())));
+    }
+    QVERIFY(panel.ContentWidth() > window.width() / 3);
+    QVERIFY(panel.width() > first);
+    for (DocumentOwner* owner : opened) QVERIFY(window.Documents().CloseDocument(*owner));
+    QTRY_COMPARE(panel.width(), first);
+  }
+
+  // A mark that comes while a form shows whole widens the panel only by what the form
+  // leaves of the area.
+  void ThePanelLeavesTheRoomAShownFormNeeds() {
+    ShellFixture shell(ShellFixture::Forms::kModels);
+    MainWindow& window = shell.Window();
+    window.resize(2400, 900);
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    // Addressed to a chassis the panel does not list yet: no mark.
+    const QString path = shell.WriteDocument(QStringLiteral("a name long enough to take a third of any window.521"), 521, 9, 3);
+    QVERIFY(window.Documents().OpenDocument(path));
+    ChildWindow* child = window.Documents().ActiveWindow();
+    QTRY_VERIFY(child->Fitted());
+    ChassisPanel& panel = window.Chassis();
+    const QMdiArea& area = window.MdiArea();
+    const int separator = window.style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr, &window);
+    // Room for the form and 10 pixels more, where a third would take far more.
+    window.resize(child->SizeShowingWholeForm().width() + panel.width() + separator + 10, 900);
+    QTRY_VERIFY(area.viewport()->width() >= child->SizeShowingWholeForm().width() + 10);
+    const int before = panel.width();
+    QVERIFY2(window.width() / 3 > before + 20, "the window leaves the panel no third to take");
+    panel.AddAddress(9);
+    QTRY_VERIFY(panel.width() > before);
+    QVERIFY(panel.width() < panel.ContentWidth());
+    QVERIFY2(area.viewport()->width() >= child->SizeShowingWholeForm().width(),
+             qPrintable(QStringLiteral("area %1, window %2").arg(area.viewport()->width()).arg(child->SizeShowingWholeForm().width())));
+    const auto* scroll = static_cast<const QScrollArea*>(child->widget());
+    QVERIFY(!scroll->horizontalScrollBar()->isVisible() && !scroll->verticalScrollBar()->isVisible());
+  }
+
+  // At any panel width, no column cuts its texts while the other is wider than its own:
+  // the boards' names and the documents' marks share the tree by what they hold.
+  void NoColumnIsCutWhileTheOtherHasRoomToSpare_data() {
+    QTest::addColumn<int>("documents");
+    QTest::newRow("no marks: an empty column") << 0;
+    QTest::newRow("a short mark") << 1;
+    QTest::newRow("a mark longer than the names") << 3;
+  }
+  void NoColumnIsCutWhileTheOtherHasRoomToSpare() {
+    QFETCH(int, documents);
+    ShellFixture shell;
+    MainWindow& window = shell.Window();
+    window.resize(1500, 800);
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    ChassisPanel& panel = window.Chassis();
+    // Each on chassis 0, board 0: "open: QRV521; open: QRV521 (2); ..."
+    for (int i = 0; i < documents; ++i) window.Documents().NewDocument(*FindTemplate(521));
+    const QTreeWidget& tree = panel.Tree();
+    const int margin = tree.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &tree) + 1;
+    // true when every text of the column shows whole in its section less spare pixels.
+    const auto whole = [&](int column, int spare) {
+      const int section = tree.header()->sectionSize(column) - spare;
+      if (section < 0) return false;
+      for (QTreeWidgetItemIterator it(const_cast<QTreeWidget*>(&tree)); *it; ++it) {
+        const QString text = (*it)->text(column);
+        const int indent = column == 0 ? ((*it)->parent() ? 2 : 1) * tree.indentation() : 0;
+        const QFontMetrics metrics((*it)->font(column));
+        if (!text.isEmpty() && metrics.elidedText(text, Qt::ElideRight, section - indent - 2 * margin) != text)
+          return false;
+      }
+      return true;
+    };
+    constexpr int kSpare = 10;
+    bool some_cut = false;
+    bool all_whole = false;
+    for (int width = panel.minimumSizeHint().width(); width <= window.width() / 2; width += 9) {
+      window.resizeDocks({&panel}, {width}, Qt::Horizontal);
+      QTRY_VERIFY(std::abs(panel.width() - width) <= 1);
+      QTRY_COMPARE(tree.header()->sectionSize(0) + tree.header()->sectionSize(1), tree.viewport()->width());
+      const QString where = QStringLiteral("panel %1: sections %2 and %3")
+                                .arg(width).arg(tree.header()->sectionSize(0)).arg(tree.header()->sectionSize(1));
+      QVERIFY2(whole(0, 0) || !whole(1, kSpare), qPrintable(where + ": the boards cut, the marks with room"));
+      QVERIFY2(whole(1, 0) || !whole(0, kSpare), qPrintable(where + ": the marks cut, the boards with room"));
+      some_cut = some_cut || !whole(0, 0) || !whole(1, 0);
+      all_whole = all_whole || (whole(0, 0) && whole(1, 0));
+    }
+    // The widths tried cover both.
+    QVERIFY(some_cut);
+    QVERIFY(all_whole);
   }
 };
 
