@@ -109,7 +109,9 @@ class Line:
 
     The link has one port per process: opening a second line while one is open raises
     :class:`LineInUseError`. A failed open raises :class:`ChassisError` with the
-    port's reason.
+    port's reason. An operation that finds the line gone (the device pulled or swapped)
+    opens it again and runs once more from its start before the loss is raised; an
+    automatic zero is not started over, as a calibration may still run on the module.
 
     Each operation on a module is recorded in ``journal``, the file that ``qrv500
     --journal`` would name; without it, the one ``KELVO500_JOURNAL`` names, else the

@@ -9,6 +9,7 @@
 #include <pybind11/functional.h>
 #include <pybind11/stl.h>
 
+#include "chassis/line_loss.h"
 #include "chassis/line_resync.h"
 #include "chassis/module_scan.h"
 #include "chassis_failure.h"
@@ -53,6 +54,9 @@ std::optional<std::string>& OpenLine() {
   static std::optional<std::string> open;
   return open;
 }
+
+// Automatic zero is never started over: a calibration may still run on the module.
+enum class IfGone { kRunAgain, kTell };
 
 class Line {
  public:
@@ -175,15 +179,16 @@ class Line {
         report(post, channel, status, text);
         if (status != kStatusOk) {
           NoteLostAnswer(status);
-          failed = ChassisFailure(status, text, text + " [Channel " + std::to_string(channel) + "] (" +
-                                                    Where(*module) + ")",
-                                  channel);
+          failed = Told(status, ChassisFailure(status, text,
+                                               text + " [Channel " + std::to_string(channel) + "] (" +
+                                                   Where(*module) + ")",
+                                               channel));
           return status;
         }
         results.emplace_back(channel, status, text);
       }
       return kStatusOk;
-    }, &failed);
+    }, IfGone::kTell, &failed);
     return results;
   }
 
@@ -237,9 +242,11 @@ class Line {
   // Runs run(entry[, post]) on the worker as one operation on document's module, which
   // the journal records before the outcome is raised or returned. A journal that cannot
   // be written is a RuntimeWarning; the operation has run.
+  // An operation that finds the line gone (a device pulled or swapped) runs once more on
+  // the line opened again, unless starting it over could do harm.
   // raised: what to raise for a failure instead of the sequence's failure.
   template <class Run>
-  void Recorded(const char* operation, const Document& document, Run&& run,
+  void Recorded(const char* operation, const Document& document, Run&& run, IfGone if_gone = IfGone::kRunAgain,
                 const std::optional<ChassisFailure>* raised = nullptr) {
     RefuseWithoutJournal();
     std::string failure;
@@ -249,11 +256,14 @@ class Line {
         entry.start = journal::UtcNow();
         entry.device = device_;
         entry.com_index = port_;
-        int status;
-        if constexpr (std::is_invocable_v<Run, journal::Operation&, const LineWorker::Post&>)
-          status = run(entry, post);
-        else
-          status = run(entry);
+        const auto once = [&] {
+          if constexpr (std::is_invocable_v<Run, journal::Operation&, const LineWorker::Post&>)
+            return run(entry, post);
+          else
+            return run(entry);
+        };
+        int status = once();
+        if (if_gone == IfGone::kRunAgain && documents::LineHasGone(status) && OpenedAgain()) status = once();
         if (status == kStoppedByCaller) return;
         entry.status = status;
         if (entry.status_text.empty()) entry.status_text = StatusText(status);
@@ -295,6 +305,16 @@ class Line {
                                                          documents::ExamineDevice(device_)));
   }
 
+  // On the worker, after the line was found gone. A failed open leaves the loss to be
+  // told as it was found, and the next operation tries the open again.
+  bool OpenedAgain() {
+    TerminateQRV500Communication();
+    errno = 0;
+    if (InitializeQRV500Communication(port_) == 0) return true;
+    out_of_step_ = true;
+    return false;
+  }
+
   // A reopen's status; its failure is raised, with the port's reason.
   int Reopened(int status) {
     if (status != 0) throw PortFailure(status, errno);
@@ -308,7 +328,16 @@ class Line {
   void Check(int status, const std::string& where) {
     if (status == kStatusOk || status == kStoppedByCaller) return;
     NoteLostAnswer(status);
-    throw SequenceFailure(status, where);
+    throw Told(status, SequenceFailure(status, where));
+  }
+
+  // On the worker: failure, led by the news that the line itself has gone when it has,
+  // as the tool tells it. The next operation then opens the line first.
+  ChassisFailure Told(int status, const ChassisFailure& failure) {
+    if (!documents::LineHasGone(status)) return failure;
+    out_of_step_ = true;
+    return ChassisFailure(failure.Status(), failure.StatusText(),
+                          documents::DescribeLostLine(device_) + " " + failure.what(), failure.Channel());
   }
 
   // Runs an operation on the worker, after bringing the line back in step if the last

@@ -200,3 +200,59 @@ def test_ctrl_c_stops_a_program_and_leaves_the_line_usable(line):
     # The program ended long before the last channel; the line still answers.
     left = {(d.field, d.channel) for d in line.verify(document)}
     assert ("gain", 7) in left and ("filter_type", 7) in left
+
+
+def repoint(link, device: str) -> None:
+    # As a udev name follows whichever adapter is plugged in.
+    swapped = link.with_name(link.name + ".new")
+    swapped.symlink_to(device)
+    os.replace(swapped, link)
+
+
+# The old device goes while the line is idle; the first operation finds it gone.
+@pytest.mark.parametrize("operation", ["program", "read", "verify", "auto_zero_reset"])
+def test_operation_on_a_swapped_device_runs_again_on_the_new_one(tmp_path, operation):
+    link = tmp_path / "ttyChassis"
+    first = Simulator().start()
+    repoint(link, first.device)
+    with Line(device=str(link), journal="") as line, Simulator() as second:
+        assert line.verify(Document.new(521)) is not None  # the line works
+        repoint(link, second.device)
+        first.stop()
+        document = edited(521, 0)
+        run = {
+            "program": lambda: line.program(document),
+            "read": lambda: line.read(521),
+            "verify": lambda: line.verify(document),
+            "auto_zero_reset": lambda: line.auto_zero_reset(Document.new(531, board=2)),
+        }[operation]
+        run()
+        if operation == "program":
+            assert line.verify(document) == []
+
+
+def test_automatic_zero_on_a_swapped_device_is_not_started_over(tmp_path):
+    link = tmp_path / "ttyChassis"
+    first = Simulator().start()
+    repoint(link, first.device)
+    with Line(device=str(link), journal="") as line, Simulator() as second:
+        line.auto_zero_reset(Document.new(531, board=2))
+        repoint(link, second.device)
+        first.stop()
+        with pytest.raises(ChassisError, match="has gone"):
+            line.auto_zero(Document.new(531, board=2), channels=[0])
+        line.auto_zero(Document.new(531, board=2), channels=[0])  # the line is back
+
+
+def test_device_that_stays_gone_is_told_and_the_line_opens_when_it_is_back(tmp_path):
+    link = tmp_path / "ttyChassis"
+    first = Simulator().start()
+    repoint(link, first.device)
+    with Line(device=str(link), journal="") as line:
+        line.verify(Document.new(521))
+        first.stop()
+        with pytest.raises(ChassisError, match="has gone"):
+            line.program(Document.new(521))
+        with Simulator() as second:
+            repoint(link, second.device)
+            assert line.verify(Document.new(521)) is not None
