@@ -1,8 +1,10 @@
 #include "chassis/chassis_line.h"
 
+#include <algorithm>
 #include <cerrno>
 
 #include "chassis/line_loss.h"
+#include "port/open_report.h"
 #include "port/port_messages.h"
 #include "qrv500_status.h"
 #include "qrv500wcom.h"
@@ -25,10 +27,13 @@ int ChassisLine::Close() {
 
 ChassisLine::Opened ChassisLine::OpenLink() {
   if (prepare_) prepare_();
-  // The link keeps only its status; the system's reason is left in errno.
+  // The link keeps only its status; the system's reason is left in errno, the far end's
+  // account in the open report.
   errno = 0;
   const int status = InitializeQRV500Communication(port_);
-  return {status, status == QRV500_STATUS_OK ? 0 : errno};
+  if (status == QRV500_STATUS_OK) return {status, 0, {}};
+  const int system_error = errno;
+  return {status, system_error, qrv500::documents::OpenReport()};
 }
 
 bool ChassisLine::Broken(int status) const {
@@ -38,10 +43,11 @@ bool ChassisLine::Broken(int status) const {
 int ChassisLine::Run(const std::function<int()>& command, std::string& note) {
   note.clear();
   if (state_ == State::kGone) {
-    const Opened reopened = OpenLink();
+    Opened reopened = OpenLink();
     if (reopened.status != QRV500_STATUS_OK) {
-      note = qrv500::documents::PortFailureReason(
-          {port_, device_, reopened.status, reopened.system_error});
+      note = qrv500::documents::DescribeFailedReopen(
+          {port_, device_, reopened.status, reopened.system_error, std::move(reopened.far_end_report)});
+      std::replace(note.begin(), note.end(), '\n', ' ');
       return reopened.status;
     }
     state_ = State::kOpen;

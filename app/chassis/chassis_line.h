@@ -15,8 +15,9 @@ namespace kelvo {
 class ChassisLine {
  public:
   struct Opened {
-    int status;        // the open's status code
-    int system_error;  // errno after a failed open; 0 when it opened
+    int status;                  // the open's status code
+    int system_error;            // errno after a failed open; 0 when it opened
+    std::string far_end_report;  // what a network line's far end set, after a failed open
   };
 
   // Opens port, whose device is device. prepare points the link at the device; it runs
@@ -27,8 +28,9 @@ class ChassisLine {
 
   // Runs command on the line. A gone line is opened again first; when that fails, the
   // open's status is returned without running command. note: empty, or why the line
-  // failed ("The device /dev/ttyUSB0 has gone.", "Cannot open COM1 (/dev/ttyUSB0): no
-  // such device.").
+  // failed, on one line, to show in place of the status text ("The device /dev/ttyUSB0
+  // has gone.", "Cannot open COM1 (/dev/ttyUSB0): permission denied. SERIAL
+  // COMMUNICATION ERROR: In Use").
   int Run(const std::function<int()>& command, std::string& note);
 
   // The COM index and its device, as last opened.

@@ -75,10 +75,7 @@ void ChassisScanJob::Start(const QList<int>& addresses, int port) {
       [this, shared](int status) {
         Deliver();
         running_ = false;
-        const QString note = worker_.LineNote();
-        failure_ = status == qrv500::kStatusOk ? QString()
-                   : note.isEmpty()           ? QString::fromStdString(qd::StatusText(status))
-                                              : note;
+        failure_ = status == qrv500::kStatusOk ? QString() : worker_.OutcomeText(status);
         emit finished(shared->stopped.load() && failure_.isEmpty());
       });
 }

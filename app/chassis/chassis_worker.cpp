@@ -77,6 +77,10 @@ void ChassisWorker::Queue(QObject* context, DocumentOwner* owner, const QString&
   }, Qt::QueuedConnection);
 }
 
+QString ChassisWorker::OutcomeText(int status) const {
+  return line_note_.isEmpty() ? QString::fromStdString(qrv500::documents::StatusText(status)) : line_note_;
+}
+
 void ChassisWorker::Run(QObject* context, DocumentOwner* owner, const QString& what,
                         std::function<int()> job, Done done) {
   Run(context, owner, what, [job = std::move(job)](const Report&) { return job(); }, {},
@@ -100,7 +104,7 @@ void ChassisWorker::RunRecorded(QObject* context, DocumentOwner* owner, const QS
           entry.com_index = line_.Port();
           entry.status = line_.Run([&] { return job(report, entry); }, note);
           if (entry.status_text.empty())
-            entry.status_text = (note.empty() ? "" : note + " ") + qrv500::documents::StatusText(entry.status);
+            entry.status_text = note.empty() ? qrv500::documents::StatusText(entry.status) : note;
           if (journal) said.failure = journal->Record(entry);
           return entry.status;
         },

@@ -80,9 +80,10 @@ class ChassisWorker : public QObject {
   void RunOnPort(QObject* context, const QString& what, std::function<int(ChassisLine&)> job,
                  Done done);
 
-  // Inside a done: why the line failed its job ("The device /dev/ttyUSB0 has gone."), to
-  // show before the status text; empty when the line did not, and outside a done.
-  const QString& LineNote() const { return line_note_; }
+  // Inside a done: how its job ended, to show as the operation's outcome: the text of
+  // status, or, when the line itself failed the job, why ("The device /dev/ttyUSB0 has
+  // gone."). Outside a done, the text of status.
+  QString OutcomeText(int status) const;
 
   // True from the first queued job until the last one has ended.
   bool IsBusy() const { return pending_ > 0; }

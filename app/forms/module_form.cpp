@@ -222,7 +222,7 @@ void ModuleForm::ProgramFromForm(const QString& command, std::function<void()> a
       {},
       [this, copy, after = std::move(after)](int status) {
         owner_.TakeFromJob(*copy);
-        ShowStatus(StatusText(status, worker_.LineNote()));
+        ShowStatus(worker_.OutcomeText(status));
         owner_.PublishContentsChange(this);  // the other windows show what was sent
         owner_.PublishChange();
         if (after) after();
@@ -250,7 +250,7 @@ void ModuleForm::OnGetParameters() {
           ShowStatus(QString::fromLatin1(docs::kModuleReadSuccessfully));
           owner_.PublishContentsChange(this);  // fills this form and the others
         } else {
-          ShowStatus(StatusText(status, worker_.LineNote()));  // the controls keep what they show
+          ShowStatus(worker_.OutcomeText(status));  // the controls keep what they show
         }
         owner_.PublishChange();
       });

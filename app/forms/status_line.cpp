@@ -44,11 +44,6 @@ void StatusLine::paintEvent(QPaintEvent*) {
                         foregroundRole());
 }
 
-QString StatusText(int code, const QString& line_note) {
-  const QString text = QString::fromStdString(qrv500::documents::StatusText(code));
-  return line_note.isEmpty() ? text : line_note + QLatin1Char(' ') + text;
-}
-
 QString StatusPositionText(int position) {
   return QString::fromLatin1(qrv500::documents::StatusMessages.at(position));
 }

@@ -23,10 +23,6 @@ class StatusLine : public QLabel {
   void paintEvent(QPaintEvent* event) override;
 };
 
-// The text of a status code, as the status line shows it; 0 gives "MODULE PROGRAMMED
-// SUCCESSFULLY". line_note: why the line failed the operation (ChassisWorker::LineNote),
-// shown first.
-QString StatusText(int code, const QString& line_note = {});
 // The text at a position of the status table (0 to 94) that is shown by position, not
 // as a returned code: the automatic zero's progress texts.
 QString StatusPositionText(int position);

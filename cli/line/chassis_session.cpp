@@ -1,6 +1,5 @@
 #include "line/chassis_session.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <string>
 
@@ -8,6 +7,7 @@
 #include "chassis/line_resync.h"
 #include "com_port_device.h"
 #include "line/line_choice.h"
+#include "port/open_report.h"
 #include "port/port_messages.h"
 #include "qrv500wcom.h"
 #include "commands/shown_text.h"
@@ -72,10 +72,8 @@ int ChassisSession::Described(int status) {
     return status;
   }
   const int reason = errno;
-  std::string far_end_report(static_cast<std::size_t>(std::max(GetQRV500OpenReport(nullptr, 0), 0)), '\0');
-  GetQRV500OpenReport(far_end_report.data(), static_cast<int>(far_end_report.size()) + 1);
   open_failure_ = documents::DescribePortFailure(
-      {port_, line_device_, status, reason, std::move(far_end_report), named_by_device_},
+      {port_, line_device_, status, reason, documents::OpenReport(), named_by_device_},
       documents::ExamineDevice(line_device_));
   return status;
 }

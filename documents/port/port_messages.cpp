@@ -24,15 +24,18 @@ struct SystemReason {
   std::string_view words;
 };
 
+constexpr std::string_view kNoSuchDevice = "no such device";
+
 // The system's reasons as a user would put them. The link leaves ENXIO for a host
 // name that does not resolve, EPROTO and EPROTONOSUPPORT for a far end that would not
 // set up its serial line (and EINVAL for a malformed name, whose rule is told instead).
 constexpr std::array kSystemReasons{
-    SystemReason{ENOENT, LineKind::kAny, "no such device"},
-    SystemReason{ENOTDIR, LineKind::kAny, "no such device"},
-    SystemReason{ENODEV, LineKind::kAny, "no such device"},
-    SystemReason{ENXIO, LineKind::kLocal, "no such device"},
+    SystemReason{ENOENT, LineKind::kAny, kNoSuchDevice},
+    SystemReason{ENOTDIR, LineKind::kAny, kNoSuchDevice},
+    SystemReason{ENODEV, LineKind::kAny, kNoSuchDevice},
+    SystemReason{ENXIO, LineKind::kLocal, kNoSuchDevice},
     SystemReason{ENXIO, LineKind::kNetwork, "host not found"},
+    SystemReason{ENOTTY, LineKind::kLocal, "not a serial device"},
     SystemReason{EACCES, LineKind::kAny, "permission denied"},
     SystemReason{EPERM, LineKind::kAny, "permission denied"},
     SystemReason{EBUSY, LineKind::kAny, "in use by another program"},
@@ -52,7 +55,7 @@ struct StatusReason {
 
 // Without the system's reason, what the status alone says.
 constexpr std::array kStatusReasons{
-    StatusReason{QRV500_STATUS_DEVICE_NOT_PRESENT, "no such device"},
+    StatusReason{QRV500_STATUS_DEVICE_NOT_PRESENT, kNoSuchDevice},
     StatusReason{QRV500_STATUS_IN_USE, "in use by another program"},
     StatusReason{QRV500_STATUS_NO_MEMORY, "not enough memory"},
     StatusReason{QRV500_STATUS_GENERAL_ERROR, "the device failed or refused the line settings"},
@@ -140,6 +143,12 @@ std::string DescribePortFailure(const PortFailure& failure, const DeviceAccess& 
 
 std::string PortFailureReason(const PortFailure& failure) {
   return ReasonLine(failure, link::IsNetworkLine(failure.device));
+}
+
+std::string DescribeFailedReopen(const PortFailure& reopen) {
+  const bool network = link::IsNetworkLine(reopen.device);
+  if (!network && Reason(reopen, network) == kNoSuchDevice) return DescribeLostLine(reopen.device);
+  return ReasonLine(reopen, network) + "\n" + StatusLine(reopen.status, network);
 }
 
 std::string DescribeLostLine(std::string_view device) {

@@ -29,7 +29,14 @@ std::string DescribePortFailure(const PortFailure& failure, const DeviceAccess& 
 std::string PortFailureReason(const PortFailure& failure);
 
 // One line for a command that found the line gone: "The device /dev/ttyUSB0 has gone.",
-// or for a network line "The far end of tcp://lab:4001 closed the connection.".
+// or for a network line "The far end of tcp://lab:4001 closed the connection.". The
+// window program shows it alone, in place of the command's status text.
 std::string DescribeLostLine(std::string_view device);
+
+// Why a line that had gone could not be opened again: a device that is still missing is
+// told as the loss was (DescribeLostLine), anything else as the reason and the status
+// text, on lines of their own. It stands in place of the command's status text, whose
+// "General" would only contradict it.
+std::string DescribeFailedReopen(const PortFailure& reopen);
 
 }  // namespace qrv500::documents

@@ -50,6 +50,8 @@ const FailureCase kFailureCases[] = {
      "No COM port is selected.\nSERIAL COMMUNICATION ERROR: No 8250"},
     {"device refused the line settings", {2, "/dev/ttyACM0", -1, EIO}, {},
      "Cannot open COM3 (/dev/ttyACM0): input/output error.\nSERIAL COMMUNICATION ERROR: General"},
+    {"not a terminal at the path", {0, "/tmp/ttyUSB0", -1, ENOTTY}, {},
+     "Cannot open COM1 (/tmp/ttyUSB0): not a serial device.\nSERIAL COMMUNICATION ERROR: General"},
     {"no memory", {0, "/dev/ttyS0", -5, 0}, {},
      "Cannot open COM1 (/dev/ttyS0): not enough memory.\nSERIAL COMMUNICATION ERROR: No Memory"},
     // A network line never names the 8250 (the text of what its status means there
@@ -95,6 +97,35 @@ TEST(PortMessages, ALostLineNamesItsDevice) {
   EXPECT_EQ(DescribeLostLine("/dev/ttyUSB0"), "The device /dev/ttyUSB0 has gone.");
   EXPECT_EQ(DescribeLostLine("tcp://lab:4001"), "The far end of tcp://lab:4001 closed the connection.");
   EXPECT_EQ(DescribeLostLine("rfc2217://lab:2217"), "The far end of rfc2217://lab:2217 closed the connection.");
+}
+
+// A gone line that would not open again: still missing, it reads as its loss; anything
+// else says why, as an open would.
+TEST(PortMessages, AFailedReopenOfAGoneLine) {
+  struct Case {
+    const char* name;
+    PortFailure reopen;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"still missing", {0, "/dev/ttyUSB0", -14, ENOENT}, "The device /dev/ttyUSB0 has gone."},
+      {"still missing, no reason known", {0, "/dev/ttyUSB0", -14, 0}, "The device /dev/ttyUSB0 has gone."},
+      {"back without permission", {1, "/dev/ttyUSB0", -3, EACCES},
+       "Cannot open COM2 (/dev/ttyUSB0): permission denied.\nSERIAL COMMUNICATION ERROR: In Use"},
+      {"held by another program", {0, "/dev/ttyUSB0", -3, EWOULDBLOCK},
+       "Cannot open COM1 (/dev/ttyUSB0): in use by another program.\nSERIAL COMMUNICATION ERROR: In Use"},
+      // A host that no longer resolves is not a device that has gone.
+      {"network host not found", {0, "tcp://lab:4001", -14, ENXIO},
+       "Cannot open COM1 (tcp://lab:4001): host not found.\nSERIAL COMMUNICATION ERROR: Connect Failure"},
+      {"far end that set its line otherwise",
+       {0, "rfc2217://lab:2217", -6, EPROTO, "the far end set its line to 300 baud instead of 9600 baud"},
+       "Cannot open COM1 (rfc2217://lab:2217): the far end set its line to 300 baud instead of 9600 baud.\n"
+       "SERIAL COMMUNICATION ERROR: Not Setup"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(DescribeFailedReopen(c.reopen), c.message);
+  }
 }
 
 }  // namespace

@@ -103,7 +103,7 @@ void StrainGageForm::OnStartAutoZero() {
         if (status == qrv500::kStatusOk)
           ShowStatus(StatusPositionText(docs::kAutoZeroComplete));
         else
-          ShowStatus(StatusText(status, Worker().LineNote()) +
+          ShowStatus(Worker().OutcomeText(status) +
                      QStringLiteral(" [Channel %1]").arg(*failed_channel));
       });
 }
@@ -125,7 +125,7 @@ void StrainGageForm::OnResetAutoZero() {
       {},
       [this](int status) {
         ShowStatus(status == qrv500::kStatusOk ? StatusPositionText(docs::kAutoZeroResetComplete)
-                                             : StatusText(status, Worker().LineNote()));
+                                             : Worker().OutcomeText(status));
       });
 }
 

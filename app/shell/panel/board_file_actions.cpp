@@ -28,8 +28,6 @@ namespace {
 
 namespace qd = qrv500::documents;
 
-QString TextOf(int status) { return QString::fromStdString(qd::StatusText(status)); }
-
 // The file as a document, or the reason it will not do: a file whose values the load
 // had to replace is refused, as the tool refuses it, since it is not what it says.
 struct LoadedFile {
@@ -116,7 +114,7 @@ void BoardFileActions::ProgramFile(int chassis_address, int board_number,
         entry.settings = qrv500::cli::DocumentToJson(*document);
         return status;
       },
-      {}, [this, board_number](int status) { Tell(board_number, TextOf(status)); });
+      {}, [this, board_number](int status) { Tell(board_number, worker_.OutcomeText(status)); });
 }
 
 void BoardFileActions::VerifyFile(int chassis_address, int board_number,
@@ -140,7 +138,7 @@ void BoardFileActions::VerifyFile(int chassis_address, int board_number,
       },
       {},
       [this, board_number, path, verification](int status) {
-        if (status != qrv500::kStatusOk) return Tell(board_number, TextOf(status));
+        if (status != qrv500::kStatusOk) return Tell(board_number, worker_.OutcomeText(status));
         const auto& differences = verification->differences;
         QStringList lines;
         for (const auto& difference : differences)

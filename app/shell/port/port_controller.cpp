@@ -9,6 +9,7 @@
 #include "port/port_messages.h"
 #include "port/window_settings.h"
 #include "shell/port/select_com_dialog.h"
+#include "shell/port/unbroken_words.h"
 
 namespace kelvo {
 
@@ -17,6 +18,8 @@ namespace {
 const QString kPortKey = QStringLiteral("%1/%2").arg(QLatin1String(qrv500::documents::kCommSection),
                                                      QLatin1String(qrv500::documents::kCommPortKey));
 constexpr int kNoPort = -1;
+// The width of the failure box's lines, in average characters; a longer path widens it.
+constexpr int kLineCharacters = 60;
 
 }  // namespace
 
@@ -63,35 +66,36 @@ PortController::~PortController() {
 }
 
 void PortController::Open(int port) {
-  auto system_error = std::make_shared<int>(0);
+  auto opened = std::make_shared<ChassisLine::Opened>();
   worker_.RunOnPort(this, tr("Opening %1").arg(PortDevices::ComName(port)),
-                    [port, system_error, device = devices_.DeviceFor(port).toStdString(),
+                    [port, opened, device = devices_.DeviceFor(port).toStdString(),
                      assignments = devices_.Assignments()](ChassisLine& line) {
-                      const ChassisLine::Opened opened =
-                          line.Open(port, device, [assignments] { PortDevices::Apply(assignments); });
-                      *system_error = opened.system_error;
-                      return opened.status;
+                      *opened = line.Open(port, device, [assignments] { PortDevices::Apply(assignments); });
+                      return opened->status;
                     },
-                    [this, port, system_error](int status) { Opened(port, status, *system_error); });
+                    [this, port, opened](int) { Opened(port, *opened); });
 }
 
-void PortController::Opened(int port, int status, int system_error) {
-  if (status == 0) return Finish(status);
-  if (!AskRetry(port, status, system_error)) return Finish(status);
+void PortController::Opened(int port, const ChassisLine::Opened& opened) {
+  if (opened.status == 0) return Finish(opened.status);
+  if (!AskRetry(port, opened)) return Finish(opened.status);
   const int chosen = ChoosePort(port);
   StorePort(chosen);
   Open(chosen);
 }
 
-bool PortController::AskRetry(int port, int status, int system_error) {
+bool PortController::AskRetry(int port, const ChassisLine::Opened& opened) {
   QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(),
                   tr("Error Initializing COM port"), QMessageBox::Retry | QMessageBox::Cancel,
                   window_);
   box.setDefaultButton(QMessageBox::Retry);
   box.setEscapeButton(QMessageBox::Cancel);
   const std::string device = devices_.DeviceFor(port).toStdString();
-  box.setInformativeText(QString::fromStdString(qrv500::documents::DescribePortFailure(
-      {port, device, status, system_error}, qrv500::documents::ExamineDevice(device))));
+  const QString failure = QString::fromStdString(qrv500::documents::DescribePortFailure(
+      {port, device, opened.status, opened.system_error, opened.far_end_report},
+      qrv500::documents::ExamineDevice(device)));
+  const QFontMetrics metrics = box.fontMetrics();
+  box.setInformativeText(UnbrokenWords(failure, metrics, kLineCharacters * metrics.averageCharWidth()));
   return box.exec() == QMessageBox::Retry;
 }
 

@@ -9,6 +9,7 @@
 #include <QSettings>
 #include <QWidget>
 
+#include "chassis/chassis_line.h"
 #include "chassis/port_devices.h"
 
 namespace kelvo {
@@ -42,8 +43,8 @@ class PortController : public QObject {
   void StorePort(int port);
   int ChoosePort(int preselected);
   void Open(int port);
-  void Opened(int port, int status, int system_error);
-  bool AskRetry(int port, int status, int system_error);
+  void Opened(int port, const ChassisLine::Opened& opened);
+  bool AskRetry(int port, const ChassisLine::Opened& opened);
   void Finish(int status);
 
   QPointer<QWidget> window_;

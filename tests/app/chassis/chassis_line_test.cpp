@@ -1,5 +1,7 @@
-// The line as the chassis worker holds it, on a simulated chassis behind a fixed path:
-// which failures take the line for gone, and when a command opens it again.
+// The line as the chassis worker holds it, on a simulated chassis behind a fixed path or
+// a scripted network far end: which failures take the line for gone, when a command
+// opens it again, and what it says when that fails.
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -11,6 +13,7 @@
 #include "qrv500_status.h"
 #include "qrv500wcom.h"
 #include "qrv540w.h"
+#include "scripted_telnet_server.h"
 
 using namespace kelvo;
 
@@ -24,6 +27,7 @@ enum class Meanwhile {
   kChassisSilent,
   kDeviceGone,
   kDeviceGoneTwice,
+  kDeviceTurnedFile,
   kDeviceBack,
   kDeviceBackAndGoneAgain,
   kDeviceSwapped,
@@ -61,9 +65,13 @@ class ChassisLineTest : public QObject {
     // Found gone, the line is opened once more at once, in vain.
     QTest::newRow("device gone") << Meanwhile::kDeviceGone << int(QRV500_STATUS_GENERAL_ERROR)
                                  << "The device %1 has gone." << 2 << false;
+    // Still missing when the next command opens it again: told as the loss was.
     QTest::newRow("device still gone") << Meanwhile::kDeviceGoneTwice
                                        << int(QRV500_STATUS_DEVICE_NOT_PRESENT)
-                                       << "Cannot open COM1 (%1): no such device." << 3 << false;
+                                       << "The device %1 has gone." << 3 << false;
+    // Something else at its path: why that does not open, with its status, on one line.
+    QTest::newRow("device turned into a file") << Meanwhile::kDeviceTurnedFile << int(QRV500_STATUS_GENERAL_ERROR)
+        << "Cannot open COM1 (%1): not a serial device. SERIAL COMMUNICATION ERROR: General" << 3 << false;
     QTest::newRow("device back") << Meanwhile::kDeviceBack << 0 << QString() << 3 << true;
     // Back, the line is open as before: its next loss is found as the first was.
     QTest::newRow("device back and gone again") << Meanwhile::kDeviceBackAndGoneAgain
@@ -102,6 +110,13 @@ class ChassisLineTest : public QObject {
         chassis.Stop();
         line.Run(&Command, said);
         break;
+      case Meanwhile::kDeviceTurnedFile: {
+        chassis.Stop();
+        line.Run(&Command, said);
+        QFile file(QString::fromStdString(device));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        break;
+      }
       case Meanwhile::kDeviceBack:
         chassis.Stop();
         QCOMPARE(line.Run(&Command, said), int(QRV500_STATUS_GENERAL_ERROR));
@@ -130,6 +145,40 @@ class ChassisLineTest : public QObject {
       QCOMPARE(prepared, opens);
     }
     line.Close();
+  }
+
+  // A network line whose far end went, and came back with its serial line set otherwise:
+  // the reopen's message names what the far end set, as an open's does.
+  void AReopenNamesWhatTheFarEndSet() {
+    using qrv500::test::ScriptedTelnetServer;
+    const auto far_end = [](const qrv500::test::FarLine& confirmed) {
+      return std::make_unique<ScriptedTelnetServer>(
+          qrv500::test::Bytes{qrv500::test::kTelnetIac, qrv500::test::kTelnetDo, qrv500::test::kTelnetComPort},
+          qrv500::test::LineSettingTrigger(), qrv500::test::LineSettingAnswers(confirmed));
+    };
+    auto first = far_end({});
+    const std::string name = first->LineName();
+    // Each open goes to the far end that listens then; the line keeps its first name.
+    std::string listening = name;
+    ChassisLine line;
+    QCOMPARE(line.Open(kPort, name, [&listening] { SetQRV500PortDevice(kPort, listening.c_str()); }).status, 0);
+
+    auto second = far_end({.baud = 300});
+    listening = second->LineName();
+    first.reset();
+    std::string said;
+    QVERIFY(line.Run(&Command, said) != 0);
+    QCOMPARE(QString::fromStdString(said), QString::fromStdString("The far end of " + name + " closed the connection."));
+
+    auto third = far_end({.baud = 300});
+    listening = third->LineName();
+    QCOMPARE(line.Run(&Command, said), int(QRV500_STATUS_NOT_SETUP));
+    QCOMPARE(QString::fromStdString(said),
+             QString::fromStdString("Cannot open COM1 (" + name +
+                                    "): the far end set its line to 300 baud instead of 9600 baud. "
+                                    "SERIAL COMMUNICATION ERROR: Not Setup"));
+    line.Close();
+    SetQRV500PortDevice(kPort, nullptr);
   }
 };
 

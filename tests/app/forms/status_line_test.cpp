@@ -28,7 +28,7 @@ class StatusLineTest : public QObject {
     };
     QVERIFY(!visible());
 
-    line->Show(StatusText(0));
+    line->Show(QStringLiteral("MODULE PROGRAMMED SUCCESSFULLY"));
     QCOMPARE(line->text(), QString("MODULE PROGRAMMED SUCCESSFULLY"));
     QVERIFY(area.verticalScrollBar()->value() > 0);
     QVERIFY(visible());
@@ -42,7 +42,7 @@ class StatusLineTest : public QObject {
     line.resize(320, 20);
     line.show();
     QVERIFY(QTest::qWaitForWindowExposed(&line));
-    const QString report = StatusText(-14, QStringLiteral("The device /dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0 has gone."));
+    const QString report = QStringLiteral("The device /dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0 has gone.");
     line.Show(report);
     const QString shown = line.ShownText();
     QVERIFY(shown.contains(QChar(0x2026)));
@@ -53,7 +53,7 @@ class StatusLineTest : public QObject {
     QCOMPARE(line.toolTip(), report);
     QCOMPARE(QAccessible::queryAccessibleInterface(&line)->text(QAccessible::Name), report);
 
-    line.Show(StatusText(0));
+    line.Show(QStringLiteral("MODULE PROGRAMMED SUCCESSFULLY"));
     QCOMPARE(line.ShownText(), QStringLiteral("MODULE PROGRAMMED SUCCESSFULLY"));
   }
 };

@@ -1,12 +1,15 @@
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTextDocumentFragment>
 #include <QTest>
 #include <QWidget>
 
+#include <algorithm>
 #include <memory>
 
 #include "chassis/chassis_worker.h"
@@ -17,6 +20,7 @@
 #include "qrv540w.h"
 #include "shell/port/port_controller.h"
 #include "chassis/port_devices.h"
+#include "scripted_telnet_server.h"
 #include "simulated_chassis.h"
 #include "worker_idle.h"
 
@@ -179,13 +183,45 @@ class PortControllerTest : public QObject {
     CheckPortOpen(true);
   }
 
-  void TheErrorBoxNamesTheDeviceAndTheStatus() {
+  // The box says what the tool says at its open, and never breaks a long path inside it.
+  void TheErrorBoxNamesTheDeviceAndWhyItDidNotOpen_data() {
+    QTest::addColumn<QString>("device");  // empty: the scripted far end's line
+    QTest::addColumn<bool>("far_end_elsewhere");  // the far end confirms 300 baud
+    QTest::addColumn<QString>("message");         // %1: the device
+    QTest::newRow("missing device") << QStringLiteral("/nonexistent/kelvo-com") << false
+        << QStringLiteral("Cannot open COM2 (%1): no such device.\nSERIAL COMMUNICATION ERROR: No 8250");
+    QTest::newRow("missing device, long path")
+        << QStringLiteral("/nonexistent/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0") << false
+        << QStringLiteral("Cannot open COM2 (%1): no such device.\nSERIAL COMMUNICATION ERROR: No 8250");
+    QTest::newRow("far end set another rate") << QString() << true
+        << QStringLiteral("Cannot open COM2 (%1): the far end set its line to 300 baud instead of 9600 baud.\n"
+                          "SERIAL COMMUNICATION ERROR: Not Setup");
+  }
+  void TheErrorBoxNamesTheDeviceAndWhyItDidNotOpen() {
+    QFETCH(QString, device);
+    QFETCH(bool, far_end_elsewhere);
+    QFETCH(QString, message);
+    std::unique_ptr<qrv500::test::ScriptedTelnetServer> far_end;
+    if (far_end_elsewhere) {
+      far_end = std::make_unique<qrv500::test::ScriptedTelnetServer>(
+          qrv500::test::Bytes{qrv500::test::kTelnetIac, qrv500::test::kTelnetDo, qrv500::test::kTelnetComPort},
+          qrv500::test::LineSettingTrigger(), qrv500::test::LineSettingAnswers({.baud = 300}));
+      device = QString::fromStdString(far_end->LineName());
+    }
+    qputenv(PortDevices::VariableName(1).toLatin1(), device.toLocal8Bit());
     settings_->setValue("Comm/Port", 1);
-    QString detail;
+    QString shown;
+    int room = 0;  // for the device, on the box's row
+    int needed = 0;
     QMessageBox::Icon icon{};
     ModalScript script({[&](QDialog& dialog) {
       auto& box = static_cast<QMessageBox&>(dialog);
-      detail = box.informativeText();
+      shown = QTextDocumentFragment::fromHtml(box.informativeText()).toPlainText();
+      for (const QLabel* label : box.findChildren<QLabel*>()) {
+        if (label->text() != box.informativeText()) continue;
+        room = label->contentsRect().width();
+        needed = label->fontMetrics().horizontalAdvance(device);
+      }
       icon = box.icon();
       QCOMPARE(box.standardButtons(), QMessageBox::Retry | QMessageBox::Cancel);
       box.button(QMessageBox::Cancel)->click();
@@ -194,8 +230,14 @@ class PortControllerTest : public QObject {
     Controller().StartUp();
     QTRY_COMPARE(finished.count(), 1);
     QCOMPARE(icon, QMessageBox::Critical);
-    QCOMPARE(detail, QStringLiteral("Cannot open COM2 (/nonexistent/kelvo-com): no such device.\n"
-                                    "SERIAL COMMUNICATION ERROR: No 8250"));
+    // Rows may break at spaces only: the words are the message's, and the device is
+    // whole on one row.
+    QCOMPARE(shown.split(QLatin1Char('\n')).join(QLatin1Char(' ')),
+             message.arg(device).split(QLatin1Char('\n')).join(QLatin1Char(' ')));
+    QVERIFY2(room >= needed && needed > 0, qPrintable(QStringLiteral("%1 < %2").arg(room).arg(needed)));
+    QVERIFY2(std::ranges::any_of(shown.split(QLatin1Char('\n')),
+                                 [&device](const QString& row) { return row.contains(device); }),
+             qPrintable(shown));
   }
 
  private:

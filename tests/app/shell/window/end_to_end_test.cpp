@@ -19,6 +19,9 @@
 #include "modules/filter/filter_form.h"
 #include "forms/status_line.h"
 #include "dialog_steps.h"
+#include "modules/module_table.h"
+#include "shell/panel/board_file_actions.h"
+#include "shell/panel/chassis_panel.h"
 #include "shell/port/port_controller.h"
 #include "shell/window/recent_file_list.h"
 #include "shell_fixture.h"
@@ -61,6 +64,23 @@ QString Apply(MainWindow& window, FilterForm& form) {
   return StatusOf(form);
 }
 
+enum class PanelCommand { kProgram, kVerify, kRefresh };
+
+// Runs a command of the chassis panel on board 1 of chassis 0 (with file, a 521
+// document), and what the panel says once it has ended.
+QString Run(MainWindow& window, PanelCommand command, const QString& file) {
+  ChassisPanel& panel = window.Chassis();
+  QSignalSpy outcome(&panel.FileActions(), &BoardFileActions::outcome);
+  QSignalSpy scanned(&panel, &ChassisPanel::scanFinished);
+  switch (command) {
+    case PanelCommand::kProgram: panel.FileActions().ProgramFile(0, 1, *FindTemplate(521), file); break;
+    case PanelCommand::kVerify: panel.FileActions().VerifyFile(0, 1, *FindTemplate(521), file); break;
+    case PanelCommand::kRefresh: panel.Action(ChassisPanel::PanelAction::kRefresh).trigger(); break;
+  }
+  if (!QTest::qWaitFor([&] { return !outcome.isEmpty() || !scanned.isEmpty(); }, 30000)) return {};
+  return panel.StatusText();
+}
+
 // Runs the start-up's port open and waits for its end.
 int StartUp(MainWindow& window) {
   QSignalSpy finished(&window.Port(), &PortController::finished);
@@ -70,6 +90,8 @@ int StartUp(MainWindow& window) {
 }
 
 }  // namespace
+
+Q_DECLARE_METATYPE(PanelCommand)
 
 class EndToEndTest : public QObject {
   Q_OBJECT
@@ -153,11 +175,10 @@ class EndToEndTest : public QObject {
     QCOMPARE(Apply(window, *form), QStringLiteral("MODULE PROGRAMMED SUCCESSFULLY"));
 
     line.Stop();
-    QCOMPARE(Apply(window, *form),
-             "The device " + device + " has gone. SERIAL COMMUNICATION ERROR: General");
-    // Each command tries the device again.
-    QCOMPARE(Apply(window, *form), "Cannot open COM1 (" + device +
-                               "): no such device. SERIAL COMMUNICATION ERROR: No 8250");
+    // The loss in the words the tool uses, alone: the status's "General" would contradict it.
+    QCOMPARE(Apply(window, *form), "The device " + device + " has gone.");
+    // Each command tries the device again; still missing, it is told as before.
+    QCOMPARE(Apply(window, *form), "The device " + device + " has gone.");
 
     line.Start();
     ControlOf<QComboBox>(*form, kChannel0Gain).setCurrentIndex(kGain100);
@@ -167,6 +188,32 @@ class EndToEndTest : public QObject {
     QVERIFY(requests > 0);
     // Only the New dialog was shown: no Select COM, no error box.
     QCOMPARE(script.Transcript(), QStringList{"New: none"});
+  }
+
+  // The panel tells a gone device in the form's words, on its first failure and on each
+  // command after it that finds the device still missing.
+  void ThePanelTellsAGoneDeviceAsTheFormDoes_data() {
+    QTest::addColumn<PanelCommand>("command");
+    QTest::addColumn<QString>("told");  // %1: the device
+    QTest::newRow("Program From File") << PanelCommand::kProgram << "Board 1: The device %1 has gone.";
+    QTest::newRow("Verify Against File") << PanelCommand::kVerify << "Board 1: The device %1 has gone.";
+    QTest::newRow("Refresh") << PanelCommand::kRefresh << "Scan stopped: The device %1 has gone.";
+  }
+  void ThePanelTellsAGoneDeviceAsTheFormDoes() {
+    QFETCH(PanelCommand, command);
+    QFETCH(QString, told);
+    QTemporaryDir folder;
+    const QString device = folder.filePath("ttyUSB0");
+    qrv500::test::ChassisAtFixedPath line(device.toStdString(), "0:1=521");
+    ShellFixture shell(ShellFixture::Forms::kModels);
+    QSettings().setValue("Comm/Port", 0);
+    QSettings().setValue("Chassis/Addresses", QVariantList{0});
+    shell.Restart();
+    MainWindow& window = shell.Window();
+    QCOMPARE(StartUp(window), 0);
+    const QString file = shell.WriteDocument("bench.521", 521, 0, 1);
+    line.Stop();
+    for (int time = 1; time <= 2; ++time) QCOMPARE(Run(window, command, file), told.arg(device));
   }
 };
 
