@@ -157,6 +157,21 @@ class ChassisPanelTest : public QObject {
     QCOMPARE(bench.Panel().Tree().topLevelItem(1)->text(0), QStringLiteral("Chassis 7"));
   }
 
+  // The names a scan finds are longer than "not scanned": the panel widens to show them.
+  void ThePanelWidensForTheNamesAScanFinds() {
+    PanelBench bench;
+    MainWindow& window = bench.Window();
+    window.resize(1800, 900);  // a third holds the longest name
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    ChassisPanel& panel = bench.Panel();
+    const int before = panel.width();
+    QVERIFY(bench.Scan());
+    QTRY_VERIFY2(std::abs(panel.width() - panel.ContentWidth()) <= 1,
+                 qPrintable(QStringLiteral("panel %1, its names %2").arg(panel.width()).arg(panel.ContentWidth())));
+    QVERIFY(panel.width() > before);
+    QVERIFY(panel.width() <= window.width() / 3);
+  }
+
   void ChassisCommandsAreDisabledWhileTheScanRuns() {
     PanelBench bench;
     QCOMPARE(bench.PortStatus(), 0);
