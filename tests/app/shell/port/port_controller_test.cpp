@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -211,16 +212,19 @@ class PortControllerTest : public QObject {
     qputenv(PortDevices::VariableName(1).toLatin1(), device.toLocal8Bit());
     settings_->setValue("Comm/Port", 1);
     QString shown;
+    QString spoken;
     int room = 0;  // for the device, on the box's row
     int needed = 0;
     QMessageBox::Icon icon{};
     ModalScript script({[&](QDialog& dialog) {
       auto& box = static_cast<QMessageBox&>(dialog);
       shown = QTextDocumentFragment::fromHtml(box.informativeText()).toPlainText();
-      for (const QLabel* label : box.findChildren<QLabel*>()) {
+      for (QLabel* label : box.findChildren<QLabel*>()) {
         if (label->text() != box.informativeText()) continue;
         room = label->contentsRect().width();
         needed = label->fontMetrics().horizontalAdvance(device);
+        // A screen reader gets the words, not the rows' markup.
+        spoken = QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name);
       }
       icon = box.icon();
       QCOMPARE(box.standardButtons(), QMessageBox::Retry | QMessageBox::Cancel);
@@ -234,6 +238,7 @@ class PortControllerTest : public QObject {
     // whole on one row.
     QCOMPARE(shown.split(QLatin1Char('\n')).join(QLatin1Char(' ')),
              message.arg(device).split(QLatin1Char('\n')).join(QLatin1Char(' ')));
+    QCOMPARE(spoken.simplified(), message.arg(device).simplified());
     QVERIFY2(room >= needed && needed > 0, qPrintable(QStringLiteral("%1 < %2").arg(room).arg(needed)));
     QVERIFY2(std::ranges::any_of(shown.split(QLatin1Char('\n')),
                                  [&device](const QString& row) { return row.contains(device); }),
