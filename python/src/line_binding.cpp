@@ -25,6 +25,7 @@
 #include "line/line_choice.h"
 #include "port/window_settings.h"
 #include "line_worker.h"
+#include "port/open_report.h"
 #include "port/port_messages.h"
 #include "python_errors.h"
 #include "qrv500wcom.h"
@@ -295,13 +296,15 @@ class Line {
     const int status = InitializeQRV500Communication(port_);
     if (status == 0) return;
     const int reason = errno;
+    std::string report = documents::OpenReport();
     TerminateQRV500Communication();
-    throw PortFailure(status, reason);
+    throw PortFailure(status, reason, std::move(report));
   }
 
-  ChassisFailure PortFailure(int status, int reason) const {
+  // far_end_report: what a network line's far end set, read straight after the open.
+  ChassisFailure PortFailure(int status, int reason, std::string far_end_report) const {
     return ChassisFailure(status, StatusText(status),
-                          documents::DescribePortFailure({port_, device_, status, reason},
+                          documents::DescribePortFailure({port_, device_, status, reason, std::move(far_end_report)},
                                                          documents::ExamineDevice(device_)));
   }
 
@@ -317,7 +320,10 @@ class Line {
 
   // A reopen's status; its failure is raised, with the port's reason.
   int Reopened(int status) {
-    if (status != 0) throw PortFailure(status, errno);
+    if (status != 0) {
+      const int reason = errno;
+      throw PortFailure(status, reason, documents::OpenReport());
+    }
     return status;
   }
 

@@ -5,6 +5,7 @@ from __future__ import annotations
 
 import os
 import signal
+import socket
 import threading
 import time
 
@@ -121,6 +122,38 @@ def test_failed_open_raises_with_the_ports_reason(tmp_path):
     assert raised.value.status == -14
     assert str(tmp_path / "ttyUSB9") in str(raised.value)
     assert kelvo500.open_line() is None
+
+
+IAC, SB, SE, DO, COM_PORT = 255, 250, 240, 253, 44
+
+
+def answer(command: int, value: bytes) -> bytes:
+    return bytes([IAC, SB, COM_PORT, command + 100]) + value + bytes([IAC, SE])
+
+
+def far_end_at_300_baud(listener: socket.socket) -> None:
+    # Asks for the COM port option, then confirms each setting, but 300 baud.
+    client, _ = listener.accept()
+    with client:
+        client.sendall(bytes([IAC, DO, COM_PORT]))
+        seen = b""
+        while bytes([IAC, SB, COM_PORT, 5]) not in seen:
+            more = client.recv(256)
+            if not more:
+                return
+            seen += more
+        client.sendall(answer(1, (300).to_bytes(4, "big")) + answer(2, b"\x08") + answer(3, b"\x01")
+                       + answer(4, b"\x01") + answer(5, b"\x01"))
+        client.recv(256)  # until the client closes
+
+
+def test_failed_open_names_what_the_far_end_set():
+    with socket.create_server(("127.0.0.1", 0)) as listener:
+        peer = threading.Thread(target=far_end_at_300_baud, args=(listener,))
+        peer.start()
+        with pytest.raises(ChassisError, match="the far end set its line to 300 baud instead of 9600 baud"):
+            Line(device=f"rfc2217://127.0.0.1:{listener.getsockname()[1]}", journal="")
+        peer.join()
 
 
 def write_settings(config, text: str) -> None:
