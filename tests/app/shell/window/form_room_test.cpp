@@ -1,3 +1,5 @@
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QHeaderView>
 #include <QMdiArea>
 #include <QScreen>
@@ -61,6 +63,48 @@ class FormRoomTest : public QObject {
     ChassisPanel& panel = window.Chassis();
     QTRY_VERIFY(panel.width() <= window.width() / 3 + 1);
     QTRY_VERIFY(panel.width() >= std::min(panel.ContentWidth(), window.width() / 3) - 1);
+  }
+
+  // The panel narrows to its widest button: the others wrap onto rows of their own, each
+  // whole, none over another or over the tree.
+  void ThePanelNarrowsToItsWidestButtonWithEveryButtonWhole() {
+    ShellFixture shell;
+    MainWindow& window = shell.Window();
+    window.resize(1200, 800);
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    ChassisPanel& panel = window.Chassis();
+    QList<QWidget*> controls;
+    int widest = 0;
+    for (QWidget* control : panel.widget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      if (control == &panel.Tree() || !control->isVisible() || control->sizeHint().height() <= 0) continue;
+      if (qobject_cast<QAbstractButton*>(control) || qobject_cast<QAbstractSpinBox*>(control)) {
+        controls << control;
+        widest = std::max(widest, control->sizeHint().width());
+      }
+    }
+    QCOMPARE(controls.size(), 5);  // four commands and the address to add
+    QVERIFY2(panel.minimumSizeHint().width() <= widest + 20,
+             qPrintable(QStringLiteral("narrowest %1, widest button %2").arg(panel.minimumSizeHint().width()).arg(widest)));
+    // What is wrong with the controls' places, empty when nothing is.
+    const auto misplaced = [&] {
+      const QRect body = panel.widget()->rect();
+      for (QWidget* control : controls) {
+        const QString what = QStringLiteral("%1 at %2,%3 %4x%5").arg(control->metaObject()->className())
+                                 .arg(control->x()).arg(control->y()).arg(control->width()).arg(control->height());
+        if (!body.contains(control->geometry())) return what + QStringLiteral(" out of the panel");
+        if (control->width() < control->sizeHint().width()) return what + QStringLiteral(" cut");
+        if (control->geometry().intersects(panel.Tree().geometry())) return what + QStringLiteral(" over the tree");
+        for (QWidget* other : controls)
+          if (other != control && control->geometry().intersects(other->geometry()))
+            return what + QStringLiteral(" over another");
+      }
+      return QString();
+    };
+    for (const int width : {panel.minimumSizeHint().width(), window.width() / 3}) {
+      window.resizeDocks({&panel}, {width}, Qt::Horizontal);
+      QTRY_VERIFY(std::abs(panel.width() - width) <= 1);
+      QTRY_VERIFY2(misplaced().isEmpty(), qPrintable(QStringLiteral("at %1: ").arg(width) + misplaced()));
+    }
   }
 
   // Marks that come later (documents opened on a board) widen the panel up to a third of
