@@ -33,6 +33,10 @@ std::string DescribeCorrection(const FieldCorrection& correction);
 // "Channel 0 Gain: 12 is not a gain".
 std::string DescribeProblem(const FieldCorrection& correction);
 
+// False for the bytes after the record, which reach no module: a program or verify from
+// the file sends exactly what it would send without them.
+inline bool ReplacesAValue(const FieldCorrection& correction) { return !correction.field.empty(); }
+
 // What a file longer than its record holds past it, which no field takes: extra bytes;
 // a file the size of the other family's record says so.
 FieldCorrection BytesAfterRecord(std::uintmax_t extra, std::size_t record);

@@ -36,8 +36,7 @@ void CheckOpened(const std::filesystem::path& path, const documents::FileResult&
                  Corrections corrections, const CorrectionReport& report) {
   if (!result.ok()) throw FileError(result.error);
   for (const auto& correction : result.corrections) {
-    // Bytes after the record reach no module: reported, never refused.
-    if (corrections == Corrections::kRefuse && !correction.field.empty())
+    if (corrections == Corrections::kRefuse && documents::ReplacesAValue(correction))
       throw FileError(path.string() + ": " + documents::DescribeProblem(correction) +
                       " (the drivers cannot take the file's value)");
     if (report) report(path.string() + ": " + documents::DescribeCorrection(correction));

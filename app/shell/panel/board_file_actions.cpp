@@ -29,7 +29,8 @@ namespace {
 namespace qd = qrv500::documents;
 
 // The file as a document, or the reason it will not do: a file whose values the load
-// had to replace is refused, as the tool refuses it, since it is not what it says.
+// had to replace is refused, as the tool refuses it, since it is not what it says; bytes
+// after the record are not.
 struct LoadedFile {
   std::shared_ptr<qd::Document> document;
   QString problem;
@@ -39,13 +40,14 @@ LoadedFile Load(const DocumentTemplate& model, const QString& path) {
   std::shared_ptr<qd::Document> document = model.Type().make();
   const auto result = document->OnOpenDocument(PathString(path));
   if (!result.ok()) return {nullptr, TextNamingFiles(result.error)};
-  if (!result.corrections.empty()) {
-    QStringList lines{QObject::tr("%1 holds values that the module cannot take; open it, "
-                                  "check the values and save it first:")
-                          .arg(QDir::toNativeSeparators(path))};
-    for (const auto& correction : result.corrections)
-      lines << QString::fromStdString(qd::DescribeCorrection(correction));
-    return {nullptr, lines.join(QLatin1Char('\n'))};
+  QStringList replaced;
+  for (const auto& correction : result.corrections)
+    if (qd::ReplacesAValue(correction)) replaced << QString::fromStdString(qd::DescribeCorrection(correction));
+  if (!replaced.isEmpty()) {
+    replaced.prepend(QObject::tr("%1 holds values that the module cannot take; open it, "
+                                 "check the values and save it first:")
+                         .arg(QDir::toNativeSeparators(path)));
+    return {nullptr, replaced.join(QLatin1Char('\n'))};
   }
   return {document, QString()};
 }

@@ -11,12 +11,17 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <fstream>
 #include <memory>
 
+#include "document/archive.h"
 #include "document/module_comparison.h"
 #include "docview/child_window.h"
 #include "docview/document_manager.h"
 #include "docview/document_owner.h"
+#include "docview/path_bytes.h"
+#include "document_types.h"
+#include "filter/filter_document.h"
 #include "modules/module_table.h"
 #include "forms/form_control_ids.h"
 #include "forms/module_form.h"
@@ -41,6 +46,16 @@ constexpr int kSilentChassis = 7;
 constexpr int kSilentBoard = 4;
 constexpr int kScanTimeoutMs = 120000;
 constexpr int kReadTimeoutMs = 30000;
+
+// A new 521 document's record with channel 0's gain index set to gain.
+QByteArray Record521(int gain) {
+  auto document = qrv500::documents::NewDocument(521);
+  static_cast<qrv500::documents::FilterDocument&>(*document).m_nGain[0] = gain;
+  auto archive = qrv500::documents::Archive::ForStoring();
+  document->Serialize(archive);
+  const auto& bytes = archive.Stored();
+  return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+}
 
 struct BoardText {
   int chassis;
@@ -323,6 +338,40 @@ class ChassisPanelTest : public QObject {
       QVERIFY2(lines[i].contains(": file ") && lines[i].contains(", module "),
                qPrintable(lines[i]));
     QCOMPARE(bench.Panel().StatusText(), "Board 0: " + lines.back());
+  }
+
+  // Refused only when the module would not get what the file says; the reason names
+  // the file ("%1").
+  void ProgramFromFileRefusesOnlyAFileItCannotSendAsItIs_data() {
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("outcome");
+    QTest::newRow("too short") << QByteArray("short.521") << Record521(0).left(9)
+                               << "Unexpected file format. \"%1\" holds 9 bytes, too short for a 521 document, "
+                                  "whose record is 204 bytes.";
+    QTest::newRow("a name not in UTF-8")
+        << QByteArray("rig-\xff.521") << Record521(0).left(160)
+        << "Unexpected file format. \"%1\" holds 160 bytes, too short for a 521 document, whose record is 204 "
+           "bytes. It is the size of a strain gage document (531 to 534).";
+    QTest::newRow("a gain the drivers refuse")
+        << QByteArray("gain12.521") << Record521(12)
+        << "%1 holds values that the module cannot take; open it, check the values and save it first:";
+    QTest::newRow("bytes after the record") << QByteArray("long.521") << Record521(0) + "x"
+                                            << "Board 0: MODULE PROGRAMMED SUCCESSFULLY";
+  }
+  void ProgramFromFileRefusesOnlyAFileItCannotSendAsItIs() {
+    QFETCH(QByteArray, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, outcome);
+    PanelBench bench;
+    QCOMPARE(bench.PortStatus(), 0);
+    const QString path = bench.Shell().FilePath(PathFromBytes(name));
+    std::ofstream(PathString(path), std::ios::binary) << bytes.toStdString();
+    BoardFileActions& actions = bench.Panel().FileActions();
+    QSignalSpy told(&actions, &BoardFileActions::outcome);
+    actions.ProgramFile(0, 0, *FindTemplate(521), path);
+    QVERIFY(!told.isEmpty() || told.wait(kReadTimeoutMs));
+    QCOMPARE(told.takeFirst().front().toString(), outcome.arg(path));
   }
 
   // While the worker has a job (the scan itself, or an operation on the chassis), a
