@@ -284,6 +284,7 @@ def test_device_that_stays_gone_is_told_and_the_line_opens_when_it_is_back(tmp_p
     with Line(device=str(link), journal="") as line:
         line.verify(Document.new(521))
         first.stop()
+        link.unlink()  # as udev takes the name away; the pty's number may soon be another's
         with pytest.raises(ChassisError, match="has gone"):
             line.program(Document.new(521))
         with Simulator() as second:

@@ -35,11 +35,14 @@ constexpr auto kToolTime = 20s;
 // A chassis slow enough to be taken away between two answers.
 class CliLostLine : public ToolFixture {
  protected:
+  // Behind a link in the test's folder, which goes with the chassis: a bare pty's number
+  // may be another test's chassis by the time the tool opens the line again.
   void StartChassis(const std::string& rack) {
+    device_ = PathOf("ttyUSB0");
     std::string error;
-    simulator_ = sim::SimulatorProcess::Start(QRV500_SIM_PATH, {"--rack", rack, "--latency", "150"}, error);
+    simulator_ =
+        sim::SimulatorProcess::Start(QRV500_SIM_PATH, {"--rack", rack, "--latency", "150", "--link", device_}, error);
     ASSERT_TRUE(simulator_) << error;
-    device_ = simulator_->DevicePath();
   }
 
   // Runs the tool until its standard error shows `sign`, ends the chassis, and waits

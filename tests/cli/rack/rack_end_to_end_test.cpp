@@ -167,7 +167,9 @@ INSTANTIATE_TEST_SUITE_P(
     qrv500::test::CaseName());
 
 TEST_F(RackEndToEnd, LineWhoseSimulatorIsKilledHalfWay) {
-  StartCell({{kFourModules, {}}, {kFourModules, {}}});
+  // The killed line behind a link that goes with its chassis: the number of a bare pty may
+  // be another test's chassis by the time the line is opened again.
+  StartCell({{kFourModules, {}}, {kFourModules, {}, "ttyUSB1"}});
   ChildProcess tool(ToolCommand({"rack", "program", PathOf("manifest.json"), "--json"}));
   ASSERT_TRUE(tool.WaitForErrorText(Line(1) + ": chassis 0, board 1 (524): MODULE PROGRAMMED SUCCESSFULLY",
                                     std::chrono::seconds(60)));
