@@ -92,6 +92,7 @@ int main(int argc, char* argv[]) {
                    [&window, files = options.files] { window.OpenFiles(files); },
                    Qt::SingleShotConnection);
   window.show();
+  kelvo::SetApplicationIcon();
   // The port opens from the first turn of the event loop, once the window is on its way.
   QMetaObject::invokeMethod(&window, &kelvo::MainWindow::StartUp, Qt::QueuedConnection);
   const int status = QApplication::exec();

@@ -5,6 +5,7 @@
 
 #include "kelvo_version.h"
 #include "port/window_settings.h"
+#include "shell/window/sized_icon_files.h"
 
 static void InitResources() { Q_INIT_RESOURCE(resources); }
 
@@ -17,11 +18,11 @@ void SetApplicationIdentity() {
   QCoreApplication::setApplicationName(QString::fromLatin1(qrv500::documents::kSettingsApplication));
   QCoreApplication::setApplicationVersion(QLatin1String(kProjectVersion));
   QGuiApplication::setDesktopFileName(kDesktopFileName);
-  QIcon icon;
-  // With its size, a file is read only when a window draws the icon at that size.
-  for (int size : {16, 32, 48})
-    icon.addFile(QStringLiteral(":/icons/kelvo500-%1.png").arg(size), QSize(size, size));
-  QApplication::setWindowIcon(icon);
+}
+
+void SetApplicationIcon() {
+  static constexpr int kSizes[] = {16, 32, 48};
+  QApplication::setWindowIcon(IconOfSizedFiles(QStringLiteral(":/icons/kelvo500"), kSizes));
 }
 
 }  // namespace kelvo

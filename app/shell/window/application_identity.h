@@ -1,4 +1,5 @@
-// The program's names: the settings key, the main window's title and the About box's version.
+// The program's names: the settings key, the main window's title and the About box's
+// version; and its icon.
 #pragma once
 
 namespace kelvo {
@@ -13,5 +14,10 @@ inline constexpr char kDesktopFileName[] = "kelvo500";
 
 // Sets the names above on the application, before the first use of the settings.
 void SetApplicationIdentity();
+
+// The icon of every window of the program, its files read when a window first draws it.
+// Set once the first window is shown: the window system takes every size of the icon
+// from a window as it is shown, and the first window need not wait for their reading.
+void SetApplicationIcon();
 
 }  // namespace kelvo

@@ -1,6 +1,7 @@
 // An icon drawn from image files of known sizes ("<base>-16.png", "<base>-24.png", ...),
-// none of which is opened before the icon is first drawn: a window full of tool buttons
-// starts without reading a file for any of them.
+// each opened only when the icon is first drawn at a size that takes that file: a window
+// full of tool buttons starts without reading a file for any of them, and a tool bar of
+// 16-pixel buttons reads only the 16-pixel files.
 #pragma once
 
 #include <QIcon>
@@ -25,11 +26,14 @@ class SizedIconFiles : public QIconEngine {
   QString key() const override { return QStringLiteral("SizedIconFiles"); }
 
  private:
-  const QIcon& Files();
+  // The file an icon of all the files draws at size: the smallest at least as large,
+  // else the largest.
+  qsizetype FileFor(const QSize& size) const;
+  const QIcon& File(qsizetype index);
 
   QString base_;
   QList<QSize> sizes_;
-  QIcon files_;  // made on the first draw
+  QList<QIcon> files_;  // each made on the first draw that takes it
 };
 
 // The icon of the files base-<size>.png.

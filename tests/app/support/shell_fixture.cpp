@@ -18,6 +18,7 @@ void UseTemporarySettings() {
   static QTemporaryDir settings;
   qputenv("XDG_CONFIG_HOME", settings.path().toLocal8Bit());
   SetApplicationIdentity();
+  SetApplicationIcon();
 }
 
 ShellFixture::ShellFixture(Forms forms) : forms_(forms) {

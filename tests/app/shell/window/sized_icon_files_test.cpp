@@ -1,5 +1,6 @@
 #include <QIcon>
 #include <QImage>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <array>
@@ -64,6 +65,26 @@ class SizedIconFilesTest : public QObject {
     // A copy (as QAction and QToolButton keep) draws the same.
     const QIcon copy = icon;
     QCOMPARE(copy.pixmap(QSize(24, 24)).toImage(), normal);
+  }
+
+  // A draw reads the one file it takes: a file changed after a draw at another size is
+  // drawn as it is now, and the file drawn is not read again.
+  void ADrawReadsOnlyTheFileOfItsSize() {
+    const QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString base = folder.filePath(QStringLiteral("icon"));
+    const auto write = [&base](int size, QColor colour) {
+      QImage image(size, size, QImage::Format_ARGB32);
+      image.fill(colour);
+      return image.save(QStringLiteral("%1-%2.png").arg(base).arg(size));
+    };
+    for (const int size : kSizes) QVERIFY(write(size, Qt::red));
+    const QIcon icon = IconOfSizedFiles(base, kSizes);
+    QCOMPARE(icon.pixmap(QSize(16, 16)).toImage().pixelColor(0, 0), QColor(Qt::red));
+    QVERIFY(write(16, Qt::green));
+    QVERIFY(write(48, Qt::blue));
+    QCOMPARE(icon.pixmap(QSize(48, 48)).toImage().pixelColor(0, 0), QColor(Qt::blue));
+    QCOMPARE(icon.pixmap(QSize(16, 16)).toImage().pixelColor(0, 0), QColor(Qt::red));
   }
 };
 
