@@ -10,6 +10,8 @@
 #include "chassis/port_devices.h"
 #include "docview/path_bytes.h"
 #include "modules/module_table.h"
+#include "shell/instance/instance_lock.h"
+#include "shell/instance/instance_place.h"
 #include "shell/instance/single_instance.h"
 #include "shell/port/port_controller.h"
 #include "shell/window/application_identity.h"
@@ -34,18 +36,22 @@ bool OnlyPrints(kelvo::LaunchOptions::Action action) {
 // --help and --version need no display: answered before the window system is asked for
 // one. Qt's own options (-platform ...) make this first look fail, and the real parse
 // below takes them.
-bool OnlyPrintsText(int argc, char* argv[]) {
+kelvo::LaunchOptions::Action FirstLook(int argc, char* argv[]) {
   const QCoreApplication application(argc, argv);
   const kelvo::LaunchOptions options = kelvo::ParseLaunchOptions(QCoreApplication::arguments());
-  if (!OnlyPrints(options.action)) return false;
-  Print(stdout, options.message);
-  return true;
+  if (OnlyPrints(options.action)) Print(stdout, options.message);
+  return options.action;
 }
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  if (OnlyPrintsText(argc, argv)) return 0;
+  const kelvo::LaunchOptions::Action first = FirstLook(argc, argv);
+  if (OnlyPrints(first)) return 0;
+  // A start that runs tries the instance's lock while it connects to the display.
+  const std::optional<kelvo::InstancePlace> place = kelvo::FindInstancePlace();
+  std::optional<kelvo::InstanceLockAttempt> lock;
+  if (first == kelvo::LaunchOptions::Action::kRun && place) lock.emplace(place->lock);
   QApplication application(argc, argv);
   kelvo::SetApplicationIdentity();
 
@@ -63,8 +69,8 @@ int main(int argc, char* argv[]) {
       break;
   }
 
-  kelvo::SingleInstance instance;
-  const kelvo::SingleInstance::Start start = instance.HandToRunning(options.files);
+  kelvo::SingleInstance instance(place);
+  const kelvo::SingleInstance::Start start = instance.HandToRunning(options.files, lock ? lock->Take() : nullptr);
   if (!start.message.isEmpty()) Print(stderr, start.message);
   if (const std::optional<int> status = kelvo::SingleInstance::EndingStatus(start)) return *status;
 

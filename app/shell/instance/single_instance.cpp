@@ -5,6 +5,7 @@
 #include <QThread>
 
 #include "shell/instance/hand_over_message.h"
+#include "shell/instance/instance_lock.h"
 #include "shell/instance/peer_credentials.h"
 
 namespace kelvo {
@@ -32,14 +33,12 @@ SingleInstance::SingleInstance(std::optional<InstancePlace> place, QObject* pare
 
 SingleInstance::~SingleInstance() { StopListening(); }
 
-SingleInstance::Start SingleInstance::HandToRunning(const QStringList& files) {
+SingleInstance::Start SingleInstance::HandToRunning(const QStringList& files, std::unique_ptr<QLockFile> taken) {
   if (!place_)
     return {Outcome::kRun, QStringLiteral("kelvo500: no folder of this user's own to meet later starts "
                                           "in; running on its own")};
-  lock_ = std::make_unique<QLockFile>(place_->lock);
-  // Only a running program ends the lock's life, never its age.
-  lock_->setStaleLockTime(0);
-  if (lock_->tryLock(0)) return Listen();
+  lock_ = taken ? std::move(taken) : TryInstanceLock(place_->lock);
+  if (lock_->isLocked()) return Listen();
   if (lock_->error() != QLockFile::LockFailedError) {
     lock_.reset();
     return {Outcome::kRun, QStringLiteral("kelvo500: cannot lock %1; running on its own").arg(place_->lock)};

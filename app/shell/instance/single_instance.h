@@ -36,8 +36,9 @@ class SingleInstance : public QObject {
                           QObject* parent = nullptr);
   ~SingleInstance() override;
 
-  // Hands files (possibly none) to the running kelvo500, or becomes it.
-  Start HandToRunning(const QStringList& files);
+  // Hands files (possibly none) to the running kelvo500, or becomes it. taken: the
+  // outcome of an InstanceLockAttempt at this place's lock; null: the lock is tried here.
+  Start HandToRunning(const QStringList& files, std::unique_ptr<QLockFile> taken = nullptr);
   // The exit status of a start that ends here: 0 handed over, 1 failed; nullopt: it runs.
   static std::optional<int> EndingStatus(const Start& start);
 
