@@ -12,6 +12,7 @@
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QStyle>
+#include <QStyleOptionHeader>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -94,6 +95,21 @@ QString FindingText(const std::optional<qd::BoardFinding>& finding) {
   return TextOf(finding->status);
 }
 
+// The header's sections measured in the header's own font. Qt measures a section in bold
+// where it has no size of its own, which loads a second face of the font before the first
+// window shows; this header, highlighting no section, never draws bold.
+void SizeSectionsInHeaderFont(QTreeWidget& tree) {
+  const QHeaderView& header = *tree.header();
+  QTreeWidgetItem& labels = *tree.headerItem();
+  for (int column = 0; column < tree.columnCount(); ++column) {
+    QStyleOptionHeader option;
+    option.initFrom(&header);
+    option.section = column;
+    option.text = labels.text(column);
+    labels.setSizeHint(column, header.style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), &header));
+  }
+}
+
 QList<int> ValidAddresses(const QVariantList& stored) {
   QList<int> addresses;
   for (const QVariant& value : stored) {
@@ -127,6 +143,8 @@ ChassisPanel::ChassisPanel(ChassisWorker& worker, DocumentManager& documents, QS
 
   tree_->setColumnCount(2);
   tree_->setHeaderLabels({tr("Board"), tr("Document")});
+  SizeSectionsInHeaderFont(*tree_);
+  tree_->header()->installEventFilter(this);
   // The columns share the tree's width by their contents (ShareColumns): a panel narrower
   // than its names cuts them short, and their tooltips give them whole.
   tree_->header()->setStretchLastSection(false);
@@ -237,6 +255,8 @@ void ChassisPanel::NoteContentChange() {
 bool ChassisPanel::eventFilter(QObject* watched, QEvent* event) {
   if (watched == parentWidget() && event->type() == QEvent::Close) scan_->Cancel();
   if (watched == tree_->viewport() && event->type() == QEvent::Resize) ShareColumns();
+  if (watched == tree_->header() && (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange))
+    SizeSectionsInHeaderFont(*tree_);
   return QDockWidget::eventFilter(watched, event);
 }
 

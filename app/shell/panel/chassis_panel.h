@@ -88,7 +88,8 @@ class ChassisPanel : public QDockWidget {
   void scanFinished(bool cancelled);
 
  protected:
-  // A close of the window cancels the scan, which the close would wait for.
+  // A close of the window cancels the scan, which the close would wait for; the header's
+  // sections follow its font.
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:

@@ -1,6 +1,7 @@
 // The Chassis panel against a simulated rack across two chassis addresses, with empty
 // slots and one board whose every request is lost.
 #include <QAction>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -8,6 +9,7 @@
 #include <QSet>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -528,6 +530,27 @@ class ChassisPanelTest : public QObject {
     QVERIFY(bench.Panel().isVisible());
     QCOMPARE(bench.Panel().Tree().topLevelItem(1)->child(15)->text(0),
              QStringLiteral("Board 15: not scanned"));
+  }
+
+  // The header is as tall as its labels as the window first shows them, and grows with
+  // the panel's font.
+  void TheHeaderFitsItsLabelsAsTheFontGrows() {
+    ShellFixture shell;
+    shell.Window().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&shell.Window()));
+    QTreeWidget& tree = shell.Window().Chassis().Tree();
+    const QHeaderView& header = *tree.header();
+    const QFont first = tree.font();
+    for (const qreal scale : {1.0, 2.0}) {
+      QFont font = first;
+      font.setPointSizeF(first.pointSizeF() * scale);
+      tree.setFont(font);
+      const int needed = header.fontMetrics().height();
+      QTRY_VERIFY2(header.height() >= needed, qPrintable(QStringLiteral("at %1 pt: %2 of %3 pixels")
+                                                             .arg(font.pointSizeF())
+                                                             .arg(header.height())
+                                                             .arg(needed)));
+    }
   }
 };
 
