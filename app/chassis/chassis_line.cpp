@@ -40,7 +40,7 @@ bool ChassisLine::Broken(int status) const {
   return state_ == State::kOpen && qrv500::documents::LineHasGone(status);
 }
 
-int ChassisLine::Run(const std::function<int()>& command, std::string& note) {
+int ChassisLine::Run(const std::function<int()>& command, std::string& note, IfGone if_gone) {
   note.clear();
   if (state_ == State::kGone) {
     Opened reopened = OpenLink();
@@ -57,7 +57,7 @@ int ChassisLine::Run(const std::function<int()>& command, std::string& note) {
   // A device swapped while the line was idle fails the first command only: reopened at
   // once, the command is tried once more before the loss is reported.
   TerminateQRV500Communication();
-  if (OpenLink().status == QRV500_STATUS_OK) {
+  if (if_gone == IfGone::kRunAgain && OpenLink().status == QRV500_STATUS_OK) {
     status = command();
     if (!Broken(status)) return status;
     TerminateQRV500Communication();

@@ -26,12 +26,16 @@ class ChassisLine {
   // Closes the line; a gone line stays closed until the next Open.
   int Close();
 
+  // What a command that finds the line gone does once the line is opened again.
+  enum class IfGone { kRunAgain, kTell };
+
   // Runs command on the line. A gone line is opened again first; when that fails, the
   // open's status is returned without running command. note: empty, or why the line
   // failed, on one line, to show in place of the status text ("The device /dev/ttyUSB0
   // has gone.", "Cannot open COM1 (/dev/ttyUSB0): permission denied. SERIAL
-  // COMMUNICATION ERROR: In Use").
-  int Run(const std::function<int()>& command, std::string& note);
+  // COMMUNICATION ERROR: In Use"). A command that must not start over (kTell) leaves
+  // the reopen to the next command.
+  int Run(const std::function<int()>& command, std::string& note, IfGone if_gone = IfGone::kRunAgain);
 
   // The COM index and its device, as last opened.
   int Port() const { return port_; }

@@ -102,7 +102,10 @@ void ChassisWorker::RunRecorded(QObject* context, DocumentOwner* owner, const QS
           entry.start = qrv500::journal::UtcNow();
           entry.device = line_.Device();
           entry.com_index = line_.Port();
-          entry.status = line_.Run([&] { return job(report, entry); }, note);
+          // An automatic zero is not started over: a calibration may still run on the module.
+          const auto if_gone = entry.operation == qrv500::journal::kAutoZero ? ChassisLine::IfGone::kTell
+                                                                             : ChassisLine::IfGone::kRunAgain;
+          entry.status = line_.Run([&] { return job(report, entry); }, note, if_gone);
           if (entry.status_text.empty())
             entry.status_text = note.empty() ? qrv500::documents::StatusText(entry.status) : note;
           if (journal) said.failure = journal->Record(entry);

@@ -147,6 +147,31 @@ class ChassisLineTest : public QObject {
     line.Close();
   }
 
+  // A command that must not start over, on a device swapped while idle, is told the
+  // loss; the next command opens the line and works.
+  void CommandNotToRepeatAfterASwap() {
+    QTemporaryDir folder;
+    const std::string device = folder.filePath("ttyUSB0").toStdString();
+    qrv500::test::ChassisAtFixedPath chassis(device, "0:1=521", kPort);
+    ChassisLine line;
+    int prepared = 0;
+    QCOMPARE(line.Open(kPort, device, [&prepared] { ++prepared; }).status, 0);
+    std::string said;
+    QCOMPARE(line.Run(&Command, said), 0);
+    chassis.Stop();
+    chassis.Start();
+    int runs = 0;
+    const auto counted = [&runs] { ++runs; return Command(); };
+    QCOMPARE(line.Run(counted, said, ChassisLine::IfGone::kTell), int(QRV500_STATUS_GENERAL_ERROR));
+    QCOMPARE(runs, 1);
+    QCOMPARE(QString::fromStdString(said), QStringLiteral("The device %1 has gone.").arg(QString::fromStdString(device)));
+    QCOMPARE(prepared, 1);
+    QCOMPARE(line.Run(counted, said), 0);
+    QCOMPARE(runs, 2);
+    QCOMPARE(prepared, 2);
+    line.Close();
+  }
+
   // A network line whose far end went, and came back with its serial line set otherwise:
   // the reopen's message names what the far end set, as an open's does.
   void AReopenNamesWhatTheFarEndSet() {

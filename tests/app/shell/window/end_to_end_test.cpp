@@ -1,7 +1,10 @@
 // A day at the bench on a simulated chassis: the first start asks for the port, a new
 // 521 is programmed, read back with F2 and saved, and after a restart it opens again
 // from the recent-file list. And the chassis's device goes away and comes back.
+#include <functional>
+
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -17,6 +20,7 @@
 #include "docview/document_manager.h"
 #include "docview/document_template.h"
 #include "modules/filter/filter_form.h"
+#include "modules/strain_gage/strain_gage_form.h"
 #include "forms/status_line.h"
 #include "dialog_steps.h"
 #include "modules/module_table.h"
@@ -36,32 +40,41 @@ constexpr int kChassisAddressField = 1004;
 constexpr int kBoardNumberField = 1000;
 constexpr int kApplyButton = 1002;
 constexpr int kChannel0Gain = 1005;
+constexpr int kCalibrateChannel0 = 1073;
 constexpr int kGain100 = 6;
 constexpr int kGain2 = 1;
 
-FilterForm* ActiveFilterForm(MainWindow& window) {
+template <class Form = FilterForm>
+Form* ActiveForm(MainWindow& window) {
   ChildWindow* child = window.Documents().ActiveWindow();
-  return child ? qobject_cast<FilterForm*>(&child->Form()) : nullptr;
+  return child ? qobject_cast<Form*>(&child->Form()) : nullptr;
 }
 
+FilterForm* ActiveFilterForm(MainWindow& window) { return ActiveForm(window); }
+
 template <class W>
-W& ControlOf(FilterForm& form, int id) {
+W& ControlOf(ModuleForm& form, int id) {
   return *qobject_cast<W*>(form.Control(id));
 }
 
-QString StatusOf(FilterForm& form) { return form.findChild<StatusLine*>()->text(); }
+QString StatusOf(ModuleForm& form) { return form.findChild<StatusLine*>()->text(); }
 
-// The 521's Apply, and what the status line says once it has ended.
-QString Apply(MainWindow& window, FilterForm& form) {
+// Starts a command of the form, and gives what the status line says once it has ended.
+QString Outcome(MainWindow& window, ModuleForm& form, const std::function<void()>& start) {
   auto& apply = ControlOf<QPushButton>(form, kApplyButton);
   // The last operation's end reaches the button a moment after the worker goes idle.
   if (!QTest::qWaitFor([&] { return !window.Worker().IsBusy() && apply.isEnabled(); }, 20000)) return {};
-  // This Apply's report, not the one before it still on the line.
+  // This command's report, not the one before it still on the line.
   form.findChild<StatusLine*>()->clear();
-  QTest::mouseClick(&apply, Qt::LeftButton);
+  start();
   if (!QTest::qWaitFor([&] { return !window.Worker().IsBusy() && !StatusOf(form).isEmpty(); }, 20000))
     return {};
   return StatusOf(form);
+}
+
+// The form's Apply, and what the status line says once it has ended.
+QString Apply(MainWindow& window, ModuleForm& form) {
+  return Outcome(window, form, [&form] { QTest::mouseClick(&ControlOf<QPushButton>(form, kApplyButton), Qt::LeftButton); });
 }
 
 enum class PanelCommand { kProgram, kVerify, kRefresh };
@@ -188,6 +201,41 @@ class EndToEndTest : public QObject {
     QVERIFY(requests > 0);
     // Only the New dialog was shown: no Select COM, no error box.
     QCOMPARE(script.Transcript(), QStringList{"New: none"});
+  }
+
+  // A device swapped while idle: an automatic zero that finds it gone is told the loss,
+  // not started over on the new chassis, since a calibration may still run on the old
+  // module; the next command opens the line and works.
+  void AnAutomaticZeroIsNotStartedOverOnASwappedDevice() {
+    QTemporaryDir folder;
+    const QString device = folder.filePath("ttyUSB0");
+    qrv500::test::ChassisAtFixedPath line(device.toStdString(), "0:1=531");
+    ShellFixture shell(ShellFixture::Forms::kModels);
+    QSettings().setValue("Comm/Port", 0);
+    MainWindow& window = shell.Window();
+    ModalScript script({[](QDialog& dialog) {
+      auto* models = dialog.findChild<QListWidget*>();
+      models->setCurrentItem(models->findItems(QStringLiteral("531"), Qt::MatchContains).value(0));
+      dialog.accept();
+    }});
+    QCOMPARE(StartUp(window), 0);
+    window.Action(Command::kFileNew).trigger();
+    auto* form = ActiveForm<StrainGageForm>(window);
+    QVERIFY(form);
+    auto& board = ControlOf<QLineEdit>(*form, kBoardNumberField);
+    board.selectAll();
+    QTest::keyClicks(&board, "1");
+    ControlOf<QCheckBox>(*form, kCalibrateChannel0).setChecked(true);
+    QCOMPARE(Apply(window, *form), QStringLiteral("MODULE PROGRAMMED SUCCESSFULLY"));
+
+    line.Stop();
+    line.Start();
+    QCOMPARE(Outcome(window, *form, [form] { form->OnStartAutoZero(); }),
+             "The device " + device + " has gone. [Channel 0]");
+    int requests = -1;
+    line.Chassis().With([&requests](qrv500::sim::Chassis& c) { requests = c.RequestCount(); });
+    QCOMPARE(requests, 0);
+    QCOMPARE(Apply(window, *form), QStringLiteral("MODULE PROGRAMMED SUCCESSFULLY"));
   }
 
   // The panel tells a gone device in the form's words, on its first failure and on each
