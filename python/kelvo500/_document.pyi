@@ -3,11 +3,14 @@
 import os
 from typing import Any, Dict, Iterator, List, Mapping, Optional, Sequence, Union, overload
 
+from ._core import _Document
+
 PathLike = Union[str, os.PathLike[str]]
 
 MODELS: List[int]
 
 class Document:
+    _core: _Document
     @classmethod
     def new(cls, model: int, chassis: int = ..., board: int = ...) -> Document: ...
     @classmethod

@@ -19,7 +19,7 @@ import signal
 import subprocess
 import threading
 from pathlib import Path
-from typing import Callable, Iterable, List, NamedTuple, Optional, Union
+from typing import Callable, Iterable, List, NamedTuple, Optional, Tuple, Union
 
 from . import _core
 from ._programs import find_program
@@ -77,7 +77,7 @@ class Manifest:
             for line in data["lines"]]
         return cls(path, lines)
 
-    def boards(self) -> List[tuple]:
+    def boards(self) -> List[Tuple[str, int, ManifestBoard]]:
         """(line, chassis address, board entry) for every listed board, in order."""
         return [(line.line, chassis.address, board)
                 for line in self.lines for chassis in line.chassis for board in chassis.boards]
