@@ -27,10 +27,16 @@ def settings_folder() -> str:
     return folder
 
 
-def start(session, *args, env=None):
+def tool(name):
+    """One of the project's other programs, built beside kelvo500."""
+    return os.path.join(os.path.dirname(PROGRAM), name)
+
+
+def start(session, *args, env=None, simulate=True):
+    """simulate=False: the COM ports open what the environment names (QRV500_COM1=...)."""
     folder = settings_folder()
     # The journal of the session's own, never the user's.
-    app = session.launch([PROGRAM, "--simulate", *args],
+    app = session.launch([PROGRAM, *(["--simulate"] if simulate else []), *args],
                          env={"XDG_CONFIG_HOME": folder, "XDG_STATE_HOME": os.path.join(folder, "state"),
                               **(env or {})})
     session.wait_window(r"^Kelvora QRV-500", app=app)
@@ -41,3 +47,45 @@ def start(session, *args, env=None):
 def check(condition, message):
     if not condition:
         raise AssertionError(message)
+
+
+# File New's entries, in the order the New dialog lists them.
+MODELS = (521, 523, 524, 525, 526, 527, 528, 529, 531, 532, 533, 534)
+FILTER_MODELS, STRAIN_GAGE_MODELS = MODELS[:8], MODELS[8:]
+CONTAINER_ROLES = {"application", "dialog", "alert", "frame", "internal frame", "filler", "panel",
+                   "layered pane", "scroll pane", "page tab list"}
+
+
+def form_frame(session, app, model):
+    """The window of a model's form (the first, when it has several)."""
+    return find(session.tree(app), role="frame", name_re=rf"^QRV-{model} ")
+
+
+def new_document(session, app, model):
+    """File New, the model picked from the list by keys; returns its form's window."""
+    session.key("ctrl+n")
+    session.wait_find(app, role="dialog", name="New")
+    session.key(*(["Down"] * MODELS.index(model)), "Return")
+    return session.wait_until(lambda: form_frame(session, app, model), what=f"the {model} form",
+                              watch=app)
+
+
+def spoken_name(node):
+    """What a screen reader says a control is: a list's or combo box's name is its
+    entry, what it is comes from the label that names it."""
+    return node.label if node.role in ("combo box", "list") else node.name
+
+
+def value_of(node):
+    return node.name if node.role == "combo box" else (node.text if node.role == "text" else "")
+
+
+def focused_controls(tree):
+    """The innermost focused accessibles (a focused button box holds its focused button)."""
+    focused = [n for n in tree.walk() if n.focused]
+    return [n for n in focused if not any(c.focused for c in n.walk() if c is not n)]
+
+
+def status_line(frame):
+    """A form's status line, the report of its last operation."""
+    return find(frame, role="label", predicate=lambda n: n.description == "Status")

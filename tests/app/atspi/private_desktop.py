@@ -426,6 +426,11 @@ class Desktop:
         if self.folder:
             shutil.rmtree(self.folder, ignore_errors=True)
 
+    def spawn(self, name, argv):
+        """A helper process of the test's (a simulator), with the desktop's environment;
+        end() ends it early, the desktop's close at the latest."""
+        return self._start(name, argv, self.env)
+
     def launch(self, argv, env=None):
         """Starts the program with its accessibility bridge on (None in env removes)."""
         e = dict(self.env, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
@@ -528,24 +533,31 @@ class Desktop:
         clear = [] if _LOCK_KEYS & set(keys) else ["--clearmodifiers"]
         self._xdotool("key", *clear, "--delay", "20", *keys)
 
+    def click(self, node):
+        """A real left click in the middle of what node shows (a row of a list, which an
+        accessible's focus action does not reach)."""
+        x, y, width, height = node.extents
+        self._xdotool("mousemove", "--sync", str(x + width // 2), str(y + height // 2), "click", "1")
+
     def type(self, text):
         self._focus_something()
         self._xdotool("type", "--clearmodifiers", "--delay", "12", "--", text)
 
     # the accessibility tree
-    def read(self, acc, parent=None):
-        """The subtree under one accessible, as it is now."""
+    def read(self, acc, parent=None, depth=None):
+        """The subtree under one accessible, as it is now; depth: only so many levels
+        below it (a quick look at many windows)."""
         Atspi, GLib = _atspi()
         node = Node(self, acc, parent)
         try:
-            count = min(acc.get_child_count(), 2000)
+            count = min(acc.get_child_count(), 2000) if depth is None or depth > 0 else 0
         except GLib.Error:
             count = 0
         for i in range(count):
             with contextlib.suppress(GLib.Error):
                 child = acc.get_child_at_index(i)
                 if child is not None:
-                    node.children.append(self.read(child, node))
+                    node.children.append(self.read(child, node, None if depth is None else depth - 1))
         return node
 
     def _application(self, app):
@@ -558,11 +570,11 @@ class Desktop:
                     return candidate
         return None
 
-    def tree(self, app, timeout=None):
+    def tree(self, app, timeout=None, depth=None):
         """The program's tree: the application, its top-level windows below it."""
         acc = self.wait_until(lambda: self._application(app), timeout,
                               what=f"{app!r} on the accessibility bus", watch=app)
-        return self.read(acc)
+        return self.read(acc, depth=depth)
 
     def wait_find(self, app, timeout=None, **criteria):
         return self.wait_until(lambda: find(self.tree(app), **criteria), timeout,
