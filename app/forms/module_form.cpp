@@ -1,6 +1,7 @@
 #include "forms/module_form.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QLineEdit>
 #include <QPushButton>
@@ -32,7 +33,7 @@ ModuleForm::ModuleForm(DocumentOwner& owner, ChassisWorker& worker, QWidget* par
   // The worker is working on the document: no control may change it meanwhile.
   connect(&worker, &ChassisWorker::ownerBusyChanged, this,
           [this](DocumentOwner* busy_owner, bool busy) {
-            if (busy_owner == &owner_) setEnabled(!busy);
+            if (busy_owner == &owner_) SetDocumentBusy(busy);
           });
   connect(&worker, &ChassisWorker::busyChanged, this, &ModuleForm::SetChassisBusy);
   // A read or an Apply in any window of the document shows in all of them.
@@ -50,9 +51,43 @@ bool ModuleForm::DocumentBusy() const { return worker_.IsBusyWith(&owner_); }
 
 bool ModuleForm::ChassisBusy() const { return worker_.IsBusy(); }
 
+// Disabled for an operation, a control loses the focus (to the next control, or to
+// nothing); the one that had it takes it back when the operation ends, unless the user
+// has moved the focus meanwhile.
+void ModuleForm::KeepFocus(bool whole_form) {
+  QWidget* focus = QApplication::focusWidget();
+  if (!focus_before_busy_ && isAncestorOf(focus) && (whole_form || chassis_commands_.contains(focus)))
+    focus_before_busy_ = focus;
+}
+
+void ModuleForm::NoteFocusMoved() {
+  if (focus_before_busy_) focus_moved_to_ = window()->focusWidget();
+}
+
+void ModuleForm::RestoreFocus() {
+  if (!focus_before_busy_ || !focus_before_busy_->isEnabled()) return;  // not yet, or gone
+  if (window()->focusWidget() == focus_moved_to_) focus_before_busy_->setFocus(Qt::OtherFocusReason);
+  focus_before_busy_ = nullptr;
+  focus_moved_to_ = nullptr;
+}
+
+void ModuleForm::SetDocumentBusy(bool busy) {
+  if (busy) KeepFocus(true);
+  setEnabled(!busy);
+  if (busy)
+    NoteFocusMoved();
+  else
+    RestoreFocus();
+}
+
 void ModuleForm::SetChassisBusy(bool busy) {
+  if (busy) KeepFocus(false);
   for (const QPointer<QWidget>& control : chassis_commands_)
     if (control) control->setEnabled(!busy);
+  if (busy)
+    NoteFocusMoved();
+  else
+    RestoreFocus();
 }
 
 QString ModuleForm::Caption() const {

@@ -128,6 +128,10 @@ class ModuleForm : public DocumentView {
   // The document's values changed: another window's change leaves this form's own
   // edits as the user left them.
   void ShowChange(QObject* source);
+  void SetDocumentBusy(bool busy);
+  void KeepFocus(bool whole_form);
+  void NoteFocusMoved();
+  void RestoreFocus();
 
   DocumentOwner& owner_;
   ChassisWorker& worker_;
@@ -136,6 +140,8 @@ class ModuleForm : public DocumentView {
   QHash<int, QWidget*> controls_;
   std::vector<FieldBinding> bindings_;
   QList<QPointer<QWidget>> chassis_commands_;
+  QPointer<QWidget> focus_before_busy_;
+  QPointer<QWidget> focus_moved_to_;  // by the disabling, not by the user
   StatusLine* status_line_ = nullptr;
   int width_units_ = 0;
   int height_units_ = 0;
