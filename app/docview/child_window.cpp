@@ -57,24 +57,34 @@ void ChildWindow::FitToForm() {
   const QSize room = mdiArea()->viewport()->size();
   const QSize missing = (wanted - room).expandedTo(QSize(0, 0));
   following_area_ = missing.width() > 0 || missing.height() > 0;
-  if (following_area_ && !room_asked_) {
+  if (!room_asked_) {
     room_asked_ = true;
     mdiArea()->viewport()->installEventFilter(this);
-    emit roomWanted(missing);
+    if (following_area_) emit roomWanted(missing);
   }
   wanted = wanted.boundedTo(room).expandedTo(kInitialSize);
   // Wholly inside the area where it fits, so that its status line is in view: the area
   // placed it for its first size, not for this one.
-  QPoint place = pos();
-  place.setX(std::max(0, std::min(place.x(), room.width() - wanted.width())));
-  place.setY(std::max(0, std::min(place.y(), room.height() - wanted.height())));
-  setGeometry(QRect(place, wanted));
+  setGeometry(QRect(InsideArea(wanted), wanted));
+}
+
+QPoint ChildWindow::InsideArea(QSize size) const {
+  const QSize room = mdiArea()->viewport()->size();
+  return {std::max(0, std::min(x(), room.width() - size.width())),
+          std::max(0, std::min(y(), room.height() - size.height()))};
+}
+
+// A window that fits stays wholly inside an area that narrows later (the chassis panel
+// widening for the names and marks it shows), as it opened.
+void ChildWindow::KeepInsideArea() {
+  if (mdiArea() == nullptr || isMinimized() || isMaximized()) return;
+  move(InsideArea(size()));
 }
 
 bool ChildWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (following_area_ && event->type() == QEvent::Resize && mdiArea() != nullptr &&
-      watched == mdiArea()->viewport())
-    QMetaObject::invokeMethod(this, &ChildWindow::FitToForm, Qt::QueuedConnection);
+  if (event->type() == QEvent::Resize && mdiArea() != nullptr && watched == mdiArea()->viewport())
+    QMetaObject::invokeMethod(this, following_area_ ? &ChildWindow::FitToForm : &ChildWindow::KeepInsideArea,
+                              Qt::QueuedConnection);
   return QMdiSubWindow::eventFilter(watched, event);
 }
 

@@ -48,10 +48,14 @@ class ChildWindow : public QMdiSubWindow {
   DocumentOwner& owner_;
   DocumentView* form_;
   void FitToForm();
+  void KeepInsideArea();
+  // Where the window, at size, lies wholly inside its area where it fits: moved no more than it must.
+  QPoint InsideArea(QSize size) const;
 
   QSize frame_;  // around the form: the scroll area's frame, the window's frame and title
   bool fitted_ = false;
-  // Room was asked for once; the window follows the area's growth until its form shows whole.
+  // The area is watched from the first fit (when room is asked for, once): the window
+  // follows its growth until its form shows whole, or stays inside it once it does.
   bool room_asked_ = false;
   bool following_area_ = false;
 };
