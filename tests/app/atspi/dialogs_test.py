@@ -6,7 +6,8 @@ import os
 import tempfile
 
 from kelvo_session import (CONTAINER_ROLES, PROGRAM, Session, check, find, focused_controls,
-                           new_document, settings_folder, spoken_name, start, status_line, value_of)
+                           new_document, scan, settings_folder, spoken_name, start, status_line,
+                           value_of)
 from private_desktop import DesktopError
 
 ITEM_ROLES = {"list item", "table cell", "tree item", "menu item", "table column header"}
@@ -116,8 +117,7 @@ with Session() as s:
     press(s, app, box, "No")
     gone(s, app, r"^Kelvora QRV-500$")
 
-    s.key("ctrl+r")
-    s.wait_find(app, predicate=lambda n: n.role == "label" and n.name == "Scan complete", timeout=120)
+    scan(s, app)
     row = find(s.tree(app), role="table cell", name_re=r"^Board 1: ")
     s.click(row)
     s.wait_until(lambda: row.refresh().focused, what="board 1 chosen", watch=app)

@@ -10,7 +10,7 @@ import tempfile
 
 from kelvo_session import (CONTAINER_ROLES, FILTER_MODELS, MODELS, PROGRAM, STRAIN_GAGE_MODELS,
                            Session, check, find, focused_controls, form_frame, new_document,
-                           settings_folder, spoken_name, start, status_line, tool, value_of)
+                           scan, settings_folder, spoken_name, start, status_line, tool, value_of)
 from private_desktop import DesktopError
 
 RACK = "0:0=521,0:2=531"
@@ -100,8 +100,7 @@ def close_all(session, app):
 problems = []
 with Session() as s:
     app = start(s, "--rack", RACK)
-    s.key("ctrl+r")
-    s.wait_find(app, predicate=lambda n: n.role == "label" and n.name == "Scan complete", timeout=120)
+    scan(s, app)
     for case, model, open_form in CASES:
         open_form(s, app)
         s.wait_until(lambda: frames(s, app, model), what=f"the {model} form after {case}", watch=app)

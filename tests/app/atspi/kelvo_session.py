@@ -89,3 +89,12 @@ def focused_controls(tree):
 def status_line(frame):
     """A form's status line, the report of its last operation."""
     return find(frame, role="label", predicate=lambda n: n.description == "Status")
+
+
+def scan(session, app):
+    """Ctrl+R once the panel's Refresh can run (not while the port opens), to its end."""
+    session.wait_until(lambda: (lambda b: b is not None and b.enabled)(
+        find(session.tree(app, depth=5), role="push button", name="Refresh")),
+        what="Refresh ready", watch=app, timeout=60)
+    session.key("ctrl+r")
+    session.wait_find(app, predicate=lambda n: n.role == "label" and n.name == "Scan complete", timeout=120)

@@ -2,7 +2,7 @@
 sends it there, with no Refresh: a board opened from the panel, readdressed to another
 board of its model (marked open), to one of another model (marked as a mismatch) and
 back; each board it leaves reads clean, and no other board is marked."""
-from kelvo_session import Session, check, find, start, status_line
+from kelvo_session import Session, check, find, scan, start, status_line
 
 RACK = "0:0=521,0:2=531,0:4=521"
 # No two reports in a row alike, so that each move's report is seen as new.
@@ -44,8 +44,7 @@ def report(session, app, before):
 
 with Session() as s:
     app = start(s, "--rack", RACK)
-    s.key("ctrl+r")
-    s.wait_find(app, predicate=lambda n: n.role == "label" and n.name == "Scan complete", timeout=120)
+    scan(s, app)
     s.key("Home", "Down", "enter")
     said = report(s, app, "")
     check(said == "MODULE READ SUCCESSFULLY", f"board 0 opened with {said!r}")
