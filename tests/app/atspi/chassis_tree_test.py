@@ -1,7 +1,7 @@
 """The Chassis panel as a screen reader reads it and a keyboard drives it: Ctrl+R scans the
 simulated rack, each board reads as "Board N: <model>", and Enter on a board opens it
 as a document addressed to that board."""
-from kelvo_session import Session, check, find, start
+from kelvo_session import Session, check, find, scan, start
 
 RACK = "0:0=521,0:2=531,0:3=533"
 EXPECTED = {
@@ -22,9 +22,7 @@ with Session() as s:
     tree = s.wait_find(app, role="tree", name="Chassis")
     check(tree.focused or find(tree, role="table cell", name="Chassis 0").focused,
           "the Chassis tree does not have the focus at start")
-    s.key("ctrl+r")
-    s.wait_find(app, predicate=lambda n: n.role == "label" and n.name == "Scan complete",
-                timeout=120)
+    scan(s, app)
     cells = {}
     for board, name in EXPECTED.items():
         cells[board] = find(s.tree(app), predicate=cell_named(name))
