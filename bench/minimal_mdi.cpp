@@ -6,6 +6,7 @@
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QPrintDialog>
+#include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
 
@@ -24,6 +25,10 @@ int main(int argc, char* argv[]) {
   QAction* quit = file->addAction(QStringLiteral("E&xit"), &window, &QWidget::close);
   window.addToolBar(QStringLiteral("Standard"))->addAction(quit);
   window.statusBar()->showMessage(QStringLiteral("Ready"));
+  // The window program's first size: the window's backing store grows with it, and the
+  // size is not what the comparison is about.
+  const QRect screen = window.screen()->availableGeometry();
+  window.resize(QSize(1200, 820).boundedTo(screen.size() * 9 / 10));
   window.show();
   return QApplication::exec();
 }
