@@ -24,7 +24,7 @@
 #include "modules/strain_gage/strain_gage_form.h"
 #include "held_operation.h"
 #include "modal_script.h"
-#include "qrv500wcom.h"
+#include "worker_port.h"
 #include "shell_fixture.h"
 #include "simulated_chassis.h"
 #include "straingage/strain_gage_document.h"
@@ -123,17 +123,11 @@ class ModuleFormTest : public QObject {
 void ModuleFormTest::init() {
   chassis_ = std::make_unique<qrv500::test::SimulatedChassis>(kRack);
   worker_ = std::make_unique<ChassisWorker>();
-  int opened = 1;
-  worker_->Run(this, nullptr, QString(), [] { return InitializeQRV500Communication(0); },
-               [&](int status) { opened = status; });
-  QVERIFY(WaitIdle());
-  QCOMPARE(opened, 0);
+  QCOMPARE(test::OpenPortOnWorker(*worker_, this), 0);
 }
 
 void ModuleFormTest::cleanup() {
-  if (!WaitIdle()) qFatal("the worker did not end its jobs");
-  worker_->Run(this, nullptr, QString(), [] { return TerminateQRV500Communication(); }, {});
-  if (!WaitIdle()) qFatal("the worker did not close the port");
+  if (!test::ClosePortOnWorker(*worker_, this)) qFatal("the worker did not end its jobs");
   form_.reset();
   owner_.reset();
   worker_.reset();

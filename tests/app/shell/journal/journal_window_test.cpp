@@ -25,7 +25,7 @@
 #include "journal_append.h"
 #include "journal_reading.h"
 #include "modules/module_table.h"
-#include "qrv500wcom.h"
+#include "worker_port.h"
 #include "shell/journal/journal_choice.h"
 #include "shell/journal/journal_window.h"
 #include "shell_fixture.h"
@@ -100,18 +100,12 @@ void JournalWindowTest::init() {
   journal_ = QDir(folder_.path()).filePath(QString::fromLatin1(QTest::currentTestFunction()) + ".jsonl").toStdString();
   chassis_ = std::make_unique<qrv500::test::SimulatedChassis>(kRack);
   worker_ = std::make_unique<ChassisWorker>();
-  int opened = 1;
-  worker_->Run(this, nullptr, QString(), [] { return InitializeQRV500Communication(0); },
-               [&](int status) { opened = status; });
-  QVERIFY(WaitIdle());
-  QCOMPARE(opened, 0);
+  QCOMPARE(test::OpenPortOnWorker(*worker_, this), 0);
   UseJournal(false);
 }
 
 void JournalWindowTest::cleanup() {
-  if (!WaitIdle()) qFatal("the worker did not end its jobs");
-  worker_->Run(this, nullptr, QString(), [] { return TerminateQRV500Communication(); }, {});
-  if (!WaitIdle()) qFatal("the worker did not close the port");
+  if (!test::ClosePortOnWorker(*worker_, this)) qFatal("the worker did not end its jobs");
   form_.reset();
   owner_.reset();
   worker_.reset();
